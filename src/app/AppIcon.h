@@ -1,0 +1,7 @@
+// The program's 64 x 64 PNG icon, embedded from resources/keyloom.png by the build.
+#pragma once
+
+#include <cstddef>
+
+extern const unsigned char KEYLOOM_ICON_PNG[];
+extern const std::size_t KEYLOOM_ICON_PNG_SIZE;

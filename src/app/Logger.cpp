@@ -1,0 +1,134 @@
+#include "app/Logger.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include <wx/strconv.h>
+
+Logger g_logger;
+
+namespace
+{
+// Text the narrow conversion cannot represent is written as empty.
+std::string Narrow(const wxString& text)
+{
+    const wxCharBuffer buffer = text.mb_str(wxConvLibc);
+    return buffer.data() ? std::string(buffer.data()) : std::string();
+}
+
+// The log lives at a fixed name in a folder every user can write to, so the
+// file is opened without following a link and without blocking on a planted
+// FIFO, and only written when it is plainly the running user's own file.
+int OpenOwnLogFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return -1;
+    struct stat st{};
+    const bool trusted = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                         st.st_nlink == 1 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (!trusted)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
+void Logger::Log(LogLevel level, const wxString& text)
+{
+    if (level > m_level)
+        return;
+    MakeTimestamp();
+    MakeLevelTag(level);
+    if (m_consoleOutput)
+        WriteToConsole(text);
+    if (m_fileOutput)
+        WriteToFile(text);
+}
+
+wxString Logger::FormatTimestamp(const std::tm& local)
+{
+    return wxString::Format("%04d-%02d-%02d_%02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                            local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+wxString Logger::LevelTag(LogLevel level)
+{
+    switch (level)
+    {
+    case LogLevels::Error:
+        return "ERROR";
+    case LogLevels::Warn:
+        return "WARN ";
+    case LogLevels::Info:
+        return "INFO ";
+    case LogLevels::Debug:
+        return "DEBUG";
+    default:
+        return wxString::Format("%03d  ", level);
+    }
+}
+
+void Logger::MakeTimestamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    m_timestamp = FormatTimestamp(local);
+}
+
+void Logger::MakeLevelTag(LogLevel level)
+{
+    m_levelTag = LevelTag(level);
+}
+
+void Logger::WriteToConsole(const wxString& text)
+{
+    const std::string line = Narrow(m_timestamp) + ' ' + Narrow(m_levelTag) + ' ' + Narrow(text) + '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+// When the file cannot be opened (or is not one we trust) the file part of the
+// line is dropped: the same line has already gone to standard output.
+void Logger::WriteToFile(const wxString& text)
+{
+    if (m_fileName.empty())
+        return;
+    const int fd = OpenOwnLogFile(Narrow(m_fileName));
+    if (fd < 0)
+        return;
+    const std::string line = Narrow(m_timestamp) + ' ' + Narrow(m_levelTag) + ' ' + Narrow(text) + '\n';
+    WriteAll(fd, line);
+    ::close(fd);
+}
+
+void Logger::Error(const wxString& text) { g_logger.Log(LogLevels::Error, text); }
+void Logger::Warn(const wxString& text) { g_logger.Log(LogLevels::Warn, text); }
+void Logger::Info(const wxString& text) { g_logger.Log(LogLevels::Info, text); }
+void Logger::Debug(const wxString& text) { g_logger.Log(LogLevels::Debug, text); }
+void Logger::SetGlobalLevel(LogLevel level) { g_logger.SetLevel(level); }
+void Logger::EnableConsole() { g_logger.SetConsoleOutput(true); }
+void Logger::DisableConsole() { g_logger.SetConsoleOutput(false); }
+void Logger::EnableFile() { g_logger.SetFileOutput(true); }
+void Logger::DisableFile() { g_logger.SetFileOutput(false); }
+void Logger::SetLogFile(const wxString& path) { g_logger.SetFileName(path); }

@@ -1,0 +1,61 @@
+#include "app/keyloomFrame.h"
+
+#include <RtMidi.h>
+#include <wx/icon.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+#include "app/AppIcon.h"
+#include "app/Logger.h"
+
+keyloomFrame::keyloomFrame(wxWindow* parent)
+    : MainFrame(parent, wxID_ANY, "Keyloom", wxDefaultPosition, wxSize(812, 350),
+                wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
+{
+    Logger::EnableFile();
+    Logger::SetLogFile("/tmp/keyloom.log");
+
+    m_mapGrid->SetWindowStyle(m_mapGrid->GetWindowStyle() & ~wxHSCROLL);
+
+    m_portsPending = true;
+    m_filePath = wxEmptyString;
+    m_overwriteConfirmed = false;
+    m_selectedIndex = -1;
+    m_midiIn = nullptr;
+
+    CreateMidiInput();
+
+    // Registering the handlers twice only logs noise when a second window is built.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxInitAllImageHandlers();
+    wxMemoryInputStream iconStream(KEYLOOM_ICON_PNG, KEYLOOM_ICON_PNG_SIZE);
+    const wxImage iconImage(iconStream, wxBITMAP_TYPE_PNG);
+    if (iconImage.IsOk())
+    {
+        wxIcon icon;
+        icon.CopyFromBitmap(wxBitmap(iconImage));
+        SetIcon(icon);
+    }
+
+    BuildActionCatalogue();
+    NewMap();
+    RefreshList();
+}
+
+keyloomFrame::~keyloomFrame()
+{
+    // Closing the port first stops the library's callbacks before the queue
+    // they write into goes away with this window.
+    CloseMidiInput();
+}
+
+void keyloomFrame::OnClose(wxCloseEvent& /*event*/)
+{
+    Destroy();
+}
+
+void keyloomFrame::OnExit(wxCommandEvent& event)
+{
+    Close(false);
+    event.Skip();
+}

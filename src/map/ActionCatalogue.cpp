@@ -1,0 +1,46 @@
+#include "map/ActionCatalogue.h"
+
+namespace
+{
+// 20-character records: the longest name, BUTTON_FIXTUREGROUP, has 19.
+constexpr char FIXED_BUTTON_NAMES[][20] = {
+    "BUTTON_PAGEDOWN",   "BUTTON_PAGEUP",      "BUTTON_DBO",        "BUTTON_DEL",
+    "BUTTON_COPY",       "BUTTON_FAN",         "BUTTON_MOVE",       "BUTTON_SET",
+    "BUTTON_UPDT",       "BUTTON_EDIT",        "BUTTON_GOMASTER",   "BUTTON_PAUSEMASTER",
+    "BUTTON_NEXTMASTER", "BUTTON_PREVMASTER",  "BUTTON_RELMASTER",  "BUTTON_FIXTUREGROUP",
+    "BUTTON_NEXTHEAD",   "BUTTON_PREVHEAD",    "BUTTON_FIND",       "BUTTON_CLEAR",
+    "BUTTON_REC",        "BUTTON_DIM",         "BUTTON_POS",        "BUTTON_COL",
+    "BUTTON_ADVANCED",   "BUTTON_BEAM",        "BUTTON_GOBO",       "BUTTON_FX",
+    "BUTTON_STOPALL",    "EXECUTOR_PAGE_UP",   "EXECUTOR_PAGE_DOWN",
+};
+
+constexpr char NUMBERED_BUTTON_PATTERNS[][20] = {
+    "BUTTON_SELECT %d", "BUTTON_GO %d",   "BUTTON_FLASH %d", "BUTTON_REL %d",
+    "BUTTON_PREV %d",   "BUTTON_NEXT %d", "BUTTON_PAUSE %d",
+};
+
+constexpr int NUMBERED_COUNT = 30;
+constexpr int EXECUTOR_PAGES = 16;
+constexpr int EXECUTOR_COLUMNS = 6;
+} // namespace
+
+void FillActionCatalogue(wxArrayString& buttonActions, wxArrayString& faderActions)
+{
+    for (const char* name : FIXED_BUTTON_NAMES)
+        buttonActions.Add(name);
+
+    for (const char* pattern : NUMBERED_BUTTON_PATTERNS)
+        for (int n = 1; n <= NUMBERED_COUNT; ++n)
+            buttonActions.Add(wxString::Format(pattern, n));
+
+    for (int page = 1; page <= EXECUTOR_PAGES; ++page)
+    {
+        buttonActions.Add(wxString::Format("BUTTON_EXECUTOR_LINE_%02d", page));
+        for (int column = 1; column <= EXECUTOR_COLUMNS; ++column)
+            buttonActions.Add(wxString::Format("BUTTON_EXECUTOR_%02d_%02d", page, column));
+    }
+
+    faderActions.Add("FADER_MASTER");
+    for (int n = 1; n <= NUMBERED_COUNT; ++n)
+        faderActions.Add(wxString::Format("FADER_PLAYBACK_%d", n));
+}

@@ -1,0 +1,175 @@
+#include "ui/MainFrame.h"
+
+#include <wx/sizer.h>
+
+MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
+                     long style)
+    : wxFrame(parent, id, title, pos, size, style)
+{
+    SetSizeHints(wxSize(800, 350), wxDefaultSize);
+
+    m_menuBar = new wxMenuBar(0);
+    m_mainMenu = new wxMenu();
+    wxMenuItem* newItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "New", wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* loadItem = m_mainMenu->Append(
+        new wxMenuItem(m_mainMenu, wxID_ANY, "Load", "Load midi file to edit", wxITEM_NORMAL));
+    wxMenuItem* saveAsItem =
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Save as", wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* saveItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Save", wxEmptyString, wxITEM_NORMAL));
+    m_mainMenu->AppendSeparator();
+    wxMenuItem* refreshItem =
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Refresh Midi", wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* simulateItem =
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Simulate Key", wxEmptyString, wxITEM_NORMAL));
+    m_mainMenu->AppendSeparator();
+    wxMenuItem* aboutItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "About", wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* exitItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Exit", wxEmptyString, wxITEM_NORMAL));
+    m_menuBar->Append(m_mainMenu, "Main");
+    SetMenuBar(m_menuBar);
+
+    wxBoxSizer* mainSizer = new wxBoxSizer(wxVERTICAL);
+
+    wxBoxSizer* topRow = new wxBoxSizer(wxHORIZONTAL);
+    m_portChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxArrayString(), 0);
+    m_portChoice->SetMinSize(wxSize(250, -1));
+    topRow->Add(m_portChoice, 1, wxALL | wxEXPAND, 5);
+    m_topSpacerPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    topRow->Add(m_topSpacerPanel, 4, wxALL | wxEXPAND, 5);
+    mainSizer->Add(topRow, 1, wxEXPAND, 5);
+
+    wxBoxSizer* bodyRow = new wxBoxSizer(wxHORIZONTAL);
+    m_mapGrid = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    m_mapGrid->CreateGrid(1, 4, wxGrid::wxGridSelectCells);
+    m_mapGrid->EnableEditing(false);
+    m_mapGrid->EnableGridLines(true);
+    m_mapGrid->EnableDragGridSize(false);
+    m_mapGrid->SetMargins(0, 0);
+    m_mapGrid->SetColSize(0, 50);
+    m_mapGrid->SetColSize(1, 50);
+    m_mapGrid->SetColSize(2, 200);
+    m_mapGrid->SetColSize(3, 20);
+    m_mapGrid->EnableDragColMove(true);
+    m_mapGrid->EnableDragColSize(true);
+    m_mapGrid->SetColLabelSize(30);
+    m_mapGrid->SetColLabelValue(0, "Type");
+    m_mapGrid->SetColLabelValue(1, "Note");
+    m_mapGrid->SetColLabelValue(2, "Action to execute");
+    m_mapGrid->SetColLabelValue(3, " ");
+    m_mapGrid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    m_mapGrid->SetRowSize(0, 30);
+    m_mapGrid->EnableDragRowSize(true);
+    m_mapGrid->SetRowLabelSize(80);
+    m_mapGrid->SetRowLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    m_mapGrid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
+    bodyRow->Add(m_mapGrid, 0, wxALL | wxEXPAND, 5);
+
+    wxBoxSizer* rightColumn = new wxBoxSizer(wxVERTICAL);
+
+    m_entryPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    wxFlexGridSizer* entrySizer = new wxFlexGridSizer(0, 3, 0, 0);
+    entrySizer->AddGrowableCol(1);
+    entrySizer->SetFlexibleDirection(wxBOTH);
+    entrySizer->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+
+    m_channelCaption = new wxStaticText(m_entryPanel, wxID_ANY, "Midi Channel", wxDefaultPosition, wxDefaultSize, 0);
+    m_channelCaption->Wrap(-1);
+    entrySizer->Add(m_channelCaption, 0, wxALL | wxALIGN_CENTER, 5);
+    m_channelValue = new wxStaticText(m_entryPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
+    m_channelValue->Wrap(-1);
+    entrySizer->Add(m_channelValue, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_deleteButton = new wxButton(m_entryPanel, wxID_ANY, "Delete", wxDefaultPosition, wxDefaultSize, 0);
+    entrySizer->Add(m_deleteButton, 0, wxALL, 5);
+
+    m_noteCaption = new wxStaticText(m_entryPanel, wxID_ANY, "Note", wxDefaultPosition, wxDefaultSize, 0);
+    m_noteCaption->Wrap(-1);
+    entrySizer->Add(m_noteCaption, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_noteValue = new wxStaticText(m_entryPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
+    m_noteValue->Wrap(-1);
+    entrySizer->Add(m_noteValue, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_noteNameValue = new wxStaticText(m_entryPanel, wxID_ANY, "Note_name", wxDefaultPosition, wxDefaultSize, 0);
+    m_noteNameValue->Wrap(-1);
+    entrySizer->Add(m_noteNameValue, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+
+    m_actionCaption = new wxStaticText(m_entryPanel, wxID_ANY, "Action", wxDefaultPosition, wxDefaultSize, 0);
+    m_actionCaption->Wrap(-1);
+    entrySizer->Add(m_actionCaption, 0, wxALL, 5);
+    m_actionValue = new wxStaticText(m_entryPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
+    m_actionValue->Wrap(-1);
+    entrySizer->Add(m_actionValue, 0, wxALL, 5);
+    m_setActionButton = new wxButton(m_entryPanel, wxID_ANY, "SetAction", wxDefaultPosition, wxDefaultSize, 0);
+    entrySizer->Add(m_setActionButton, 0, wxALL, 5);
+
+    m_entryPanel->SetSizer(entrySizer);
+    m_entryPanel->Layout();
+    entrySizer->Fit(m_entryPanel);
+    rightColumn->Add(m_entryPanel, 0, wxALL | wxEXPAND, 5);
+
+    m_modeBlankPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    m_modeBlankPanel->Hide();
+    rightColumn->Add(m_modeBlankPanel, 1, wxALL | wxEXPAND, 5);
+
+    m_modePanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    wxBoxSizer* modeSizer = new wxBoxSizer(wxVERTICAL);
+    const wxString modeChoices[] = {
+        "Detect button change by key press/release",
+        "Detect buton change by note value",
+        "Detect button change by change note",
+    };
+    m_modeRadio = new wxRadioBox(m_modePanel, wxID_ANY, "Midi message type", wxDefaultPosition, wxDefaultSize,
+                                 WXSIZEOF(modeChoices), modeChoices, 1, wxRA_SPECIFY_COLS);
+    m_modeRadio->SetSelection(0);
+    modeSizer->Add(m_modeRadio, 0, wxALL, 5);
+    m_modePanel->SetSizer(modeSizer);
+    m_modePanel->Layout();
+    modeSizer->Fit(m_modePanel);
+    rightColumn->Add(m_modePanel, 1, wxALL | wxEXPAND, 5);
+
+    bodyRow->Add(rightColumn, 1, wxEXPAND, 5);
+    mainSizer->Add(bodyRow, 10, wxEXPAND, 5);
+
+    SetSizer(mainSizer);
+    Layout();
+
+    m_midiTimer.SetOwner(this, wxID_ANY);
+    m_midiTimer.Start(100, wxTIMER_CONTINUOUS);
+
+    m_statusBar = CreateStatusBar(1, wxSTB_SIZEGRIP, wxID_ANY);
+
+    Centre(wxBOTH);
+
+    Connect(wxEVT_ACTIVATE, wxActivateEventHandler(MainFrame::OnActivate));
+    Connect(wxEVT_ACTIVATE_APP, wxActivateEventHandler(MainFrame::OnActivate));
+    Connect(wxEVT_CLOSE_WINDOW, wxCloseEventHandler(MainFrame::OnClose));
+    Connect(wxID_ANY, wxEVT_TIMER, wxTimerEventHandler(MainFrame::OnMidiTimer));
+
+    m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnNew, this, newItem->GetId());
+    m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnLoad, this, loadItem->GetId());
+    m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnSaveAs, this, saveAsItem->GetId());
+    m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnSave, this, saveItem->GetId());
+    m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnRefreshMidi, this, refreshItem->GetId());
+    m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnSimulateKey, this, simulateItem->GetId());
+    m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnAbout, this, aboutItem->GetId());
+    m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnExit, this, exitItem->GetId());
+
+    m_portChoice->Connect(wxEVT_CHOICE, wxCommandEventHandler(MainFrame::OnPortSelected), nullptr, this);
+    m_mapGrid->Connect(wxEVT_GRID_CELL_LEFT_CLICK, wxGridEventHandler(MainFrame::OnGridCellClick), nullptr, this);
+    m_mapGrid->Connect(wxEVT_GRID_SELECT_CELL, wxGridEventHandler(MainFrame::OnGridSelectCell), nullptr, this);
+    m_deleteButton->Connect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnDeleteClicked), nullptr, this);
+    m_setActionButton->Connect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnSetActionClicked), nullptr, this);
+    m_modeRadio->Connect(wxEVT_RADIOBOX, wxCommandEventHandler(MainFrame::OnModeSelected), nullptr, this);
+}
+
+MainFrame::~MainFrame()
+{
+    Disconnect(wxEVT_ACTIVATE, wxActivateEventHandler(MainFrame::OnActivate));
+    Disconnect(wxEVT_ACTIVATE_APP, wxActivateEventHandler(MainFrame::OnActivate));
+    Disconnect(wxEVT_CLOSE_WINDOW, wxCloseEventHandler(MainFrame::OnClose));
+    Disconnect(wxID_ANY, wxEVT_TIMER, wxTimerEventHandler(MainFrame::OnMidiTimer));
+
+    m_portChoice->Disconnect(wxEVT_CHOICE, wxCommandEventHandler(MainFrame::OnPortSelected), nullptr, this);
+    m_mapGrid->Disconnect(wxEVT_GRID_CELL_LEFT_CLICK, wxGridEventHandler(MainFrame::OnGridCellClick), nullptr, this);
+    m_mapGrid->Disconnect(wxEVT_GRID_SELECT_CELL, wxGridEventHandler(MainFrame::OnGridSelectCell), nullptr, this);
+    m_deleteButton->Disconnect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnDeleteClicked), nullptr, this);
+    m_setActionButton->Disconnect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnSetActionClicked), nullptr, this);
+    m_modeRadio->Disconnect(wxEVT_RADIOBOX, wxCommandEventHandler(MainFrame::OnModeSelected), nullptr, this);
+}

@@ -1,0 +1,64 @@
+// Layout of the main window: builds every control, sizer, the menu, the
+// status bar and the 100 ms timer, and wires each event to a virtual handler
+// that only skips. It holds no program state; keyloomFrame adds behaviour.
+#pragma once
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/radiobox.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/timer.h>
+
+class MainFrame : public wxFrame
+{
+public:
+    MainFrame(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = "Keyloom",
+              const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(812, 350),
+              long style = wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL);
+    ~MainFrame() override;
+
+protected:
+    wxMenuBar* m_menuBar;
+    wxMenu* m_mainMenu;
+    wxChoice* m_portChoice;
+    wxPanel* m_topSpacerPanel;
+    wxGrid* m_mapGrid;
+    wxPanel* m_entryPanel;
+    wxStaticText* m_channelCaption;
+    wxStaticText* m_channelValue;
+    wxButton* m_deleteButton;
+    wxStaticText* m_noteCaption;
+    wxStaticText* m_noteValue;
+    wxStaticText* m_noteNameValue;
+    wxStaticText* m_actionCaption;
+    wxStaticText* m_actionValue;
+    wxButton* m_setActionButton;
+    wxPanel* m_modeBlankPanel;
+    wxPanel* m_modePanel;
+    wxRadioBox* m_modeRadio;
+    wxTimer m_midiTimer;
+    wxStatusBar* m_statusBar;
+
+    virtual void OnActivate(wxActivateEvent& event) { event.Skip(); }
+    virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
+    virtual void OnNew(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnLoad(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnSaveAs(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnSave(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnRefreshMidi(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnSimulateKey(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnAbout(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnExit(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnPortSelected(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnGridCellClick(wxGridEvent& event) { event.Skip(); }
+    virtual void OnGridSelectCell(wxGridEvent& event) { event.Skip(); }
+    virtual void OnDeleteClicked(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnSetActionClicked(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnModeSelected(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnMidiTimer(wxTimerEvent& event) { event.Skip(); }
+};

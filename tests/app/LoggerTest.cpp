@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "app/Logger.h"
+
+namespace
+{
+class LoggerFile : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/keyloom-logger-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        m_path = m_dir + "/keyloom.log";
+        m_logger.SetConsoleOutput(false);
+        m_logger.SetFileOutput(true);
+        m_logger.SetFileName(m_path);
+    }
+    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
+
+    std::string Contents(const std::string& path) const
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string Contents() const { return Contents(m_path); }
+
+    std::string m_dir;
+    std::string m_path;
+    Logger m_logger;
+};
+
+const std::regex LINE_START(R"(^\d{4}-\d{2}-\d{2}_\d{2}:\d{2}:\d{2} )");
+} // namespace
+
+TEST(LoggerFormat, Timestamp)
+{
+    std::tm t{};
+    t.tm_year = 2024 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 7;
+    t.tm_hour = 18;
+    t.tm_min = 5;
+    t.tm_sec = 42;
+    EXPECT_EQ(Logger::FormatTimestamp(t), "2024-03-07_18:05:42");
+    t = {};
+    t.tm_year = 2025 - 1900;
+    t.tm_mon = 0;
+    t.tm_mday = 9;
+    t.tm_hour = 8;
+    t.tm_min = 3;
+    t.tm_sec = 4;
+    EXPECT_EQ(Logger::FormatTimestamp(t), "2025-01-09_08:03:04");
+}
+
+TEST(LoggerFormat, Tags)
+{
+    EXPECT_EQ(Logger::LevelTag(0), "ERROR");
+    EXPECT_EQ(Logger::LevelTag(10), "WARN ");
+    EXPECT_EQ(Logger::LevelTag(20), "INFO ");
+    EXPECT_EQ(Logger::LevelTag(40), "DEBUG");
+    EXPECT_EQ(Logger::LevelTag(30), "030  ");
+    EXPECT_EQ(Logger::LevelTag(5), "005  ");
+    EXPECT_EQ(Logger::LevelTag(1234), "1234  ");
+}
+
+TEST_F(LoggerFile, AppendsOneLinePerMessageWithTimestampTagAndText)
+{
+    m_logger.Log(0, "NOT PROCESSABLE MIDI MESSAGE 10-0-36-0");
+    m_logger.Log(30, "odd level");
+    const std::string text = Contents();
+    std::istringstream lines(text);
+    std::string first;
+    std::string second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_TRUE(std::regex_search(first, LINE_START)) << first;
+    EXPECT_EQ(first.substr(20), "ERROR NOT PROCESSABLE MIDI MESSAGE 10-0-36-0");
+    EXPECT_EQ(second.substr(20), "030   odd level");
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+}
+
+TEST_F(LoggerFile, ThresholdDropsMoreVerboseLines)
+{
+    m_logger.SetLevel(10);
+    m_logger.Log(20, "info");
+    EXPECT_EQ(Contents(), "");
+    m_logger.Log(10, "warn");
+    EXPECT_NE(Contents().find(" WARN  warn\n"), std::string::npos);
+}
+
+TEST_F(LoggerFile, FileSwitchAndEmptyName)
+{
+    m_logger.SetFileOutput(false);
+    m_logger.Log(0, "a");
+    EXPECT_EQ(Contents(), "");
+    m_logger.SetFileOutput(true);
+    m_logger.SetFileName("");
+    m_logger.Log(0, "b");
+    EXPECT_EQ(Contents(), "");
+}
+
+TEST_F(LoggerFile, ConsoleSwitch)
+{
+    m_logger.SetFileOutput(false);
+    m_logger.SetConsoleOutput(true);
+    testing::internal::CaptureStdout();
+    m_logger.Log(0, "to the console");
+    m_logger.SetConsoleOutput(false);
+    m_logger.Log(0, "not to the console");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(std::regex_search(out, LINE_START)) << out;
+    EXPECT_EQ(out.substr(20), "ERROR to the console\n");
+}
+
+TEST_F(LoggerFile, StaticEntryPointsActOnTheGlobalLog)
+{
+    Logger::DisableConsole();
+    Logger::EnableFile();
+    Logger::SetLogFile(m_path);
+    Logger::SetGlobalLevel(40);
+    Logger::Error("e");
+    Logger::Warn("w");
+    Logger::Info("i");
+    Logger::Debug("d");
+    Logger::DisableFile();
+    Logger::Error("after");
+    Logger::SetLogFile("");
+    const std::string text = Contents();
+    EXPECT_NE(text.find(" ERROR e\n"), std::string::npos);
+    EXPECT_NE(text.find(" WARN  w\n"), std::string::npos);
+    EXPECT_NE(text.find(" INFO  i\n"), std::string::npos);
+    EXPECT_NE(text.find(" DEBUG d\n"), std::string::npos);
+    EXPECT_EQ(text.find("after"), std::string::npos);
+}
+
+TEST_F(LoggerFile, CreatesTheFileForTheOwnerOnly)
+{
+    m_logger.Log(0, "x");
+    struct stat st{};
+    ASSERT_EQ(stat(m_path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(LoggerFile, RefusesFilesItDoesNotTrust)
+{
+    // A symbolic link planted at the log's name: the target stays untouched.
+    const std::string target = m_dir + "/victim";
+    { std::ofstream(target) << "precious\n"; }
+    ASSERT_EQ(symlink(target.c_str(), m_path.c_str()), 0);
+    m_logger.Log(0, "through the link");
+    EXPECT_EQ(Contents(target), "precious\n");
+
+    // A second hard link to someone's file.
+    const std::string linked = m_dir + "/linked.log";
+    ASSERT_EQ(link(target.c_str(), linked.c_str()), 0);
+    m_logger.SetFileName(linked);
+    m_logger.Log(0, "through a hard link");
+    EXPECT_EQ(Contents(target), "precious\n");
+
+    // A file others may write to.
+    const std::string shared = m_dir + "/shared.log";
+    { std::ofstream(shared) << ""; }
+    chmod(shared.c_str(), 0666);
+    m_logger.SetFileName(shared);
+    m_logger.Log(0, "shared");
+    EXPECT_EQ(Contents(shared), "");
+
+    // A FIFO must not hang the program.
+    const std::string fifo = m_dir + "/fifo.log";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    m_logger.SetFileName(fifo);
+    m_logger.Log(0, "fifo");
+
+    // A folder that does not exist: the program goes on.
+    m_logger.SetFileName(m_dir + "/missing/keyloom.log");
+    m_logger.Log(0, "nowhere");
+    SUCCEED();
+}

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/menu.h>
+
+#include "GuiTestSupport.h"
+
+namespace
+{
+class MainWindow : public testing::Test
+{
+protected:
+    void SetUp() override { m_frame = MakeFrame(); }
+    void TearDown() override { DestroyFrame(m_frame); }
+    FramePeer* m_frame = nullptr;
+};
+} // namespace
+
+TEST_F(MainWindow, AsTheUserFindsItAfterStart)
+{
+    EXPECT_EQ(m_frame->GetTitle(), "Keyloom");
+    EXPECT_EQ(m_frame->GetSize(), wxSize(812, 350));
+    EXPECT_EQ(m_frame->GetMinSize(), wxSize(800, 350));
+
+    wxMenuBar* bar = m_frame->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 1u);
+    EXPECT_EQ(bar->GetMenuLabelText(0), "Main");
+    const wxMenuItemList& items = bar->GetMenu(0)->GetMenuItems();
+    const char* expected[] = {"New", "Load", "Save as", "Save", "", "Refresh Midi", "Simulate Key", "", "About", "Exit"};
+    ASSERT_EQ(items.size(), WXSIZEOF(expected));
+    size_t i = 0;
+    for (const wxMenuItem* item : items)
+    {
+        const wxString label = expected[i];
+        EXPECT_EQ(item->IsSeparator(), label.empty()) << i;
+        if (!label.empty())
+        {
+            EXPECT_EQ(item->GetItemLabelText(), label);
+            EXPECT_EQ(item->GetHelp(), label == "Load" ? "Load midi file to edit" : "") << label;
+        }
+        ++i;
+    }
+
+    EXPECT_EQ(m_frame->m_portChoice->GetCount(), 0u);
+    EXPECT_GE(m_frame->m_portChoice->GetMinSize().GetWidth(), 250);
+
+    wxGrid* grid = m_frame->m_mapGrid;
+    EXPECT_EQ(grid->GetNumberRows(), 0);
+    ASSERT_EQ(grid->GetNumberCols(), 4);
+    EXPECT_FALSE(grid->IsEditable());
+    const char* labels[] = {"Type", "Note", "Action to execute", " "};
+    const int widths[] = {50, 50, 200, 20};
+    for (int c = 0; c < 4; ++c)
+    {
+        EXPECT_EQ(grid->GetColLabelValue(c), labels[c]);
+        EXPECT_EQ(grid->GetColSize(c), widths[c]);
+    }
+    EXPECT_EQ(grid->GetRowLabelSize(), 80);
+    EXPECT_EQ(grid->GetColLabelSize(), 30);
+    EXPECT_FALSE(grid->HasFlag(wxHSCROLL));
+
+    EXPECT_EQ(m_frame->m_channelValue->GetLabel(), "");
+    EXPECT_EQ(m_frame->m_noteValue->GetLabel(), "");
+    EXPECT_EQ(m_frame->m_noteNameValue->GetLabel(), "Note_name");
+    EXPECT_EQ(m_frame->m_actionValue->GetLabel(), "");
+    EXPECT_EQ(m_frame->m_deleteButton->GetLabel(), "Delete");
+    EXPECT_EQ(m_frame->m_setActionButton->GetLabel(), "SetAction");
+    EXPECT_FALSE(m_frame->m_modeBlankPanel->IsShown());
+    EXPECT_TRUE(m_frame->m_modePanel->IsShown());
+    EXPECT_EQ(m_frame->m_modeRadio->GetLabel(), "Midi message type");
+    ASSERT_EQ(m_frame->m_modeRadio->GetCount(), 3u);
+    EXPECT_EQ(m_frame->m_modeRadio->GetString(0), "Detect button change by key press/release");
+    EXPECT_EQ(m_frame->m_modeRadio->GetString(1), "Detect buton change by note value");
+    EXPECT_EQ(m_frame->m_modeRadio->GetString(2), "Detect button change by change note");
+    EXPECT_EQ(m_frame->m_modeRadio->GetSelection(), 0);
+
+    EXPECT_EQ(m_frame->m_statusBar->GetFieldsCount(), 1);
+    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(0), "");
+    EXPECT_EQ(m_frame->m_selectedIndex, -1);
+    EXPECT_TRUE(m_frame->m_overwriteConfirmed);
+    EXPECT_EQ(m_frame->m_filePath, "");
+    EXPECT_EQ(m_frame->m_map.Count(), 0);
+    EXPECT_EQ(m_frame->m_buttonActions.size(), 353u);
+    EXPECT_EQ(m_frame->m_faderActions.size(), 31u);
+    ASSERT_EQ(m_frame->GetIcons().GetIconCount(), 1u);
+    EXPECT_TRUE(m_frame->GetIcons().GetIconByIndex(0).IsOk());
+    EXPECT_EQ(m_frame->GetIcons().GetIconByIndex(0).GetWidth(), 64);
+}
+
+TEST_F(MainWindow, TimerTicksAboutTenTimesASecond)
+{
+    EXPECT_TRUE(m_frame->m_midiTimer.IsRunning());
+    EXPECT_EQ(m_frame->m_midiTimer.GetInterval(), 100);
+    const int before = m_frame->timerTicks;
+    Pump(std::chrono::milliseconds(1000));
+    const int ticks = m_frame->timerTicks - before;
+    EXPECT_GE(ticks, 5);
+    EXPECT_LE(ticks, 12);
+}
+
+TEST_F(MainWindow, ExitClosesWithoutAQuestion)
+{
+    m_frame->m_map.AddLearnedEntry(0, 60, 0); // unsaved work: still no question
+    wxMenuItem* exitItem = m_frame->m_mainMenu->FindItemByPosition(9);
+    ASSERT_EQ(exitItem->GetItemLabelText(), "Exit");
+    wxWindow* window = m_frame;
+    wxCommandEvent event(wxEVT_MENU, exitItem->GetId());
+    event.SetEventObject(m_frame->m_mainMenu);
+    m_frame->m_mainMenu->ProcessEvent(event);
+    EXPECT_TRUE(wxPendingDelete.Member(window));
+    EXPECT_TRUE(WaitFor([window] {
+        wxTheApp->ProcessIdle();
+        return !wxPendingDelete.Member(window);
+    }));
+    m_frame = nullptr;
+}

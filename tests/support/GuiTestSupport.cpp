@@ -1,0 +1,70 @@
+#include "GuiTestSupport.h"
+
+#include <cstdlib>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/utils.h>
+
+#include "app/Logger.h"
+
+bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!cond())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return cond();
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void Pump(std::chrono::milliseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+FramePeer* MakeFrame()
+{
+    auto* frame = new FramePeer(nullptr);
+    Logger::SetLogFile(wxFileName::GetTempDir() + "/keyloom-gui-test.log");
+    frame->Show(true);
+    Pump(std::chrono::milliseconds(20));
+    return frame;
+}
+
+void DestroyFrame(FramePeer*& frame)
+{
+    if (!frame)
+        return;
+    wxWindow* window = frame;
+    frame->Destroy();
+    frame = nullptr;
+    WaitFor([window] {
+        wxTheApp->ProcessIdle();
+        return !wxPendingDelete.Member(window);
+    });
+}
+
+TempDir::TempDir()
+{
+    char pattern[] = "/tmp/keyloom-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    m_path = made ? wxString(made) : wxString();
+}
+
+TempDir::~TempDir()
+{
+    if (!m_path.empty())
+        wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+}

@@ -1,0 +1,79 @@
+// Helpers shared by the GUI tests: a peer that exposes the main window's
+// controls and state, and bounded waits that keep the event loop running.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include "app/keyloomFrame.h"
+
+class FramePeer : public keyloomFrame
+{
+public:
+    using keyloomFrame::keyloomFrame;
+
+    using MainFrame::m_actionValue;
+    using MainFrame::m_channelValue;
+    using MainFrame::m_deleteButton;
+    using MainFrame::m_entryPanel;
+    using MainFrame::m_mainMenu;
+    using MainFrame::m_mapGrid;
+    using MainFrame::m_menuBar;
+    using MainFrame::m_midiTimer;
+    using MainFrame::m_modeBlankPanel;
+    using MainFrame::m_modePanel;
+    using MainFrame::m_modeRadio;
+    using MainFrame::m_noteNameValue;
+    using MainFrame::m_noteValue;
+    using MainFrame::m_portChoice;
+    using MainFrame::m_setActionButton;
+    using MainFrame::m_statusBar;
+
+    using keyloomFrame::m_buttonActions;
+    using keyloomFrame::m_faderActions;
+    using keyloomFrame::m_filePath;
+    using keyloomFrame::m_lastMessage;
+    using keyloomFrame::m_map;
+    using keyloomFrame::m_midiIn;
+    using keyloomFrame::m_midiQueue;
+    using keyloomFrame::m_overwriteConfirmed;
+    using keyloomFrame::m_ports;
+    using keyloomFrame::m_portsPending;
+    using keyloomFrame::m_selectedIndex;
+
+    int timerTicks = 0;
+
+protected:
+    void OnMidiTimer(wxTimerEvent& event) override
+    {
+        ++timerTicks;
+        keyloomFrame::OnMidiTimer(event);
+    }
+};
+
+// Runs the event loop until cond() holds or the time is up; returns cond().
+bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// Runs the event loop for about the given time.
+void Pump(std::chrono::milliseconds duration = std::chrono::milliseconds(50));
+
+// Creates, shows and returns a fresh main window whose log goes to a file in
+// the test's temp folder; DestroyFrame deletes it at once.
+FramePeer* MakeFrame();
+void DestroyFrame(FramePeer*& frame);
+
+// A fresh temp folder for one test, removed by the destructor.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    const wxString& Path() const { return m_path; }
+    wxString File(const wxString& name) const { return m_path + wxFILE_SEP_PATH + name; }
+
+private:
+    wxString m_path;
+};
