@@ -3,9 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -42,7 +43,17 @@ protected:
     Logger m_logger;
 };
 
-const std::regex LINE_START(R"(^\d{4}-\d{2}-\d{2}_\d{2}:\d{2}:\d{2} )");
+// "YYYY-MM-DD_hh:mm:ss " at the start of a line.
+bool StartsWithTimestamp(const std::string& line)
+{
+    const std::string shape = "dddd-dd-dd_dd:dd:dd ";
+    if (line.size() < shape.size())
+        return false;
+    for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != shape[i])
+            return false;
+    return true;
+}
 } // namespace
 
 TEST(LoggerFormat, Timestamp)
@@ -86,7 +97,7 @@ TEST_F(LoggerFile, AppendsOneLinePerMessageWithTimestampTagAndText)
     std::string second;
     std::getline(lines, first);
     std::getline(lines, second);
-    EXPECT_TRUE(std::regex_search(first, LINE_START)) << first;
+    EXPECT_TRUE(StartsWithTimestamp(first)) << first;
     EXPECT_EQ(first.substr(20), "ERROR NOT PROCESSABLE MIDI MESSAGE 10-0-36-0");
     EXPECT_EQ(second.substr(20), "030   odd level");
     EXPECT_EQ(text.back(), '\n');
@@ -122,7 +133,7 @@ TEST_F(LoggerFile, ConsoleSwitch)
     m_logger.SetConsoleOutput(false);
     m_logger.Log(0, "not to the console");
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(std::regex_search(out, LINE_START)) << out;
+    EXPECT_TRUE(StartsWithTimestamp(out)) << out;
     EXPECT_EQ(out.substr(20), "ERROR to the console\n");
 }
 

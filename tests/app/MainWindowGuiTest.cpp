@@ -114,3 +114,16 @@ TEST_F(MainWindow, ExitClosesWithoutAQuestion)
     }));
     m_frame = nullptr;
 }
+
+TEST_F(MainWindow, CloseBoxClosesWithoutAQuestion)
+{
+    m_frame->m_map.AddLearnedEntry(1, 2, 0);
+    wxWindow* window = m_frame;
+    // The close box raises the same close-window event as Close().
+    EXPECT_TRUE(m_frame->Close(false));
+    EXPECT_TRUE(WaitFor([window] {
+        wxTheApp->ProcessIdle();
+        return !wxPendingDelete.Member(window);
+    }));
+    m_frame = nullptr;
+}
