@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <thread>
 
@@ -37,7 +39,8 @@ void Pump(std::chrono::milliseconds duration)
 FramePeer* MakeFrame()
 {
     auto* frame = new FramePeer(nullptr);
-    Logger::SetLogFile(wxFileName::GetTempDir() + "/keyloom-gui-test.log");
+    // One log per test process: the plain and sanitizer builds run side by side.
+    Logger::SetLogFile(wxString::Format("%s/keyloom-gui-test-%d.log", wxFileName::GetTempDir(), int(getpid())));
     frame->Show(true);
     Pump(std::chrono::milliseconds(20));
     return frame;
