@@ -1,0 +1,150 @@
+// Helpers shared by the map file tests: a string sink for the printer, the
+// entries of a map as comparable rows, and a temp folder of its own.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+#include <wx/string.h>
+
+#include "file/MapDocument.h"
+#include "map/MidiMap.h"
+
+struct StringWriter : pugi::xml_writer
+{
+    std::string bytes;
+    int calls = 0;
+    void write(const void* data, size_t size) override
+    {
+        bytes.append(static_cast<const char*>(data), size);
+        ++calls;
+    }
+};
+
+inline std::string PrintMap(const MidiMap& map)
+{
+    pugi::xml_document document;
+    BuildMapDocument(map, document);
+    StringWriter writer;
+    PrintMapDocument(document, writer);
+    return writer.bytes;
+}
+
+// One entry as the user sees it; the action as UTF-8 so failures print readably.
+struct Row
+{
+    int32_t kind;
+    int32_t channel;
+    int32_t note;
+    int32_t mode;
+    std::string action;
+    int32_t playbackNumber = 0;
+    bool upOnly = false;
+
+    bool operator==(const Row&) const = default;
+    friend void PrintTo(const Row& r, std::ostream* os)
+    {
+        *os << "{kind " << r.kind << ", ch " << r.channel << ", note " << r.note << ", mode " << r.mode << ", \""
+            << r.action << "\", pb " << r.playbackNumber << ", up " << r.upOnly << "}";
+    }
+};
+
+inline Row RowOf(const MidiMapEntry& e)
+{
+    return Row{e.kind, e.channel, e.note, e.mode, e.action.utf8_string(), e.playbackNumber, e.upOnly};
+}
+
+inline std::vector<Row> Rows(const MidiMap& map)
+{
+    std::vector<Row> rows;
+    for (int32_t i = 0; i < map.Count(); ++i)
+        rows.push_back(RowOf(map[i]));
+    return rows;
+}
+
+// Puts the rows into the map's free slots as a loader would, then sorts.
+inline void AddRows(MidiMap& map, const std::vector<Row>& rows)
+{
+    for (const Row& r : rows)
+    {
+        MidiMapEntry& e = map[map.FirstFreeSlot()];
+        e.kind = r.kind;
+        e.channel = r.channel;
+        e.note = r.note;
+        e.mode = r.mode;
+        e.action = wxString::FromUTF8(r.action);
+        e.playbackNumber = r.playbackNumber;
+        e.upOnly = r.upOnly;
+        e.inUse = true;
+    }
+    map.SortMap();
+}
+
+inline std::string Fixture(const std::string& name)
+{
+    return std::string(KEYLOOM_FIXTURES_DIR) + "/file/" + name;
+}
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Loads a file the way the editor does, into a fresh map; false when it does not parse.
+inline bool LoadMap(const std::string& path, MidiMap& map)
+{
+    pugi::xml_document document;
+    map.ResetMap();
+    const bool parsed = ParseMapFile(wxString::FromUTF8(path), document);
+    if (parsed)
+        ReadMapDocument(document, map);
+    map.SortMap();
+    return parsed;
+}
+
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        char pattern[] = "/tmp/keyloom-file-test-XXXXXX";
+        if (const char* made = mkdtemp(pattern))
+            m_path = made;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& item : std::filesystem::directory_iterator(m_path))
+            names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string m_path;
+};
