@@ -97,4 +97,12 @@ protected:
     bool m_processingMidi = false; // a tick inside a box opened by the previous tick does nothing
     int32_t m_selectedIndex = -1;
     RtMidiIn* m_midiIn = nullptr;
+
+    // List and entry editor helpers (src/ui/keyloomFrameList.cpp)
+    void FillListRow(int32_t index);
+    void FitListToRow(int32_t index);
+    void SelectFromGrid(wxGridEvent& event);
+    // Set while the list is rebuilt or rows are removed: the grid may move
+    // its cursor then, and that must not select an entry.
+    bool m_updatingList = false;
 };

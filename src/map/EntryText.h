@@ -1,0 +1,32 @@
+// How one map entry reads in the list and in the entry editor: the kind
+// text, the "channel/note" key, the musical note name and the row colour.
+// GUI-free, so the texts can be checked without a display.
+#pragma once
+
+#include <cstdint>
+
+#include <wx/string.h>
+
+// Octave and pitch of a note number, "4/C" for 60. Notes outside 0..127 can
+// come from loaded files; they are named on the same scale, continued below 0
+// and above 127 (floor division, so -1 is "-2/B"), with no overflow at the
+// ends of the int32 range.
+wxString NoteName(int32_t note);
+
+// "BUTTON", "FADER", "ENCODER"; empty for any other value.
+wxString KindText(int32_t kind);
+
+// "%d/%02d": channel 0 and note 5 give "0/05".
+wxString KeyText(int32_t channel, int32_t note);
+
+struct RowColour
+{
+    unsigned char red;
+    unsigned char green;
+    unsigned char blue;
+    unsigned char alpha;
+};
+
+// Background of a list row: white for buttons (and any unknown kind), light
+// blue for faders, light red for encoders.
+RowColour KindColour(int32_t kind);

@@ -1,0 +1,105 @@
+// Helpers of the editor-window tests: a guard that answers any dialog nobody
+// expected (so a stray box fails the test instead of hanging the run), an
+// expectation that records the message boxes it answers, and lookups of a
+// dialog's controls by type in the order they were created.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/window.h>
+
+#include "GuiTestSupport.h"
+
+// Registered first, so the hooks of wxTEST_DIALOG are asked before it: it
+// only sees dialogs that no expectation took, fails the test and closes them.
+class UnexpectedDialogGuard : public wxModalDialogHook
+{
+public:
+    UnexpectedDialogGuard() { Register(); }
+    ~UnexpectedDialogGuard() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ADD_FAILURE() << "unexpected dialog: " << dialog->GetClassInfo()->GetClassName() << " \""
+                      << dialog->GetTitle().utf8_string() << "\"";
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+struct SeenBox
+{
+    wxString caption;
+    wxString message;
+    long style = 0;
+};
+
+// Answers one message box with OK and remembers what it said.
+class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox>
+{
+public:
+    explicit ExpectMessageBox(std::vector<SeenBox>& seen) : m_seen(&seen) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        m_seen->push_back({dialog->GetCaption(), dialog->GetMessage(), dialog->GetMessageDialogStyle()});
+        return wxID_OK;
+    }
+
+private:
+    std::vector<SeenBox>* m_seen;
+};
+
+// Every descendant of the given window of type T, depth first in creation
+// order: a dialog's controls as a user reads them from top to bottom.
+template <class T> void CollectChildren(wxWindow* window, std::vector<T*>& found)
+{
+    for (wxWindow* child : window->GetChildren())
+    {
+        if (T* typed = dynamic_cast<T*>(child))
+            found.push_back(typed);
+        CollectChildren(child, found);
+    }
+}
+
+template <class T> std::vector<T*> FindChildren(wxWindow* window)
+{
+    std::vector<T*> found;
+    CollectChildren(window, found);
+    return found;
+}
+
+// A main window per test, with the guard against stray dialogs.
+class EditorWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override { m_frame = MakeFrame(); }
+    void TearDown() override { DestroyFrame(m_frame); }
+
+    // Puts an entry straight into the map, as a loaded file would.
+    void PutEntry(int32_t channel, int32_t note, int32_t mode, int32_t kind, const wxString& action)
+    {
+        const int32_t slot = m_frame->m_map.FirstFreeSlot();
+        ASSERT_GE(slot, 0);
+        MidiMapEntry& e = m_frame->m_map[slot];
+        e.channel = channel;
+        e.note = note;
+        e.mode = mode;
+        e.kind = kind;
+        e.action = action;
+        e.inUse = true;
+        m_frame->m_map.SortMap();
+    }
+
+    wxString Cell(int row, int col) const { return m_frame->m_mapGrid->GetCellValue(row, col); }
+
+    UnexpectedDialogGuard m_guard;
+    FramePeer* m_frame = nullptr;
+};
