@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include <wx/button.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -99,6 +101,36 @@ protected:
     }
 
     wxString Cell(int row, int col) const { return m_frame->m_mapGrid->GetCellValue(row, col); }
+
+    // The menu command with this label, as the menu sends it.
+    void ChooseMenu(const wxString& label)
+    {
+        const int id = m_frame->m_mainMenu->FindItem(label);
+        ASSERT_NE(id, wxNOT_FOUND) << label.utf8_string();
+        m_frame->m_mainMenu->SendEvent(id);
+    }
+
+    // A button press as the button itself reports it.
+    static void Press(wxButton* button)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->HandleWindowEvent(event);
+    }
+
+    // The editor as it is before anything is selected.
+    void ExpectEditorAtStart() const
+    {
+        EXPECT_EQ(m_frame->m_channelValue->GetLabel(), "");
+        EXPECT_EQ(m_frame->m_noteValue->GetLabel(), "");
+        EXPECT_EQ(m_frame->m_noteNameValue->GetLabel(), "Note_name");
+        EXPECT_EQ(m_frame->m_actionValue->GetLabel(), "");
+        EXPECT_TRUE(m_frame->m_modePanel->IsShown());
+        EXPECT_FALSE(m_frame->m_modeBlankPanel->IsShown());
+        EXPECT_TRUE(m_frame->m_modeRadio->IsEnabled());
+        EXPECT_EQ(m_frame->m_modeRadio->GetSelection(), 0);
+        EXPECT_TRUE(m_frame->m_setActionButton->IsEnabled());
+    }
 
     UnexpectedDialogGuard m_guard;
     FramePeer* m_frame = nullptr;
