@@ -3,14 +3,19 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <pugixml.hpp>
 #include <wx/string.h>
@@ -147,4 +152,37 @@ public:
 
 private:
     std::string m_path;
+};
+
+// A tmpfs of its own, so a test can fill it or make it read-only. Needs root;
+// the test command runs as root on CI.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const std::string& mountPoint, const char* options) : m_mountPoint(mountPoint)
+    {
+        std::filesystem::create_directory(m_mountPoint);
+        if (geteuid() != 0)
+            m_skipReason = "needs root to mount a tmpfs";
+        else if (mount("tmpfs", m_mountPoint.c_str(), "tmpfs", 0, options) != 0)
+            m_skipReason = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+        else
+            m_mounted = true;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            umount2(m_mountPoint.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool Mounted() const { return m_mounted; }
+    const std::string& SkipReason() const { return m_skipReason; }
+    bool MakeReadOnly() { return mount(nullptr, m_mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+private:
+    std::string m_mountPoint;
+    std::string m_skipReason;
+    bool m_mounted = false;
 };

@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include "GuiTestSupport.h"
+#include "MapFileTestSupport.h"
+
+namespace
+{
+const char* LOAD_ERROR_CAPTION = "Error loading the file";
+const char* LOAD_ERROR_TEXT = "The file is not a valid bvmidi file, or there are some problems accessing it.";
+const char* WRITE_ERROR_CAPTION = "Error writing the file";
+const char* WRITE_ERROR_TEXT = "The filename is not a valid one, or there are some problems accessing the hard disk.";
+
+// What a file dialog was opened with, for the checks after the command.
+struct FileDialogSeen
+{
+    int shown = 0;
+    wxString message;
+    wxString wildcard;
+    wxString directory;
+    wxString filename;
+    long style = 0;
+};
+
+// Answers a file dialog as a user would: picks the path and confirms, or cancels.
+class ExpectFileDialog : public wxExpectModalBase<wxFileDialog, ExpectFileDialog>
+{
+public:
+    ExpectFileDialog(const wxString& path, int answer = wxID_OK, FileDialogSeen* seen = nullptr)
+        : m_path(path), m_answer(answer), m_seen(seen)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        if (m_seen)
+        {
+            ++m_seen->shown;
+            m_seen->message = dialog->GetMessage();
+            m_seen->wildcard = dialog->GetWildcard();
+            m_seen->directory = dialog->GetDirectory();
+            m_seen->filename = dialog->GetFilename();
+            m_seen->style = dialog->GetWindowStyle();
+        }
+        if (m_answer == wxID_OK)
+            dialog->SetPath(m_path);
+        return m_answer;
+    }
+
+private:
+    wxString m_path;
+    int m_answer;
+    FileDialogSeen* m_seen;
+};
+
+// The information box with exactly this caption and text, confirmed with OK.
+class ExpectInfoBox : public wxExpectModalBase<wxMessageDialog, ExpectInfoBox>
+{
+public:
+    ExpectInfoBox(const wxString& caption, const wxString& text) : m_caption(caption), m_text(text) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetCaption(), m_caption);
+        EXPECT_EQ(dialog->GetMessage(), m_text);
+        const long style = dialog->GetMessageDialogStyle();
+        EXPECT_TRUE((style & wxOK) && (style & wxICON_INFORMATION)) << std::hex << style;
+        EXPECT_FALSE(style & (wxYES_NO | wxCANCEL)) << std::hex << style;
+        return wxID_OK;
+    }
+    wxString GetDefaultDescription() const override { return "message box \"" + m_caption + "\""; }
+
+private:
+    wxString m_caption;
+    wxString m_text;
+};
+
+// Any dialog that no expectation takes fails the test and is cancelled
+// rather than shown, which would hang the run under Xvfb.
+class UnexpectedDialogGuard : public wxModalDialogHook
+{
+public:
+    UnexpectedDialogGuard() { Register(); }
+    ~UnexpectedDialogGuard() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        wxString what = dialog->GetTitle();
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
+            what = box->GetCaption() + ": " + box->GetMessage();
+        ADD_FAILURE() << "unexpected dialog: " << what.utf8_string();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+class MapFileCommands : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_startDir = wxGetCwd();
+        // The dialogs start in the working directory and move it when confirmed.
+        wxSetWorkingDirectory(wxString::FromUTF8(m_folder.Path()));
+        m_frame = MakeFrame();
+    }
+    void TearDown() override
+    {
+        DestroyFrame(m_frame);
+        wxSetWorkingDirectory(m_startDir);
+    }
+
+    void Command(const char* label)
+    {
+        const int id = m_frame->m_mainMenu->FindItem(label);
+        ASSERT_NE(id, wxNOT_FOUND) << label;
+        m_frame->m_mainMenu->SendEvent(id);
+    }
+    void SaveAsThroughDialog(const std::string& path)
+    {
+        wxTEST_DIALOG(Command("Save as"), ExpectFileDialog(wxString::FromUTF8(path)));
+    }
+    void LoadThroughDialog(const std::string& path)
+    {
+        wxTEST_DIALOG(Command("Load"), ExpectFileDialog(wxString::FromUTF8(path)));
+    }
+    void SetMap(const std::vector<Row>& rows)
+    {
+        m_frame->m_map.ResetMap();
+        AddRows(m_frame->m_map, rows);
+        m_frame->RefreshList();
+    }
+    wxString Status() const { return m_frame->m_statusBar->GetStatusText(0); }
+    std::string FilePath() const { return m_frame->m_filePath.utf8_string(); }
+    int ListRows() const { return m_frame->m_mapGrid->GetNumberRows(); }
+
+    ScratchFolder m_folder;
+    UnexpectedDialogGuard m_guard;
+    wxString m_startDir;
+    FramePeer* m_frame = nullptr;
+};
+
+const std::vector<Row> SMALL_MAP = {
+    {BUTTON, 0, 36, NoteValue, "BUTTON_GO 1"},
+    {FADER, 0, 7, FaderValue, "FADER_MASTER"},
+};
+
+std::vector<Row> ManyButtons(int count)
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({BUTTON, i / 128, i % 128, PressRelease, "BUTTON_GO " + std::to_string(i + 1)});
+    return rows;
+}
+} // namespace
+
+TEST_F(MapFileCommands, SaveWithoutPathAsksAndCancellingWritesNothing)
+{
+    SetMap(SMALL_MAP);
+    FileDialogSeen seen;
+    wxTEST_DIALOG(Command("Save"), ExpectFileDialog("", wxID_CANCEL, &seen));
+
+    EXPECT_EQ(seen.shown, 1);
+    EXPECT_EQ(seen.message, "Save file as ...");
+    EXPECT_EQ(seen.wildcard, "Brevant Midi (*.bvmidi)|*.bvmidi|Xml File (*.xml)|*.xml|All files (*.*)|*.*");
+    EXPECT_EQ(seen.directory, wxString::FromUTF8(m_folder.Path()));
+    EXPECT_EQ(seen.filename, "");
+    EXPECT_EQ(seen.style & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR),
+              wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
+    EXPECT_FALSE(seen.style & wxFD_OPEN);
+
+    EXPECT_EQ(FilePath(), "");
+    EXPECT_EQ(Status(), "");
+    EXPECT_TRUE(m_folder.Names().empty());
+    EXPECT_EQ(Rows(m_frame->m_map), Rows(
+                                        []
+                                        {
+                                            MidiMap map;
+                                            AddRows(map, SMALL_MAP);
+                                            return map;
+                                        }()));
+}
+
+TEST_F(MapFileCommands, SaveAsWritesTheMapUnderTheExtendedName)
+{
+    struct Case
+    {
+        const char* chosen;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"show1", "show1.bvmidi"},
+        {"name.BVMIDI", "name.BVMIDI.bvmidi"}, // the test of the tail is case-sensitive
+        {"done.bvmidi", "done.bvmidi"},
+    };
+    SetMap(SMALL_MAP);
+    const std::string expected = PrintMap(m_frame->m_map);
+    for (const Case& c : cases)
+    {
+        SaveAsThroughDialog(m_folder.File(c.chosen));
+        const std::string written = m_folder.File(c.written);
+        EXPECT_EQ(ReadBytes(written), expected) << c.chosen;
+        EXPECT_EQ(FilePath(), written);
+        // The status shows the file that "Save" writes to, never the name without the extension.
+        EXPECT_EQ(Status(), wxString::FromUTF8(written));
+        EXPECT_TRUE(m_frame->m_overwriteConfirmed);
+    }
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"done.bvmidi", "name.BVMIDI.bvmidi", "show1.bvmidi"}));
+}
+
+TEST_F(MapFileCommands, LoadedFileIsSavedBesideItWithTheExtensionAndWithoutAQuestion)
+{
+    const std::string rig = m_folder.File("rig.xml");
+    const std::string example = ReadBytes(Fixture("five-entries.bvmidi"));
+    WriteBytes(rig, example);
+
+    FileDialogSeen seen;
+    wxTEST_DIALOG(Command("Load"), ExpectFileDialog(wxString::FromUTF8(rig), wxID_OK, &seen));
+    EXPECT_EQ(seen.message, "Choose a file");
+    EXPECT_EQ(seen.wildcard, "Brevant Midi (*.bvmidi)|*.bvmidi|Xml File (*.xml)|*.xml|All files (*.*)|*.*");
+    EXPECT_EQ(seen.directory, wxString::FromUTF8(m_folder.Path()));
+    const long loadStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_PREVIEW;
+    EXPECT_EQ(seen.style & loadStyle, loadStyle);
+
+    EXPECT_EQ(m_frame->m_map.Count(), 5);
+    EXPECT_EQ(ListRows(), 5);
+    EXPECT_EQ(FilePath(), rig);
+    EXPECT_EQ(Status(), wxString::FromUTF8(rig));
+    EXPECT_EQ(m_frame->m_selectedIndex, -1);
+
+    // An existing target and no question: the guard fails the test on any dialog.
+    WriteBytes(m_folder.File("rig.xml.bvmidi"), "an older save");
+    Command("Save");
+    EXPECT_EQ(ReadBytes(m_folder.File("rig.xml.bvmidi")), example);
+    EXPECT_EQ(ReadBytes(rig), example);
+    EXPECT_EQ(FilePath(), rig + ".bvmidi");
+    EXPECT_EQ(Status(), wxString::FromUTF8(rig + ".bvmidi"));
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"rig.xml", "rig.xml.bvmidi"}));
+}
+
+TEST_F(MapFileCommands, SavingTwiceReplacesTheFile)
+{
+    SetMap(ManyButtons(40));
+    SaveAsThroughDialog(m_folder.File("show.bvmidi"));
+    const std::string first = ReadBytes(m_folder.File("show.bvmidi"));
+
+    SetMap(SMALL_MAP);
+    Command("Save");
+    const std::string second = ReadBytes(m_folder.File("show.bvmidi"));
+    EXPECT_EQ(second, PrintMap(m_frame->m_map));
+    EXPECT_LT(second.size(), first.size());
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"show.bvmidi"});
+}
+
+TEST_F(MapFileCommands, MapLargerThanOneOutputBufferSavesAndLoadsWhole)
+{
+    const std::vector<Row> rows = ManyButtons(150);
+    SetMap(rows);
+    SaveAsThroughDialog(m_folder.File("big.bvmidi"));
+    EXPECT_GT(ReadBytes(m_folder.File("big.bvmidi")).size(), 10000u);
+
+    Command("New");
+    ASSERT_EQ(m_frame->m_map.Count(), 0);
+    LoadThroughDialog(m_folder.File("big.bvmidi"));
+    MidiMap expected;
+    AddRows(expected, rows);
+    EXPECT_EQ(Rows(m_frame->m_map), Rows(expected));
+    EXPECT_EQ(ListRows(), 150);
+}
+
+TEST_F(MapFileCommands, FileThatDoesNotParseLeavesMapPathAndList)
+{
+    const std::string good = m_folder.File("good.bvmidi");
+    WriteBytes(good, ReadBytes(Fixture("five-entries.bvmidi")));
+    LoadThroughDialog(good);
+    m_frame->SelectEntry(1);
+    const std::vector<Row> before = Rows(m_frame->m_map);
+    ASSERT_EQ(before.size(), 5u);
+
+    const char* files[] = {"no-such-file.xml", "empty.xml", "declaration-only.xml", "unclosed.xml"};
+    for (const char* file : files)
+    {
+        const std::string path = Fixture(std::string("reader/") + file);
+        wxTEST_DIALOG(Command("Load"), ExpectFileDialog(wxString::FromUTF8(path)),
+                      ExpectInfoBox(LOAD_ERROR_CAPTION, LOAD_ERROR_TEXT));
+        EXPECT_EQ(Rows(m_frame->m_map), before) << file;
+        EXPECT_EQ(ListRows(), 5) << file;
+        EXPECT_EQ(FilePath(), good) << file;
+        // Never a path that "Save" would not write to.
+        EXPECT_EQ(Status(), wxString::FromUTF8(good)) << file;
+        EXPECT_EQ(m_frame->m_selectedIndex, 1) << file;
+    }
+}
+
+TEST_F(MapFileCommands, NextDialogStartsInTheFolderOfTheLastChosenFile)
+{
+    std::filesystem::create_directory(m_folder.File("shows"));
+    SetMap(SMALL_MAP);
+    SaveAsThroughDialog(m_folder.File("shows/one.bvmidi"));
+
+    FileDialogSeen seen;
+    wxTEST_DIALOG(Command("Load"), ExpectFileDialog("", wxID_CANCEL, &seen));
+    EXPECT_EQ(seen.directory, wxString::FromUTF8(m_folder.File("shows")));
+    EXPECT_EQ(FilePath(), m_folder.File("shows/one.bvmidi")); // a cancelled load changes nothing
+}
+
+TEST_F(MapFileCommands, WriteErrorsShowOneBoxAndKeepTheOldFile)
+{
+    SetMap(ManyButtons(500)); // about 50 kB: more than the small disk holds
+    const std::vector<Row> map = Rows(m_frame->m_map);
+    const std::string old = "<MIDIMAP>the map saved last week</MIDIMAP>\n";
+
+    // Targets whose folder cannot take the file; the full disk comes below.
+    WriteBytes(m_folder.File("not-a-folder"), old);
+    const std::string targets[] = {
+        m_folder.File("missing/show.bvmidi"),
+        m_folder.File("not-a-folder/show.bvmidi"),
+    };
+    for (const std::string& target : targets)
+    {
+        m_frame->SetFilePath(wxString::FromUTF8(target));
+        wxTEST_DIALOG(Command("Save"), ExpectInfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT));
+        EXPECT_EQ(FilePath(), target);
+        EXPECT_EQ(Status(), wxString::FromUTF8(target));
+        EXPECT_EQ(Rows(m_frame->m_map), map);
+        EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"not-a-folder"});
+        EXPECT_EQ(ReadBytes(m_folder.File("not-a-folder")), old);
+    }
+
+    SmallDisk disk(m_folder.File("disk"), "size=16k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "full disk and read-only folder not tested: " << disk.SkipReason();
+    const std::string target = m_folder.File("disk/show.bvmidi");
+    WriteBytes(target, old);
+    m_frame->SetFilePath(wxString::FromUTF8(target));
+    wxTEST_DIALOG(Command("Save"), ExpectInfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT).Describe("full disk"));
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.File("disk")), {}), 1);
+
+    ASSERT_TRUE(disk.MakeReadOnly());
+    SetMap(SMALL_MAP); // would fit, but the folder takes no new file
+    wxTEST_DIALOG(Command("Save"), ExpectInfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT).Describe("read-only"));
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(FilePath(), target);
+}
