@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -98,10 +99,17 @@ protected:
     int32_t m_selectedIndex = -1;
     RtMidiIn* m_midiIn = nullptr;
 
+    // MIDI port helpers (src/midi/keyloomFrameMidi.cpp)
+    void ClosePortLogged();
+    std::string m_midiErrorText; // errors the library reports through its callback, GUI thread only
+    wxString m_openPortName;     // for the log line when closing the port fails
+
     // List and entry editor helpers (src/ui/keyloomFrameList.cpp)
     void FillListRow(int32_t index);
     void FitListToRow(int32_t index);
     void SelectFromGrid(wxGridEvent& event);
+    // Dialog helpers (src/ui/keyloomFrameDialogs.cpp)
+    void ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen);
     // Set while the list is rebuilt or rows are removed: the grid may move
     // its cursor then, and that must not select an entry.
     bool m_updatingList = false;

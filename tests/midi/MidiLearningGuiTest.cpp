@@ -1,0 +1,426 @@
+// Learning from a real MIDI service: a JACK server (the test command starts
+// one with the dummy driver and names it in JACK_DEFAULT_SERVER) and a
+// virtual output port standing in for the controller. The main window lists
+// the port, opens it and learns what the controller sends.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <RtMidi.h>
+#include <wx/app.h>
+#include <wx/menu.h>
+
+#include "GuiTestSupport.h"
+#include "app/Logger.h"
+
+namespace
+{
+using namespace std::chrono_literals;
+
+// The controller: a JACK client with one virtual MIDI output port.
+class Controller
+{
+public:
+    explicit Controller(const std::string& client)
+    {
+        try
+        {
+            m_out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, client);
+            m_out->setErrorCallback(&Controller::OnError, this);
+            m_out->openVirtualPort("out");
+        }
+        catch (const RtMidiError& error)
+        {
+            m_errors += error.getMessage();
+        }
+        m_portName = client + ":out";
+    }
+
+    bool Ok() const { return m_out && m_errors.empty(); }
+    const std::string& Errors() const { return m_errors; }
+    wxString PortName() const { return wxString::FromUTF8(m_portName); }
+
+    void Send(std::vector<unsigned char> bytes) { m_out->sendMessage(&bytes); }
+
+    // Two messages of one gesture, 10 ms apart as a quick finger makes them.
+    void Gesture(std::vector<unsigned char> first, std::vector<unsigned char> second)
+    {
+        Send(std::move(first));
+        std::this_thread::sleep_for(10ms);
+        Send(std::move(second));
+    }
+
+private:
+    static void OnError(RtMidiError::Type, const std::string& text, void* self)
+    {
+        static_cast<Controller*>(self)->m_errors += text;
+    }
+
+    std::unique_ptr<RtMidiOut> m_out;
+    std::string m_errors;
+    std::string m_portName;
+};
+
+std::string UniqueClientName(const char* role)
+{
+    static int serial = 0;
+    return std::string("keyloom-") + role + "-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+}
+
+void Activate(FramePeer* frame)
+{
+    wxActivateEvent event(wxEVT_ACTIVATE, true, frame->GetId());
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+}
+
+void ChooseMenu(FramePeer* frame, const wxString& label)
+{
+    const int id = frame->m_mainMenu->FindItem(label);
+    ASSERT_NE(id, wxNOT_FOUND) << label;
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(frame->m_mainMenu);
+    frame->m_mainMenu->ProcessEvent(event);
+}
+
+// What a user does to pick an entry of the port choice.
+void PickPort(FramePeer* frame, int index)
+{
+    frame->m_portChoice->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, frame->m_portChoice->GetId());
+    event.SetEventObject(frame->m_portChoice);
+    event.SetInt(index);
+    frame->m_portChoice->GetEventHandler()->ProcessEvent(event);
+}
+
+std::vector<wxString> ChoiceEntries(FramePeer* frame)
+{
+    std::vector<wxString> entries;
+    for (unsigned int i = 0; i < frame->m_portChoice->GetCount(); ++i)
+        entries.push_back(frame->m_portChoice->GetString(i));
+    return entries;
+}
+
+bool HasEntry(FramePeer* frame, int32_t channel, int32_t note, int32_t mode)
+{
+    return frame->m_map.FindEntry(channel, note, mode) >= 0;
+}
+
+long ResidentKiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+std::string ReadFile(const wxString& path)
+{
+    std::ifstream in(path.fn_str());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class MidiLearning : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* server = std::getenv("JACK_DEFAULT_SERVER");
+        ASSERT_TRUE(server && *server) << "JACK_DEFAULT_SERVER is not set: these tests need a running JACK server "
+                                          "with the dummy driver (the test command starts one)";
+    }
+
+    void TearDown() override { DestroyFrame(m_frame); }
+
+    // Adds a controller; fails the test clearly when no JACK server answers.
+    Controller& AddController()
+    {
+        m_controllers.push_back(std::make_unique<Controller>(UniqueClientName("controller")));
+        Controller& controller = *m_controllers.back();
+        EXPECT_TRUE(controller.Ok()) << "no virtual MIDI port on JACK server '" << std::getenv("JACK_DEFAULT_SERVER")
+                                     << "' (is it running?): " << controller.Errors();
+        return controller;
+    }
+
+    // The window as a user meets it: shown, then activated once.
+    void StartEditor()
+    {
+        m_frame = MakeFrame();
+        Activate(m_frame);
+    }
+
+    int IndexOfPort(const Controller& controller)
+    {
+        return m_frame->m_portChoice->FindString(controller.PortName(), true);
+    }
+
+    FramePeer* m_frame = nullptr;
+    std::vector<std::unique_ptr<Controller>> m_controllers;
+};
+} // namespace
+
+TEST_F(MidiLearning, OnePortIsListedAndOpened)
+{
+    Controller& controller = AddController();
+    ASSERT_TRUE(controller.Ok());
+    StartEditor();
+
+    EXPECT_FALSE(m_frame->m_portsPending);
+    EXPECT_EQ(ChoiceEntries(m_frame), std::vector<wxString>{controller.PortName()});
+    EXPECT_TRUE(m_frame->m_portChoice->IsEnabled());
+    EXPECT_EQ(m_frame->m_portChoice->GetSelection(), 0);
+    ASSERT_NE(m_frame->m_midiIn, nullptr);
+    EXPECT_TRUE(m_frame->m_midiIn->isPortOpen());
+
+    // Open for real: a tap arrives and is learned.
+    controller.Gesture({0x90, 36, 100}, {0x80, 36, 0});
+    EXPECT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 36, PressRelease); }));
+
+    // A second activation does not rescan: a port added now is not listed.
+    Controller& later = AddController();
+    Activate(m_frame);
+    EXPECT_EQ(IndexOfPort(later), wxNOT_FOUND);
+}
+
+TEST_F(MidiLearning, LearnsEveryKindOfGesture)
+{
+    Controller& controller = AddController();
+    ASSERT_TRUE(controller.Ok());
+    StartEditor();
+    ASSERT_TRUE(m_frame->m_midiIn && m_frame->m_midiIn->isPortOpen());
+
+    struct Case
+    {
+        const char* what;
+        std::vector<unsigned char> first, second;
+        int32_t channel, note, mode, kind;
+        const char* action;
+    };
+    const Case cases[] = {
+        {"quick tap", {0x90, 36, 100}, {0x80, 36, 0}, 0, 36, PressRelease, BUTTON, "BUTTON_DBO"},
+        {"velocity 127 then 0", {0x91, 37, 127}, {0x91, 37, 0}, 1, 37, NoteValue, BUTTON, "BUTTON_DBO"},
+        {"control change 127 then 0", {0xB2, 38, 127}, {0xB2, 38, 0}, 2, 38, ChangeNote, BUTTON, "BUTTON_DBO"},
+        {"control change 64 then 65", {0xB3, 7, 64}, {0xB3, 7, 65}, 3, 7, FaderValue, FADER, "FADER_MASTER"},
+    };
+    int32_t count = 0;
+    for (const Case& c : cases)
+    {
+        controller.Gesture(c.first, c.second);
+        ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, c.channel, c.note, c.mode); })) << c.what;
+        const int32_t index = m_frame->m_map.FindEntry(c.channel, c.note, c.mode);
+        EXPECT_EQ(m_frame->m_map.Count(), ++count) << c.what;
+        EXPECT_EQ(m_frame->m_map[index].kind, c.kind) << c.what;
+        EXPECT_EQ(m_frame->m_map[index].action, c.action) << c.what;
+        EXPECT_EQ(m_frame->m_selectedIndex, index) << c.what;
+        EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), count) << c.what;
+    }
+}
+
+TEST_F(MidiLearning, RepeatedGestureSelectsWithoutAdding)
+{
+    Controller& controller = AddController();
+    ASSERT_TRUE(controller.Ok());
+    StartEditor();
+
+    controller.Gesture({0x90, 41, 100}, {0x80, 41, 0});
+    ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 41, PressRelease); }));
+    controller.Gesture({0x90, 42, 100}, {0x80, 42, 0});
+    ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 42, PressRelease); }));
+    EXPECT_EQ(m_frame->m_selectedIndex, m_frame->m_map.FindEntry(0, 42, PressRelease));
+
+    controller.Gesture({0x90, 41, 100}, {0x80, 41, 0});
+    EXPECT_TRUE(WaitFor([&] { return m_frame->m_selectedIndex == m_frame->m_map.FindEntry(0, 41, PressRelease); }));
+    Pump(300ms);
+    EXPECT_EQ(m_frame->m_map.Count(), 2);
+    EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), 2);
+}
+
+TEST_F(MidiLearning, UnprocessablePairIsLoggedAndLearnsNothing)
+{
+    Controller& controller = AddController();
+    ASSERT_TRUE(controller.Ok());
+    StartEditor();
+    TempDir dir;
+    const wxString logFile = dir.File("keyloom.log");
+    Logger::SetLogFile(logFile);
+    const std::string expected = "ERROR NOT PROCESSABLE MIDI MESSAGE 10-0-40-0";
+
+    Logger::EnableConsole();
+    testing::internal::CaptureStdout();
+    controller.Gesture({0xA0, 40, 127}, {0xA0, 40, 0});
+    const bool logged = WaitFor([&] { return ReadFile(logFile).find(expected) != std::string::npos; });
+    Pump(200ms);
+    const std::string console = testing::internal::GetCapturedStdout();
+    Logger::DisableConsole();
+
+    EXPECT_TRUE(logged);
+    const std::string fileText = ReadFile(logFile);
+    // "YYYY-MM-DD_hh:mm:ss " then the level and the text, once.
+    EXPECT_EQ(fileText.find(expected), 20u) << fileText;
+    EXPECT_EQ(fileText.size(), 20 + expected.size() + 1) << fileText;
+    EXPECT_NE(console.find(expected), std::string::npos) << console;
+    EXPECT_EQ(m_frame->m_map.Count(), 0);
+    EXPECT_EQ(m_frame->m_selectedIndex, -1);
+}
+
+TEST_F(MidiLearning, TwoPortsOpenTheSecondAndPickingReopens)
+{
+    Controller& first = AddController();
+    Controller& second = AddController();
+    ASSERT_TRUE(first.Ok() && second.Ok());
+    StartEditor();
+
+    const int firstIndex = IndexOfPort(first);
+    const int secondIndex = IndexOfPort(second);
+    ASSERT_NE(firstIndex, wxNOT_FOUND);
+    ASSERT_NE(secondIndex, wxNOT_FOUND);
+    EXPECT_EQ(m_frame->m_portChoice->GetCount(), 2u);
+    EXPECT_EQ(m_frame->m_portChoice->GetSelection(), 1);
+
+    Controller& selected = secondIndex == 1 ? second : first;
+    Controller& other = secondIndex == 1 ? first : second;
+    other.Gesture({0x90, 50, 100}, {0x80, 50, 0});
+    selected.Gesture({0x90, 51, 100}, {0x80, 51, 0});
+    ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 51, PressRelease); }));
+    EXPECT_FALSE(HasEntry(m_frame, 0, 50, PressRelease)) << "only the selected port is open";
+
+    PickPort(m_frame, 0);
+    EXPECT_TRUE(m_frame->m_midiIn->isPortOpen());
+    selected.Gesture({0x90, 52, 100}, {0x80, 52, 0});
+    other.Gesture({0x90, 53, 100}, {0x80, 53, 0});
+    ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 53, PressRelease); }));
+    EXPECT_FALSE(HasEntry(m_frame, 0, 52, PressRelease)) << "the port picked before was closed";
+}
+
+TEST_F(MidiLearning, RefreshAfterThePortDisappearedShowsNoMidi)
+{
+    AddController();
+    ASSERT_TRUE(m_controllers.back()->Ok());
+    StartEditor();
+    ASSERT_EQ(m_frame->m_portChoice->GetCount(), 1u);
+    ASSERT_TRUE(m_frame->m_midiIn->isPortOpen());
+
+    m_controllers.clear(); // the controller is unplugged
+    Pump(100ms);
+    ChooseMenu(m_frame, "Refresh Midi");
+
+    EXPECT_EQ(ChoiceEntries(m_frame), std::vector<wxString>{"No midi"});
+    EXPECT_FALSE(m_frame->m_portChoice->IsEnabled());
+    EXPECT_EQ(m_frame->m_portChoice->GetSelection(), 0);
+    // Nothing else could be picked, so the refresh leaves the old port alone.
+    EXPECT_TRUE(m_frame->m_midiIn->isPortOpen());
+}
+
+TEST_F(MidiLearning, ControllerVanishingWhileOpenCrashesNothing)
+{
+    Controller& controller = AddController();
+    ASSERT_TRUE(controller.Ok());
+    StartEditor();
+    controller.Send({0x90, 60, 100}); // gone mid-gesture
+    Pump(100ms);
+    m_controllers.clear();
+    Pump(300ms);
+    EXPECT_EQ(m_frame->m_map.Count(), 0);
+
+    ChooseMenu(m_frame, "Refresh Midi");
+    EXPECT_EQ(ChoiceEntries(m_frame), std::vector<wxString>{"No midi"});
+
+    // Plugged in again under another name: the next refresh lists and opens it.
+    Controller& again = AddController();
+    ASSERT_TRUE(again.Ok());
+    ChooseMenu(m_frame, "Refresh Midi");
+    EXPECT_EQ(ChoiceEntries(m_frame), std::vector<wxString>{again.PortName()});
+    EXPECT_TRUE(m_frame->m_portChoice->IsEnabled());
+    again.Gesture({0x90, 61, 100}, {0x80, 61, 0});
+    EXPECT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 61, PressRelease); }));
+}
+
+TEST_F(MidiLearning, FloodKeepsTheEditorResponsive)
+{
+    Controller& controller = AddController();
+    ASSERT_TRUE(controller.Ok());
+    StartEditor();
+    ASSERT_TRUE(m_frame->m_midiIn->isPortOpen());
+
+    // Warm up the paths the flood takes, so their first allocations are not
+    // counted as growth.
+    controller.Gesture({0x93, 48, 100}, {0x83, 48, 0});
+    ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 3, 48, PressRelease); }));
+    const long residentBefore = ResidentKiB();
+    const int ticksBefore = m_frame->timerTicks;
+
+    std::atomic<bool> sent{false};
+    std::thread flood(
+        [&]
+        {
+            for (int i = 0; i < 100000; ++i)
+            {
+                const unsigned char note = static_cast<unsigned char>(48 + (i / 2) % 8);
+                controller.Send({static_cast<unsigned char>(i % 2 ? 0x83 : 0x93), note,
+                                 static_cast<unsigned char>(i % 2 ? 0 : 100)});
+            }
+            sent = true;
+        });
+    const bool finished = WaitFor([&] { return sent.load(); }, 120s);
+    flood.join();
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(WaitFor([&] { return m_frame->m_midiQueue.Size() == 0; }, 30s));
+    Pump(300ms);
+
+    EXPECT_GT(m_frame->timerTicks, ticksBefore) << "the timer kept ticking";
+    const int ticksAfterFlood = m_frame->timerTicks;
+    Pump(1s);
+    EXPECT_GE(m_frame->timerTicks - ticksAfterFlood, 5);
+    EXPECT_LT(ResidentKiB() - residentBefore, 16 * 1024) << "memory stays flat";
+    EXPECT_LE(m_frame->m_map.Count(), 8 * 3) << "only the flooded keys were learned";
+
+    controller.Gesture({0x99, 100, 100}, {0x89, 100, 0});
+    EXPECT_TRUE(WaitFor([&] { return HasEntry(m_frame, 9, 100, PressRelease); }));
+}
+
+// Without any MIDI service the editor still works; only the choice says so.
+TEST(MidiWithoutService, ChoiceShowsNoMidiDisabled)
+{
+    const char* saved = std::getenv("JACK_DEFAULT_SERVER");
+    const std::string savedServer = saved ? saved : "";
+    const std::string absent = "keyloom-absent-" + std::to_string(getpid());
+    setenv("JACK_DEFAULT_SERVER", absent.c_str(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+
+    FramePeer* frame = MakeFrame();
+    Activate(frame);
+    EXPECT_EQ(ChoiceEntries(frame), std::vector<wxString>{"No midi"});
+    EXPECT_FALSE(frame->m_portChoice->IsEnabled());
+    EXPECT_EQ(frame->m_portChoice->GetSelection(), 0);
+    EXPECT_FALSE(frame->m_midiIn && frame->m_midiIn->isPortOpen());
+    ChooseMenu(frame, "Refresh Midi");
+    EXPECT_EQ(ChoiceEntries(frame), std::vector<wxString>{"No midi"});
+
+    // With no MIDI object at all every MIDI path still copes.
+    frame->CloseMidiInput();
+    ASSERT_EQ(frame->m_midiIn, nullptr);
+    ChooseMenu(frame, "Refresh Midi");
+    EXPECT_EQ(ChoiceEntries(frame), std::vector<wxString>{"No midi"});
+    PickPort(frame, 0);
+    frame->PostMidiMessage({0x90, 36, 100});
+    frame->PostMidiMessage({0x80, 36, 0});
+    EXPECT_TRUE(WaitFor([&] { return HasEntry(frame, 0, 36, PressRelease); }));
+    DestroyFrame(frame);
+
+    if (saved)
+        setenv("JACK_DEFAULT_SERVER", savedServer.c_str(), 1);
+    else
+        unsetenv("JACK_DEFAULT_SERVER");
+    unsetenv("JACK_NO_START_SERVER");
+}

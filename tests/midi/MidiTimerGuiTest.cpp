@@ -1,0 +1,137 @@
+// The GUI half of learning, fed through the window's own entry point for
+// incoming messages (the one the library's callback uses) and driven by its
+// real 100 ms timer. No MIDI service is needed here.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/timer.h>
+
+#include "GuiTestSupport.h"
+
+namespace
+{
+using namespace std::chrono_literals;
+
+class MidiTimer : public testing::Test
+{
+protected:
+    void SetUp() override { m_frame = MakeFrame(); }
+    void TearDown() override { DestroyFrame(m_frame); }
+
+    void Post(std::vector<unsigned char> bytes) { m_frame->PostMidiMessage(bytes); }
+    bool Learned(int32_t channel, int32_t note, int32_t mode)
+    {
+        return m_frame->m_map.FindEntry(channel, note, mode) >= 0;
+    }
+
+    FramePeer* m_frame = nullptr;
+};
+
+// Stands in for the user reading the box: while it is "open" the given
+// action runs with the event loop going, as it would inside ShowModal().
+class WhileBoxIsOpen : public wxExpectModal<wxMessageDialog>
+{
+public:
+    explicit WhileBoxIsOpen(std::function<void(wxMessageDialog*)> action)
+        : wxExpectModal<wxMessageDialog>(wxID_OK), m_action(std::move(action))
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        m_action(dialog);
+        return wxID_OK;
+    }
+
+private:
+    std::function<void(wxMessageDialog*)> m_action;
+};
+} // namespace
+
+TEST_F(MidiTimer, ATapFasterThanATickIsLearned)
+{
+    Post({0x90, 36, 100});
+    Post({0x80, 36, 0});
+    EXPECT_EQ(m_frame->m_midiQueue.Size(), 2u);
+    ASSERT_TRUE(WaitFor([&] { return Learned(0, 36, PressRelease); }));
+    EXPECT_EQ(m_frame->m_map.Count(), 1);
+    EXPECT_EQ(m_frame->m_midiQueue.Size(), 0u);
+    EXPECT_EQ(m_frame->m_lastMessage, (DecodedMessage{8, 0, 36, 0}));
+}
+
+TEST_F(MidiTimer, ShortMessagesAreNotQueued)
+{
+    Post({0xC0, 5});  // program change
+    Post({0xD0, 64}); // channel pressure
+    Post({0xF8});     // clock
+    Post({0xFE});     // active sensing
+    EXPECT_EQ(m_frame->m_midiQueue.Size(), 0u);
+    // And they do not split a gesture either.
+    Post({0x90, 36, 127});
+    Post({0xF8});
+    Post({0x90, 36, 0});
+    EXPECT_TRUE(WaitFor([&] { return Learned(0, 36, NoteValue); }));
+}
+
+TEST_F(MidiTimer, NewDiscardsWhatWaitsAndForgetsTheLastMessage)
+{
+    Post({0x90, 36, 100});
+    ASSERT_TRUE(WaitFor([&] { return m_frame->m_lastMessage.type == 9; }));
+    Post({0x90, 37, 100}); // waiting when the user chooses New
+    m_frame->m_midiTimer.Stop();
+    const int id = m_frame->m_mainMenu->FindItem("New");
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(m_frame->m_mainMenu);
+    m_frame->m_mainMenu->ProcessEvent(event);
+    EXPECT_EQ(m_frame->m_midiQueue.Size(), 0u);
+    EXPECT_EQ(m_frame->m_lastMessage, DecodedMessage{});
+    m_frame->m_midiTimer.Start(100);
+
+    // The key released now pairs with nothing: both its earlier halves are gone.
+    Post({0x80, 36, 0});
+    Post({0x80, 37, 0});
+    ASSERT_TRUE(WaitFor([&] { return m_frame->m_lastMessage == DecodedMessage{8, 0, 37, 0}; }));
+    EXPECT_EQ(m_frame->m_map.Count(), 0);
+}
+
+// Learning a value the editor rejects opens a box. A tick delivered while
+// that box is open (wxGTK holds back the timer's own source until the handler
+// returns, other ports do not) must leave the waiting messages alone.
+TEST_F(MidiTimer, TicksUnderABoxOpenedByLearningDoNothing)
+{
+    size_t waitingInsideBox = 0;
+    int32_t entriesInsideBox = -1;
+    WhileBoxIsOpen box(
+        [&](wxMessageDialog* dialog)
+        {
+            EXPECT_EQ(dialog->GetMessage(), "Error midi note must be between 0-127 ");
+            Post({0x90, 60, 100});
+            Post({0x80, 60, 0});
+            for (int i = 0; i < 3; ++i)
+            {
+                wxTimerEvent tick(m_frame->m_midiTimer);
+                m_frame->GetEventHandler()->ProcessEvent(tick);
+            }
+            waitingInsideBox = m_frame->m_midiQueue.Size();
+            entriesInsideBox = m_frame->m_map.Count();
+        });
+    wxTEST_DIALOG(
+        {
+            // A note number no real message can carry: LearnEntry refuses it.
+            Post({0x90, 200, 100});
+            Post({0x80, 200, 0});
+            EXPECT_TRUE(WaitFor([&] { return entriesInsideBox >= 0; }));
+        },
+        box);
+
+    EXPECT_EQ(waitingInsideBox, 2u);
+    EXPECT_EQ(entriesInsideBox, 0);
+    EXPECT_TRUE(WaitFor([&] { return Learned(0, 60, PressRelease); }));
+    EXPECT_EQ(m_frame->m_map.Count(), 1);
+}
