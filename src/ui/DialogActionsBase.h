@@ -1,0 +1,27 @@
+// Layout of the actions dialog: the list of action names and the Ok/Cancel
+// buttons pushed to the right. DialogActions fills the list and reads the
+// user's choice.
+#pragma once
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/listbox.h>
+#include <wx/panel.h>
+
+class DialogActionsBase : public wxDialog
+{
+public:
+    DialogActionsBase(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = wxEmptyString,
+                      const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                      long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    ~DialogActionsBase() override;
+
+protected:
+    wxListBox* m_actionList;
+    wxPanel* m_buttonSpacerPanel;
+    wxButton* m_okButton;
+    wxButton* m_cancelButton;
+
+    virtual void OnInitDialog(wxInitDialogEvent& event) { event.Skip(); }
+    virtual void OnActionSelected(wxCommandEvent& event) { event.Skip(); }
+};
