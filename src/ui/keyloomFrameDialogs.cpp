@@ -2,15 +2,114 @@
 // and "About".
 #include "app/keyloomFrame.h"
 
-void keyloomFrame::OnSetActionClicked(wxCommandEvent& event)
+#include <wx/generic/aboutdlgg.h>
+#include <wx/intl.h>
+
+#include "map/NumberText.h"
+#include "ui/AboutInfo.h"
+#include "ui/DialogActions.h"
+#include "ui/DialogSimulateKey.h"
+
+wxAboutDialogInfo KeyloomAboutInfo()
 {
-    event.Skip();
+    wxAboutDialogInfo info;
+    info.SetName("Keyloom");
+    info.SetVersion("2.0.2", wxEmptyString);
+    info.SetDescription(wxGetTranslation("XML for Brevant serie product"));
+    info.SetCopyright("(C) 2019-2024 The Keyloom developers");
+    info.SetWebSite("https://keyloom.example.org");
+    info.AddDeveloper("The Keyloom developers:");
+    info.AddDeveloper("Ada Loomwright");
+    info.AddDeveloper("Basil Keysmith");
+    info.AddDeveloper("Cleo Faderstone");
+    return info;
 }
-void keyloomFrame::OnSimulateKey(wxCommandEvent& event)
-{
-    event.Skip();
-}
+
 void keyloomFrame::OnAbout(wxCommandEvent& event)
 {
+    wxAboutDialogInfo info = KeyloomAboutInfo();
+    // The generic box does not find the main window's icon by itself, and
+    // GetIcon() offers only an icon of the system's icon size, which the
+    // 64 x 64 one is not: take the window's own icon as it was set.
+    if (!GetIcons().IsEmpty())
+        info.SetIcon(GetIcons().GetIconByIndex(0));
+    // On GTK both wxAboutBox and wxGenericAboutBox show the box without a
+    // modal loop and return at once; the command must wait until the user
+    // closes it.
+    wxGenericAboutDialog dialog(info, nullptr);
+    dialog.ShowModal();
     event.Skip();
+}
+
+void keyloomFrame::OnSimulateKey(wxCommandEvent& event)
+{
+    DialogSimulateKey dialog(this);
+    if (dialog.ShowModal() == wxID_OK)
+    {
+        dialog.ReadValues();
+        // The fourth choice, "Fader", stands for the fader mode, not mode 3.
+        const int32_t mode = dialog.m_messageType == 3 ? int32_t{FaderValue} : dialog.m_messageType;
+        LearnEntry(dialog.m_channel, dialog.m_note, mode);
+    }
+    event.Skip();
+}
+
+void keyloomFrame::OnSetActionClicked(wxCommandEvent& event)
+{
+    if (m_selectedIndex < 0 || m_selectedIndex >= MidiMap::SIZE || !m_map[m_selectedIndex].inUse)
+    {
+        event.Skip();
+        return;
+    }
+    // The timer goes on learning while the dialog is open and may re-sort the
+    // map or move the selection, so the dialog reads a copy of the entry and
+    // the choice goes back to the entry with the same key afterwards.
+    const MidiMapEntry opened = m_map[m_selectedIndex];
+    int32_t chosen = -1;
+    {
+        DialogActions dialog(this);
+        dialog.m_frame = this;
+        dialog.m_entry = &opened;
+        if (dialog.ShowModal() == wxID_OK)
+            chosen = dialog.m_selection;
+    }
+    if (chosen >= 0)
+        ApplyChosenAction(opened, chosen);
+    event.Skip();
+}
+
+void keyloomFrame::ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen)
+{
+    const auto sameEntry = [&opened](const MidiMapEntry& e)
+    {
+        return e.inUse && e.channel == opened.channel && e.note == opened.note && e.mode == opened.mode &&
+               e.kind == opened.kind;
+    };
+    // The selection still on the entry covers a file's duplicate keys too;
+    // otherwise look the key up again.
+    int32_t index = m_selectedIndex;
+    if (index < 0 || index >= MidiMap::SIZE || !sameEntry(m_map[index]))
+        index = m_map.FindEntry(opened.channel, opened.note, opened.mode);
+    if (index < 0 || !sameEntry(m_map[index]))
+        return;
+
+    const wxArrayString* names = nullptr;
+    if (opened.kind == BUTTON)
+        names = &m_buttonActions;
+    else if (opened.kind == FADER)
+        names = &m_faderActions;
+    if (!names || static_cast<size_t>(chosen) >= names->GetCount())
+        return;
+
+    MidiMapEntry& entry = m_map[index];
+    entry.action = (*names)[static_cast<size_t>(chosen)];
+    if (entry.kind == FADER)
+        entry.playbackNumber = PlaybackNumberFromAction(entry.action);
+
+    m_mapGrid->SetCellValue(index, 2, entry.action);
+    // A longer name widens the column as a reload would, instead of being cut.
+    FitListToRow(index);
+    Layout();
+    if (index == m_selectedIndex)
+        ShowSelectedEntry();
 }

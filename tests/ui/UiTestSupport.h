@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include <wx/button.h>
@@ -16,6 +17,12 @@
 #include <wx/window.h>
 
 #include "GuiTestSupport.h"
+
+// Test failures show texts as texts.
+inline void PrintTo(const wxString& text, std::ostream* os)
+{
+    *os << '"' << text.utf8_string() << '"';
+}
 
 // Registered first, so the hooks of wxTEST_DIALOG are asked before it: it
 // only sees dialogs that no expectation took, fails the test and closes them.

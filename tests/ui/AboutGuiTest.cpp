@@ -1,0 +1,146 @@
+// The About box: what it says, that it waits for the user, and that it says
+// the same every time.
+#include <gtest/gtest.h>
+
+#include <wx/collpane.h>
+#include <wx/generic/aboutdlgg.h>
+#include <wx/hyperlink.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include "UiTestSupport.h"
+#include "ui/AboutInfo.h"
+
+namespace
+{
+struct AboutSeen
+{
+    wxString title;
+    std::vector<wxString> texts;
+    std::vector<wxString> links;
+    wxSize iconSize;
+};
+
+AboutSeen Read(wxGenericAboutDialog* dialog)
+{
+    AboutSeen seen;
+    seen.title = dialog->GetTitle();
+    for (wxStaticText* text : FindChildren<wxStaticText>(dialog))
+        seen.texts.push_back(text->GetLabel());
+    for (wxHyperlinkCtrl* link : FindChildren<wxHyperlinkCtrl>(dialog))
+        seen.links.push_back(link->GetURL());
+    for (wxStaticBitmap* bitmap : FindChildren<wxStaticBitmap>(dialog))
+        seen.iconSize = bitmap->GetBitmap().GetSize();
+    return seen;
+}
+
+bool operator==(const AboutSeen& a, const AboutSeen& b)
+{
+    return a.title == b.title && a.texts == b.texts && a.links == b.links && a.iconSize == b.iconSize;
+}
+
+bool Has(const std::vector<wxString>& texts, const wxString& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class ReadAbout : public wxExpectModalBase<wxGenericAboutDialog, ReadAbout>
+{
+public:
+    explicit ReadAbout(AboutSeen& seen) : m_seen(&seen) {}
+
+protected:
+    int OnInvoked(wxGenericAboutDialog* dialog) const override
+    {
+        *m_seen = Read(dialog);
+        return wxID_OK;
+    }
+
+private:
+    AboutSeen* m_seen;
+};
+
+TEST(AboutInfo, NamesTheProgramItsVersionAndItsMakers)
+{
+    const wxAboutDialogInfo info = KeyloomAboutInfo();
+    EXPECT_EQ(info.GetName(), "Keyloom");
+    EXPECT_EQ(info.GetVersion(), "2.0.2");
+    EXPECT_EQ(info.GetDescription(), "XML for Brevant serie product");
+    EXPECT_FALSE(info.GetCopyright().empty());
+    EXPECT_EQ(info.GetWebSiteURL(), "https://keyloom.example.org");
+    EXPECT_EQ(info.GetWebSiteDescription(), info.GetWebSiteURL());
+    EXPECT_EQ(info.GetDevelopers().size(), 4u);
+}
+
+class About : public EditorWindowTest
+{
+};
+
+TEST_F(About, ShowsNameVersionDescriptionAndIconTheSameEachTime)
+{
+    m_frame->LearnEntry(0, 60, 0);
+    AboutSeen first, second;
+    wxTEST_DIALOG(ChooseMenu("About"), ReadAbout(first));
+    wxTEST_DIALOG(ChooseMenu("About"), ReadAbout(second));
+
+    EXPECT_TRUE(Has(first.texts, "Keyloom 2.0.2"));
+    EXPECT_TRUE(Has(first.texts, "XML for Brevant serie product"));
+    EXPECT_TRUE(Has(first.links, "https://keyloom.example.org"));
+    EXPECT_EQ(first.iconSize, wxSize(64, 64));
+    EXPECT_TRUE(first == second);
+
+    // Nothing else changes.
+    EXPECT_EQ(m_frame->m_map.Count(), 1);
+    EXPECT_EQ(m_frame->m_selectedIndex, 0);
+}
+
+// Without the testing hooks: the box is really shown, the command waits in
+// its modal loop (the window's timer still ticking) until "OK" is clicked.
+TEST(AboutOnScreen, WaitsUntilTheUserClosesIt)
+{
+    FramePeer* frame = MakeFrame();
+    bool closed = false;
+    bool commandReturned = false;
+    int ticksWhileOpen = -1;
+    AboutSeen seen;
+    wxTheApp->CallAfter(
+        [&]
+        {
+            WaitFor(
+                []
+                {
+                    for (wxWindow* w : wxTopLevelWindows)
+                        if (dynamic_cast<wxGenericAboutDialog*>(w) && w->IsShown())
+                            return true;
+                    return false;
+                });
+            for (wxWindow* w : wxTopLevelWindows)
+            {
+                auto* dialog = dynamic_cast<wxGenericAboutDialog*>(w);
+                if (!dialog)
+                    continue;
+                EXPECT_TRUE(dialog->IsModal());
+                seen = Read(dialog);
+                const int ticks = frame->timerTicks;
+                Pump(std::chrono::milliseconds(350));
+                ticksWhileOpen = frame->timerTicks - ticks;
+                EXPECT_FALSE(commandReturned);
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(dialog->FindWindow(wxID_OK));
+                dialog->FindWindow(wxID_OK)->HandleWindowEvent(ok);
+                closed = true;
+            }
+        });
+    const int id = frame->m_mainMenu->FindItem("About");
+    frame->m_mainMenu->SendEvent(id);
+    commandReturned = true;
+
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(Has(seen.texts, "Keyloom 2.0.2"));
+    EXPECT_GE(ticksWhileOpen, 1);
+    Pump(std::chrono::milliseconds(50));
+    for (wxWindow* w : wxTopLevelWindows)
+        EXPECT_EQ(dynamic_cast<wxGenericAboutDialog*>(w), nullptr);
+    DestroyFrame(frame);
+}
+} // namespace
