@@ -1,0 +1,11 @@
+# End-to-end tests of the real binary (included by tests/CMakeLists.txt in
+# builds with the GUI). They need the display the test command provides.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_start_without_midi
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/start_without_midi.sh $<TARGET_FILE:keyloom>)
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_start_without_midi PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 120)
+
+# The MIDI GUI tests of every build share the one JACK server of the run and
+# count the ports on it, so they take turns.
+if(TEST ${KEYLOOM_TEST_PREFIX}gui_midi)
+    set_tests_properties(${KEYLOOM_TEST_PREFIX}gui_midi PROPERTIES RESOURCE_LOCK keyloom_jack_server)
+endif()
