@@ -179,3 +179,22 @@ TEST(CustomXmlWriter, FullDiskKeepsTheOldTargetAndRemovesTheTemporaryFile)
         names.push_back(item.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"show.bvmidi"});
 }
+
+TEST(CustomXmlWriter, RelativeAndNonAsciiNamesAreTheFilesTheLoaderOpens)
+{
+    ScratchFolder folder;
+    const std::filesystem::path startDir = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    const bool relativeSaved = Save("relative.bvmidi", {"<MIDIMAP />\n"});
+    std::filesystem::current_path(startDir);
+    EXPECT_TRUE(relativeSaved);
+    EXPECT_EQ(ReadBytes(folder.File("relative.bvmidi")), "<MIDIMAP />\n");
+
+    const wxString name = wxString::FromUTF8(folder.File("Caf\xc3\xa9 \xe2\x86\x91.bvmidi"));
+    CustomXmlWriter writer(name);
+    writer.write("<MIDIMAP />\n", 12);
+    ASSERT_TRUE(writer.Commit()) << writer.ErrorText();
+    pugi::xml_document document;
+    EXPECT_TRUE(ParseMapFile(name, document));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Caf\xc3\xa9 \xe2\x86\x91.bvmidi", "relative.bvmidi"}));
+}
