@@ -4,10 +4,21 @@
 // the port, opens it and learns what the controller sends.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// Part of the sanitizer runtime; GCC ships no header declaring it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -51,6 +62,14 @@ public:
 
     void Send(std::vector<unsigned char> bytes) { m_out->sendMessage(&bytes); }
 
+    // False when the port's buffer had no room (the library only warns).
+    bool TrySend(std::vector<unsigned char> bytes)
+    {
+        m_refused = false;
+        m_out->sendMessage(&bytes);
+        return !m_refused;
+    }
+
     // Two messages of one gesture, 10 ms apart as a quick finger makes them.
     void Gesture(std::vector<unsigned char> first, std::vector<unsigned char> second)
     {
@@ -62,12 +81,17 @@ public:
 private:
     static void OnError(RtMidiError::Type, const std::string& text, void* self)
     {
-        static_cast<Controller*>(self)->m_errors += text;
+        auto* controller = static_cast<Controller*>(self);
+        if (text.find("not enough space") != std::string::npos)
+            controller->m_refused = true;
+        else
+            controller->m_errors += text;
     }
 
     std::unique_ptr<RtMidiOut> m_out;
     std::string m_errors;
     std::string m_portName;
+    bool m_refused = false;
 };
 
 std::string UniqueClientName(const char* role)
@@ -113,6 +137,90 @@ std::vector<wxString> ChoiceEntries(FramePeer* frame)
 bool HasEntry(FramePeer* frame, int32_t channel, int32_t note, int32_t mode)
 {
     return frame->m_map.FindEntry(channel, note, mode) >= 0;
+}
+
+// A JACK server of the test's own, for the one test that takes it away.
+class PrivateJackServer
+{
+public:
+    PrivateJackServer() : m_name("keyloom-gone-" + std::to_string(getpid()))
+    {
+        setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+        const char* argv[] = {"jackd", "--no-realtime", "-n", m_name.c_str(), "-d",   "dummy",
+                              "-r",    "48000",         "-p", "256",          nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&m_pid, "jackd", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        const std::string wait = "jack_wait -w -s " + m_name + " -t 10 >/dev/null 2>&1";
+        m_running = m_pid > 0 && std::system(wait.c_str()) == 0;
+    }
+    ~PrivateJackServer() { Stop(); }
+
+    bool Running() const { return m_running; }
+    const std::string& Name() const { return m_name; }
+    void Stop()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+        m_running = false;
+    }
+
+private:
+    std::string m_name;
+    pid_t m_pid = -1;
+    bool m_running = false;
+};
+
+// Points the JACK clients created while it lives at another server.
+class JackServerName
+{
+public:
+    explicit JackServerName(const std::string& name)
+    {
+        const char* saved = std::getenv("JACK_DEFAULT_SERVER");
+        m_hadOne = saved != nullptr;
+        m_saved = saved ? saved : "";
+        setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+    }
+    ~JackServerName()
+    {
+        if (m_hadOne)
+            setenv("JACK_DEFAULT_SERVER", m_saved.c_str(), 1);
+        else
+            unsetenv("JACK_DEFAULT_SERVER");
+    }
+
+private:
+    bool m_hadOne = false;
+    std::string m_saved;
+};
+
+// Bytes the program holds on the heap now (under AddressSanitizer its own
+// count, since its quarantine keeps freed memory resident on purpose).
+long LiveHeapKiB()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#endif
+}
+
+bool UnderAddressSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
 }
 
 long ResidentKiB()
@@ -358,31 +466,52 @@ TEST_F(MidiLearning, FloodKeepsTheEditorResponsive)
     controller.Gesture({0x93, 48, 100}, {0x83, 48, 0});
     ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 3, 48, PressRelease); }));
     const long residentBefore = ResidentKiB();
+    const long heapBefore = LiveHeapKiB();
     const int ticksBefore = m_frame->timerTicks;
 
     std::atomic<bool> sent{false};
+    // As fast as the port takes them: JACK carries a few hundred messages per
+    // 5 ms period and silently drops the rest, so the sender pauses briefly
+    // every hundred, and retries what the port's buffer refuses.
     std::thread flood(
         [&]
         {
             for (int i = 0; i < 100000; ++i)
             {
                 const unsigned char note = static_cast<unsigned char>(48 + (i / 2) % 8);
-                controller.Send({static_cast<unsigned char>(i % 2 ? 0x83 : 0x93), note,
-                                 static_cast<unsigned char>(i % 2 ? 0 : 100)});
+                const unsigned char status = i % 2 ? 0x83 : 0x93;
+                const unsigned char velocity = i % 2 ? 0 : 100;
+                while (!controller.TrySend({status, note, velocity}))
+                    std::this_thread::sleep_for(200us);
+                if (i % 100 == 99)
+                    std::this_thread::sleep_for(1ms);
             }
             sent = true;
         });
-    const bool finished = WaitFor([&] { return sent.load(); }, 120s);
+    size_t peakWaiting = 0;
+    const bool finished = WaitFor(
+        [&]
+        {
+            peakWaiting = std::max(peakWaiting, m_frame->m_midiQueue.Size());
+            return sent.load();
+        },
+        120s);
     flood.join();
     ASSERT_TRUE(finished);
     ASSERT_TRUE(WaitFor([&] { return m_frame->m_midiQueue.Size() == 0; }, 30s));
     Pump(300ms);
 
+    EXPECT_GE(peakWaiting, MidiQueue::CAPACITY / 2) << "the flood reached the editor";
+    EXPECT_LE(peakWaiting, MidiQueue::CAPACITY);
     EXPECT_GT(m_frame->timerTicks, ticksBefore) << "the timer kept ticking";
     const int ticksAfterFlood = m_frame->timerTicks;
     Pump(1s);
     EXPECT_GE(m_frame->timerTicks - ticksAfterFlood, 5);
-    EXPECT_LT(ResidentKiB() - residentBefore, 16 * 1024) << "memory stays flat";
+    EXPECT_LT(LiveHeapKiB() - heapBefore, 1024) << "memory stays flat";
+    if (!UnderAddressSanitizer())
+    {
+        EXPECT_LT(ResidentKiB() - residentBefore, 4 * 1024) << "memory stays flat";
+    }
     EXPECT_LE(m_frame->m_map.Count(), 8 * 3) << "only the flooded keys were learned";
 
     controller.Gesture({0x99, 100, 100}, {0x89, 100, 0});
@@ -423,4 +552,42 @@ TEST(MidiWithoutService, ChoiceShowsNoMidiDisabled)
     else
         unsetenv("JACK_DEFAULT_SERVER");
     unsetenv("JACK_NO_START_SERVER");
+}
+
+// The MIDI service goes away under an open port (the server stops, as when a
+// device is unplugged mid-session); picking the port again cannot open it.
+// The library's error is logged, no port is left open, the editor runs on.
+TEST(MidiPortErrors, PortThatCannotBeOpenedIsLoggedAndLeftClosed)
+{
+    PrivateJackServer server;
+    ASSERT_TRUE(server.Running()) << "cannot start jackd with the dummy driver";
+    FramePeer* frame = nullptr;
+    std::unique_ptr<Controller> controller;
+    {
+        JackServerName useIt(server.Name());
+        controller = std::make_unique<Controller>(UniqueClientName("doomed"));
+        ASSERT_TRUE(controller->Ok()) << controller->Errors();
+        frame = MakeFrame();
+        Activate(frame);
+    }
+    TempDir dir;
+    const wxString logFile = dir.File("keyloom.log");
+    Logger::SetLogFile(logFile);
+    ASSERT_EQ(ChoiceEntries(frame), std::vector<wxString>{controller->PortName()});
+    ASSERT_TRUE(frame->m_midiIn->isPortOpen());
+
+    server.Stop();
+    Pump(300ms);
+    PickPort(frame, 0);
+
+    const std::string log = ReadFile(logFile);
+    const std::string expected =
+        " ERROR Cannot open MIDI port \"" + controller->PortName().ToStdString() + "\": MidiInJack::openPort: ";
+    EXPECT_EQ(log.find(expected), 19u) << log;
+    EXPECT_FALSE(frame->m_midiIn->isPortOpen());
+    const int ticks = frame->timerTicks;
+    Pump(300ms);
+    EXPECT_GT(frame->timerTicks, ticks);
+    DestroyFrame(frame);
+    controller.reset();
 }
