@@ -41,7 +41,6 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
         ++i;
     }
 
-    EXPECT_EQ(m_frame->m_portChoice->GetCount(), 0u);
     EXPECT_GE(m_frame->m_portChoice->GetMinSize().GetWidth(), 250);
 
     wxGrid* grid = m_frame->m_mapGrid;
@@ -49,12 +48,8 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
     ASSERT_EQ(grid->GetNumberCols(), 4);
     EXPECT_FALSE(grid->IsEditable());
     const char* labels[] = {"Type", "Note", "Action to execute", " "};
-    const int widths[] = {50, 50, 200, 20};
     for (int c = 0; c < 4; ++c)
-    {
         EXPECT_EQ(grid->GetColLabelValue(c), labels[c]);
-        EXPECT_EQ(grid->GetColSize(c), widths[c]);
-    }
     EXPECT_EQ(grid->GetRowLabelSize(), 80);
     EXPECT_EQ(grid->GetColLabelSize(), 30);
     EXPECT_FALSE(grid->HasFlag(wxHSCROLL));
@@ -85,6 +80,32 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
     ASSERT_EQ(m_frame->GetIcons().GetIconCount(), 1u);
     EXPECT_TRUE(m_frame->GetIcons().GetIconByIndex(0).IsOk());
     EXPECT_EQ(m_frame->GetIcons().GetIconByIndex(0).GetWidth(), 64);
+}
+
+// The layout as built, before the start-up refresh sizes the columns to their
+// labels and before the first activation fills the port choice.
+TEST(MainWindowLayout, AsBuilt)
+{
+    struct LayoutPeer : MainFrame
+    {
+        using MainFrame::MainFrame;
+        using MainFrame::m_mapGrid;
+        using MainFrame::m_midiTimer;
+        using MainFrame::m_portChoice;
+    };
+    auto* layout = new LayoutPeer(nullptr);
+    EXPECT_EQ(layout->m_portChoice->GetCount(), 0u);
+    EXPECT_EQ(layout->m_portChoice->GetMinSize().GetWidth(), 250);
+    wxGrid* grid = layout->m_mapGrid;
+    ASSERT_EQ(grid->GetNumberRows(), 1);
+    EXPECT_EQ(grid->GetRowSize(0), 30);
+    const int widths[] = {50, 50, 200, 20};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(grid->GetColSize(c), widths[c]) << c;
+    EXPECT_EQ(grid->GetCellValue(0, 0), "");
+    EXPECT_TRUE(layout->m_midiTimer.IsRunning());
+    layout->Destroy();
+    wxTheApp->ProcessIdle();
 }
 
 TEST_F(MainWindow, TimerTicksAboutTenTimesASecond)
