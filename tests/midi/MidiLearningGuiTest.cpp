@@ -19,6 +19,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -158,7 +159,16 @@ public:
         const std::string wait = "jack_wait -w -s " + m_name + " -t 10 >/dev/null 2>&1";
         m_running = m_pid > 0 && std::system(wait.c_str()) == 0;
     }
-    ~PrivateJackServer() { Stop(); }
+    // A server that dies under its clients leaves their semaphores behind.
+    ~PrivateJackServer()
+    {
+        Stop();
+        std::error_code error;
+        const std::string mark = "_" + m_name + "_";
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error))
+            if (entry.path().filename().string().find(mark) != std::string::npos)
+                std::filesystem::remove(entry.path(), error);
+    }
 
     bool Running() const { return m_running; }
     const std::string& Name() const { return m_name; }
