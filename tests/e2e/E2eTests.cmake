@@ -2,7 +2,10 @@
 # builds with the GUI). They need the display the test command provides.
 add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_start_without_midi
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/start_without_midi.sh $<TARGET_FILE:keyloom>)
-set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_start_without_midi PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 120)
+# It types into whatever window has the keyboard on the shared display, so no
+# other test's windows may be up meanwhile.
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_start_without_midi PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 120
+                     RUN_SERIAL TRUE)
 
 # The MIDI GUI tests of every build share the one JACK server of the run and
 # count the ports on it, so they take turns.
