@@ -12,3 +12,14 @@ set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_start_without_midi PROPERTIES ENV
 if(TEST ${KEYLOOM_TEST_PREFIX}gui_midi)
     set_tests_properties(${KEYLOOM_TEST_PREFIX}gui_midi PROPERTIES RESOURCE_LOCK keyloom_jack_server)
 endif()
+
+# Only the MIDI tests use the run's JACK server. A window of another GUI test
+# that gets the focus opens the first port it finds and would learn from the
+# MIDI tests' controllers, so those tests see no MIDI service at all.
+get_property(keyloom_tests DIRECTORY PROPERTY TESTS)
+foreach(test IN LISTS keyloom_tests)
+    if(test MATCHES "gui_[A-Za-z0-9_]+$" AND NOT test MATCHES "gui_midi$")
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "JACK_DEFAULT_SERVER=keyloom-no-midi-service"
+                                                             "JACK_NO_START_SERVER=1")
+    endif()
+endforeach()

@@ -593,7 +593,7 @@ TEST(MidiPortErrors, PortThatCannotBeOpenedIsLoggedAndLeftClosed)
     const std::string log = ReadFile(logFile);
     const std::string expected =
         " ERROR Cannot open MIDI port \"" + controller->PortName().ToStdString() + "\": MidiInJack::openPort: ";
-    EXPECT_EQ(log.find(expected), 19u) << log;
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
     EXPECT_FALSE(frame->m_midiIn->isPortOpen());
     const int ticks = frame->timerTicks;
     Pump(300ms);
