@@ -3,10 +3,10 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
-#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "MapFileTestSupport.h"
 
@@ -81,26 +81,6 @@ protected:
 private:
     wxString m_caption;
     wxString m_text;
-};
-
-// Any dialog that no expectation takes fails the test and is cancelled
-// rather than shown, which would hang the run under Xvfb.
-class UnexpectedDialogGuard : public wxModalDialogHook
-{
-public:
-    UnexpectedDialogGuard() { Register(); }
-    ~UnexpectedDialogGuard() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        wxString what = dialog->GetTitle();
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
-            what = box->GetCaption() + ": " + box->GetMessage();
-        ADD_FAILURE() << "unexpected dialog: " << what.utf8_string();
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
 };
 
 class MapFileCommands : public testing::Test

@@ -6,41 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <vector>
 
 #include <wx/button.h>
 #include <wx/menu.h>
-#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/window.h>
 
+#include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
-
-// Test failures show texts as texts.
-inline void PrintTo(const wxString& text, std::ostream* os)
-{
-    *os << '"' << text.utf8_string() << '"';
-}
-
-// Registered first, so the hooks of wxTEST_DIALOG are asked before it: it
-// only sees dialogs that no expectation took, fails the test and closes them.
-class UnexpectedDialogGuard : public wxModalDialogHook
-{
-public:
-    UnexpectedDialogGuard() { Register(); }
-    ~UnexpectedDialogGuard() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        ADD_FAILURE() << "unexpected dialog: " << dialog->GetClassInfo()->GetClassName() << " \""
-                      << dialog->GetTitle().utf8_string() << "\"";
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-};
 
 struct SeenBox
 {
