@@ -57,7 +57,10 @@ start_jack() {
     # A private server name, so the tests never touch a user's JACK server.
     export JACK_DEFAULT_SERVER="keyloom-test-$$"
     export JACK_NO_AUDIO_RESERVATION=1
-    jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$WORK/jackd.log" 2>&1 &
+    # Without real-time scheduling, on a busy machine (sanitizer builds running
+    # side by side) clients miss the default deadline and the server drops
+    # their MIDI for that cycle: a generous client timeout keeps it waiting.
+    jackd --no-realtime -t 10000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 >"$WORK/jackd.log" 2>&1 &
     cleanup_pids+=($!)
     if timeout 20 jack_wait -w -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1; then
         echo "Private JACK server $JACK_DEFAULT_SERVER (dummy driver)"

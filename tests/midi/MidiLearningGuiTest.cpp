@@ -147,8 +147,8 @@ public:
     PrivateJackServer() : m_name("keyloom-gone-" + std::to_string(getpid()))
     {
         setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        const char* argv[] = {"jackd", "--no-realtime", "-n", m_name.c_str(), "-d",   "dummy",
-                              "-r",    "48000",         "-p", "256",          nullptr};
+        const char* argv[] = {"jackd", "--no-realtime", "-t", "10000", "-n",    m_name.c_str(), "-d",
+                              "dummy", "-r",            "48000", "-p", "1024", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
