@@ -10,7 +10,7 @@ set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_start_without_midi PROPERTIES ENV
 # The MIDI GUI tests of every build share the one JACK server of the run and
 # count the ports on it, so they take turns.
 if(TEST ${KEYLOOM_TEST_PREFIX}gui_midi)
-    set_tests_properties(${KEYLOOM_TEST_PREFIX}gui_midi PROPERTIES RESOURCE_LOCK keyloom_jack_server)
+    set_property(TEST ${KEYLOOM_TEST_PREFIX}gui_midi APPEND PROPERTY RESOURCE_LOCK keyloom_jack_server)
 endif()
 
 # Only the MIDI tests use the run's JACK server. A window of another GUI test
