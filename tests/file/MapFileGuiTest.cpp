@@ -99,12 +99,7 @@ protected:
         wxSetWorkingDirectory(m_startDir);
     }
 
-    void Command(const char* label)
-    {
-        const int id = m_frame->m_mainMenu->FindItem(label);
-        ASSERT_NE(id, wxNOT_FOUND) << label;
-        m_frame->m_mainMenu->SendEvent(id);
-    }
+    void Command(const char* label) { ChooseMenu(m_frame, label); }
     void SaveAsThroughDialog(const std::string& path)
     {
         wxTEST_DIALOG(Command("Save as"), ExpectFileDialog(wxString::FromUTF8(path)));

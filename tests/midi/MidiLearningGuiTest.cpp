@@ -108,15 +108,6 @@ void Activate(FramePeer* frame)
     frame->GetEventHandler()->ProcessEvent(event);
 }
 
-void ChooseMenu(FramePeer* frame, const wxString& label)
-{
-    const int id = frame->m_mainMenu->FindItem(label);
-    ASSERT_NE(id, wxNOT_FOUND) << label;
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(frame->m_mainMenu);
-    frame->m_mainMenu->ProcessEvent(event);
-}
-
 // What a user does to pick an entry of the port choice.
 void PickPort(FramePeer* frame, int index)
 {

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/menu.h>
 #include <wx/dir.h>
 #include <wx/utils.h>
 
@@ -34,6 +36,17 @@ void Pump(std::chrono::milliseconds duration)
         wxTheApp->ProcessPendingEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+void ChooseMenu(FramePeer* frame, const wxString& label)
+{
+    const int id = frame->m_mainMenu->FindItem(label);
+    if (id == wxNOT_FOUND)
+    {
+        ADD_FAILURE() << "no menu item " << label.utf8_string();
+        return;
+    }
+    frame->m_mainMenu->SendEvent(id);
 }
 
 FramePeer* MakeFrame()

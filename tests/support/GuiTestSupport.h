@@ -60,6 +60,10 @@ bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeou
 // Runs the event loop for about the given time.
 void Pump(std::chrono::milliseconds duration = std::chrono::milliseconds(50));
 
+// Sends the command of the "Main" menu item with this label, as the menu does;
+// a label the menu does not have fails the test.
+void ChooseMenu(FramePeer* frame, const wxString& label);
+
 // Creates, shows and returns a fresh main window whose log goes to a file in
 // the test's temp folder; DestroyFrame deletes it at once.
 FramePeer* MakeFrame();

@@ -131,8 +131,7 @@ TEST(AboutOnScreen, WaitsUntilTheUserClosesIt)
                 closed = true;
             }
         });
-    const int id = frame->m_mainMenu->FindItem("About");
-    frame->m_mainMenu->SendEvent(id);
+    ChooseMenu(frame, "About");
     commandReturned = true;
 
     EXPECT_TRUE(closed);

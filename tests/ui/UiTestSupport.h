@@ -85,12 +85,7 @@ protected:
     wxString Cell(int row, int col) const { return m_frame->m_mapGrid->GetCellValue(row, col); }
 
     // The menu command with this label, as the menu sends it.
-    void ChooseMenu(const wxString& label)
-    {
-        const int id = m_frame->m_mainMenu->FindItem(label);
-        ASSERT_NE(id, wxNOT_FOUND) << label.utf8_string();
-        m_frame->m_mainMenu->SendEvent(id);
-    }
+    void ChooseMenu(const wxString& label) { ::ChooseMenu(m_frame, label); }
 
     // A button press as the button itself reports it.
     static void Press(wxButton* button)
