@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@ namespace
 {
 constexpr int MAX_LINK_HOPS = 40; // the kernel's own limit for a path
 constexpr int MAX_NAME_TRIES = 100;
+constexpr size_t READ_CHUNK = 65536;
 
 std::string FolderOf(const std::string& path)
 {
@@ -83,96 +85,129 @@ void SyncFolder(const std::string& folder)
     (void)fsync(fd);
     close(fd);
 }
+
+// Writes all bytes from the file's current offset; a write may take only part
+// of them. 0, or the error that stopped it.
+int WriteAll(int fd, const std::string& bytes)
+{
+    const char* next = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0)
+    {
+        const ssize_t written = ::write(fd, next, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : ENOSPC; // no progress is a full disk by another name
+        next += written;
+        left -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+int ReadAll(int fd, std::string& bytes)
+{
+    char buffer[READ_CHUNK];
+    for (;;)
+    {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
 } // namespace
 
 CustomXmlWriter::CustomXmlWriter(const wxString& targetPath) : m_targetPath(targetPath) {}
 
 CustomXmlWriter::~CustomXmlWriter()
 {
-    if (!m_committed)
-        Discard();
+    Discard();
 }
 
 void CustomXmlWriter::write(const void* data, size_t size)
 {
-    if (m_failed || m_committed)
-        return;
-    if (m_fd < 0 && !Open())
-        return;
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0)
-    {
-        const ssize_t written = ::write(m_fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-        {
-            // A write that makes no progress is a full disk by another name.
-            Fail("writing", written < 0 ? errno : ENOSPC);
-            return;
-        }
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
+    if (!m_committed)
+        m_bytes.append(static_cast<const char*>(data), size);
 }
 
 bool CustomXmlWriter::Commit()
 {
     if (m_committed)
         return !m_failed;
-    // Nothing printed still means an empty target, not an untouched one.
-    if (!m_failed && m_fd < 0)
-        Open();
-    if (!m_failed && fsync(m_fd) != 0)
-        Fail("flushing", errno);
-    if (m_fd >= 0)
-    {
-        const int closed = close(m_fd);
-        const int error = errno;
-        m_fd = -1;
-        if (closed != 0 && !m_failed)
-            Fail("closing", error);
-    }
-    if (!m_failed && rename(m_tempPath.c_str(), m_filePath.c_str()) != 0)
-        Fail("replacing", errno);
-    if (m_failed)
-    {
-        Discard();
-        return false;
-    }
-    m_tempPath.clear();
     m_committed = true;
-    SyncFolder(FolderOf(m_filePath));
-    return true;
-}
 
-bool CustomXmlWriter::Open()
-{
     // pugixml opens files by the UTF-8 form of a wide path; saving the same
     // way keeps a loaded name and a saved name the same file.
     m_filePath = m_targetPath.utf8_string();
     int error = 0;
     if (m_filePath.empty())
-    {
         Fail("opening", ENOENT);
-        return false;
-    }
-    if (!FollowLinks(m_filePath, error))
-    {
+    else if (!FollowLinks(m_filePath, error))
         Fail("following the links of", error);
+    if (m_failed)
         return false;
-    }
 
     struct stat target;
     const bool targetExists = stat(m_filePath.c_str(), &target) == 0;
-    // A file the user may not write stays as it is, as it would with a write
-    // in place; only the folder's permission matters for a rename.
-    if (targetExists && access(m_filePath.c_str(), W_OK) != 0)
-    {
+    if (!targetExists && errno != ENOENT)
         Fail("opening", errno);
+    else if (targetExists && !S_ISREG(target.st_mode))
+        Fail("writing", S_ISDIR(target.st_mode) ? EISDIR : EINVAL); // a device or pipe is no map file
+    // A file the user may not write stays as it is, whatever the folder allows.
+    else if (targetExists && faccessat(AT_FDCWD, m_filePath.c_str(), W_OK, AT_EACCESS) != 0)
+        Fail("opening", errno);
+    if (m_failed)
         return false;
-    }
 
+    const wxString why = targetExists ? WhyNotByRename(target) : wxString();
+    if (why.empty())
+    {
+        m_routeText = targetExists ? "saved by rename: one link, owned by this user, group kept"
+                                   : "saved by rename: new file";
+        SaveByRename(targetExists, target);
+    }
+    else
+    {
+        m_routeText = "saved in place: " + why;
+        SaveInPlace();
+    }
+    Discard();
+    return !m_failed;
+}
+
+// Empty when a rename keeps everything the old file had; otherwise why not.
+// On the way it creates the temporary file and gives it the old group.
+wxString CustomXmlWriter::WhyNotByRename(const struct stat& target)
+{
+    if (target.st_nlink > 1)
+        return wxString::Format("%lu links", static_cast<unsigned long>(target.st_nlink));
+    if (target.st_uid != geteuid())
+        return wxString::Format("owned by user %lu", static_cast<unsigned long>(target.st_uid));
+    // ACLs, labels and the user's own attributes would stay with the old file.
+    errno = 0;
+    const ssize_t attributes = listxattr(m_filePath.c_str(), nullptr, 0);
+    if (attributes > 0)
+        return "extended attributes";
+    if (!CreateTemporaryFile())
+        return wxString::Format("the folder takes no new file (%s)", wxString(std::strerror(errno)));
+    if (fchown(m_fd, static_cast<uid_t>(-1), target.st_gid) != 0)
+    {
+        const wxString reason = wxString::Format("group %lu cannot be given to a new file (%s)",
+                                                 static_cast<unsigned long>(target.st_gid),
+                                                 wxString(std::strerror(errno)));
+        Discard();
+        return reason;
+    }
+    return wxString();
+}
+
+bool CustomXmlWriter::CreateTemporaryFile()
+{
     // A long name plus the suffix must still fit the file system's limit.
     const std::string stem = FolderOf(m_filePath) + "/." + NameOf(m_filePath).substr(0, 100) + ".";
     for (int attempt = 0; attempt < MAX_NAME_TRIES; ++attempt)
@@ -182,28 +217,95 @@ bool CustomXmlWriter::Open()
         if (m_fd >= 0)
         {
             m_tempPath = candidate;
-            break;
+            return true;
         }
         if (errno != EEXIST)
-            break;
+            return false;
     }
-    if (m_fd < 0)
-    {
-        Fail("creating a temporary file for", errno);
-        return false;
-    }
-    if (targetExists && fchmod(m_fd, target.st_mode & 07777) != 0)
-    {
-        Fail("copying the permissions of", errno);
-        return false;
-    }
-    return true;
+    return false;
 }
 
-void CustomXmlWriter::Fail(const char* step, int error)
+void CustomXmlWriter::SaveByRename(bool targetExists, const struct stat& target)
+{
+    if (m_fd < 0 && !CreateTemporaryFile())
+        return Fail("creating a temporary file for", errno);
+    // After the group: a change of group may clear the set-group-ID bit.
+    if (targetExists && fchmod(m_fd, target.st_mode & 07777) != 0)
+        return Fail("copying the permissions of", errno);
+    if (const int error = WriteAll(m_fd, m_bytes))
+        return Fail("writing", error);
+    if (fsync(m_fd) != 0)
+        return Fail("flushing", errno);
+    const int closed = close(m_fd);
+    m_fd = -1;
+    if (closed != 0)
+        return Fail("closing", errno);
+    if (rename(m_tempPath.c_str(), m_filePath.c_str()) != 0)
+        return Fail("replacing", errno);
+    m_tempPath.clear();
+    SyncFolder(FolderOf(m_filePath));
+}
+
+void CustomXmlWriter::SaveInPlace()
+{
+    const int fd = open(m_filePath.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return Fail("opening", errno);
+    std::string old;
+    struct stat opened;
+    int error = 0;
+    const char* step = nullptr;
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        step = "opening", error = EINVAL; // replaced by something else meanwhile
+    else if ((error = ReadAll(fd, old)) != 0)
+        step = "reading the old content of";
+    if (step)
+    {
+        close(fd);
+        return Fail(step, error);
+    }
+
+    // From here on the file may be half new: every failure puts the old bytes back.
+    if (lseek(fd, 0, SEEK_SET) != 0)
+        step = "writing", error = errno;
+    else if ((error = WriteAll(fd, m_bytes)) != 0)
+        step = "writing";
+    else if (ftruncate(fd, static_cast<off_t>(m_bytes.size())) != 0)
+        step = "truncating", error = errno;
+    else if (fsync(fd) != 0)
+        step = "flushing", error = errno;
+    if (step)
+    {
+        const wxString restored = PutOldBytesBack(fd, old);
+        close(fd);
+        return Fail(step, error, restored);
+    }
+    if (close(fd) != 0)
+    {
+        error = errno;
+        const int again = open(m_filePath.c_str(), O_WRONLY | O_CLOEXEC);
+        const wxString restored = again < 0 ? wxString("; the old content could not be put back")
+                                            : PutOldBytesBack(again, old);
+        if (again >= 0)
+            close(again);
+        return Fail("closing", error, restored);
+    }
+}
+
+// Empty when the file holds its old bytes again; otherwise a note for the log.
+wxString CustomXmlWriter::PutOldBytesBack(int fd, const std::string& old)
+{
+    if (lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, old) == 0 && ftruncate(fd, static_cast<off_t>(old.size())) == 0 &&
+        fsync(fd) == 0)
+        return wxString();
+    return wxString::Format("; the old content could not be put back: %s", wxString(std::strerror(errno)));
+}
+
+void CustomXmlWriter::Fail(const char* step, int error, const wxString& more)
 {
     if (!m_failed)
-        m_errorText = wxString::Format("Error %s %s: %s", step, m_targetPath, wxString(std::strerror(error)));
+        m_errorText =
+            wxString::Format("Error %s %s: %s", step, m_targetPath, wxString(std::strerror(error))) + more;
     m_failed = true;
 }
 
