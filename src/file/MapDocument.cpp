@@ -56,11 +56,17 @@ MidiMapEntry* FreeSlot(MidiMap& map)
     return index < 0 ? nullptr : &map[index];
 }
 
-template <typename ReadOne> void ReadBlock(pugi::xml_node block, const char* elementName, MidiMap& map, ReadOne readOne)
+template <typename ReadOne>
+int32_t ReadBlock(pugi::xml_node block, const char* elementName, MidiMap& map, ReadOne readOne)
 {
+    int32_t found = 0;
     for (pugi::xml_node child = block.first_child(); child; child = child.next_sibling())
         if (child.type() == pugi::node_element && std::strcmp(child.name(), elementName) == 0)
+        {
             readOne(child, map);
+            ++found;
+        }
+    return found;
 }
 } // namespace
 
@@ -179,8 +185,9 @@ bool ParseMapFile(const wxString& path, pugi::xml_document& document)
     return result.status == pugi::status_ok;
 }
 
-void ReadMapDocument(const pugi::xml_document& document, MidiMap& map)
+int32_t ReadMapDocument(const pugi::xml_document& document, MidiMap& map)
 {
+    int32_t found = 0;
     // Whatever the root is called: files from other tools name it differently.
     const pugi::xml_node root = document.document_element();
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
@@ -189,27 +196,28 @@ void ReadMapDocument(const pugi::xml_document& document, MidiMap& map)
             continue;
         const char* name = child.name();
         if (std::strcmp(name, "BUTTONS") == 0)
-            ReadButtons(child, map);
+            found += ReadButtons(child, map);
         else if (std::strcmp(name, "FADERS") == 0)
-            ReadFaders(child, map);
+            found += ReadFaders(child, map);
         else if (std::strcmp(name, "ENCODERS") == 0)
-            ReadEncoders(child, map);
+            found += ReadEncoders(child, map);
     }
+    return found;
 }
 
-void ReadButtons(pugi::xml_node block, MidiMap& map)
+int32_t ReadButtons(pugi::xml_node block, MidiMap& map)
 {
-    ReadBlock(block, "BUTTON", map, ReadButton);
+    return ReadBlock(block, "BUTTON", map, ReadButton);
 }
 
-void ReadFaders(pugi::xml_node block, MidiMap& map)
+int32_t ReadFaders(pugi::xml_node block, MidiMap& map)
 {
-    ReadBlock(block, "FADER", map, ReadFader);
+    return ReadBlock(block, "FADER", map, ReadFader);
 }
 
-void ReadEncoders(pugi::xml_node block, MidiMap& map)
+int32_t ReadEncoders(pugi::xml_node block, MidiMap& map)
 {
-    ReadBlock(block, "ENCODER", map, ReadEncoder);
+    return ReadBlock(block, "ENCODER", map, ReadEncoder);
 }
 
 void ReadButton(pugi::xml_node element, MidiMap& map)

@@ -42,11 +42,14 @@ bool ParseMapFile(const wxString& path, pugi::xml_document& document);
 
 // Stores the entries of a parsed document in the map's free slots, in
 // document order, dropping those that find no free slot. Does not sort.
-void ReadMapDocument(const pugi::xml_document& document, MidiMap& map);
+// Returns how many entries the document holds, the dropped ones included, so
+// the caller can tell the user what did not fit.
+int32_t ReadMapDocument(const pugi::xml_document& document, MidiMap& map);
 
-void ReadButtons(pugi::xml_node block, MidiMap& map);
-void ReadFaders(pugi::xml_node block, MidiMap& map);
-void ReadEncoders(pugi::xml_node block, MidiMap& map);
+// Each returns how many elements of its kind the block holds.
+int32_t ReadButtons(pugi::xml_node block, MidiMap& map);
+int32_t ReadFaders(pugi::xml_node block, MidiMap& map);
+int32_t ReadEncoders(pugi::xml_node block, MidiMap& map);
 void ReadButton(pugi::xml_node element, MidiMap& map);
 void ReadFader(pugi::xml_node element, MidiMap& map);
 void ReadEncoder(pugi::xml_node element, MidiMap& map);

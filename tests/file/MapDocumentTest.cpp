@@ -161,8 +161,10 @@ TEST(MapDocumentReader, ToleratesWhatOtherFilesHold)
     for (const Case& c : cases)
     {
         MidiMap map;
-        ASSERT_TRUE(LoadMap(Fixture(std::string("reader/") + c.file), map)) << c.file;
+        int32_t found = -1;
+        ASSERT_TRUE(LoadMap(Fixture(std::string("reader/") + c.file), map, &found)) << c.file;
         EXPECT_EQ(Rows(map), c.rows) << c.file;
+        EXPECT_EQ(found, static_cast<int32_t>(c.rows.size())) << c.file; // misplaced elements are not entries
         // The slots after the last entry stay free and in their reset state.
         const MidiMapEntry& next = map[map.Count()];
         EXPECT_FALSE(next.inUse);
@@ -170,7 +172,7 @@ TEST(MapDocumentReader, ToleratesWhatOtherFilesHold)
     }
 }
 
-TEST(MapDocumentReader, KeepsTheFirst500EntriesInDocumentOrder)
+TEST(MapDocumentReader, KeepsTheFirst500EntriesInDocumentOrderAndCountsThemAll)
 {
     ScratchFolder folder;
     std::string xml = "<MIDIMAP><BUTTONS>";
@@ -184,7 +186,9 @@ TEST(MapDocumentReader, KeepsTheFirst500EntriesInDocumentOrder)
     WriteBytes(folder.File("600.xml"), xml);
 
     MidiMap map;
-    ASSERT_TRUE(LoadMap(folder.File("600.xml"), map));
+    int32_t found = 0;
+    ASSERT_TRUE(LoadMap(folder.File("600.xml"), map, &found));
+    EXPECT_EQ(found, 600); // what the user is told the file held
     ASSERT_EQ(map.Count(), 500);
     EXPECT_EQ(RowOf(map[0]), (Row{BUTTON, 0, 0, PressRelease, "B0"}));
     EXPECT_EQ(RowOf(map[299]), (Row{BUTTON, 0, 299, PressRelease, "B299"}));

@@ -17,6 +17,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <wx/string.h>
 
@@ -75,12 +76,20 @@ inline std::vector<Row> Rows(const MidiMap& map)
     return rows;
 }
 
-// Puts the rows into the map's free slots as a loader would, then sorts.
+// Puts the rows into the map's free slots as a loader would, then sorts. A
+// map without room fails the test at hand rather than the whole binary.
 inline void AddRows(MidiMap& map, const std::vector<Row>& rows)
 {
     for (const Row& r : rows)
     {
-        MidiMapEntry& e = map[map.FirstFreeSlot()];
+        const int32_t slot = map.FirstFreeSlot();
+        if (slot < 0 || slot >= MidiMap::SIZE)
+        {
+            ADD_FAILURE() << "no free slot for the row " << testing::PrintToString(r) << " (FirstFreeSlot() gave "
+                          << slot << ")";
+            break;
+        }
+        MidiMapEntry& e = map[slot];
         e.kind = r.kind;
         e.channel = r.channel;
         e.note = r.note;
@@ -110,14 +119,16 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
-// Loads a file the way the editor does, into a fresh map; false when it does not parse.
-inline bool LoadMap(const std::string& path, MidiMap& map)
+// Loads a file the way the editor does, into a fresh map; false when it does
+// not parse. `found` gets the number of entries the file holds.
+inline bool LoadMap(const std::string& path, MidiMap& map, int32_t* found = nullptr)
 {
     pugi::xml_document document;
     map.ResetMap();
     const bool parsed = ParseMapFile(wxString::FromUTF8(path), document);
-    if (parsed)
-        ReadMapDocument(document, map);
+    const int32_t entries = parsed ? ReadMapDocument(document, map) : 0;
+    if (found)
+        *found = entries;
     map.SortMap();
     return parsed;
 }
