@@ -47,10 +47,17 @@ public:
     void LearnEntry(int32_t channel, int32_t note, int32_t mode);
 
     // Map files (src/file/keyloomFrameFile.cpp)
-    void LoadMapFile(const wxString& path);
+    // Loads the file into a new map; returns how many entries it holds (0 when it did not load).
+    int32_t LoadMapFile(const wxString& path);
+    // Load's whole work once it has a path: the map, status field, list, and a
+    // box when the file held more entries than the map has room for.
+    void OpenMapFile(const wxString& path);
     void SaveAs();
     void SaveToCurrentPath();
-    void WriteMapFile();
+    // Saves under `confirmed`, with the map extension added where missing
+    // (asking first if that replaces a file); true when the file was written.
+    bool SaveMapTo(const wxString& confirmed);
+    bool WriteMapFile(const wxString& path);
 
     // MIDI ports and learning (src/midi/keyloomFrameMidi.cpp)
     void CreateMidiInput();

@@ -1,5 +1,5 @@
 // The main window's "Load", "Save as" and "Save" commands: the file dialogs,
-// the current path in status field 0 and the two error boxes. What the file
+// the current path in status field 0, the replace question and the boxes. What the file
 // holds is MapDocument's business, how it reaches the disk CustomXmlWriter's.
 #include <unistd.h>
 
@@ -16,8 +16,8 @@
 
 namespace
 {
-// The dialogs start where the last one left off: they change the working
-// directory when confirmed.
+// The dialogs start where the last one left off: the folder of the last
+// chosen file becomes the working directory.
 wxString StartFolder()
 {
     char buffer[1024];
@@ -26,28 +26,43 @@ wxString StartFolder()
     return wxString(buffer, wxConvLibc);
 }
 
-// Built from folder and name: GetPath() is not filled in on every route
-// through the dialog, the two parts are.
+// GetPath() is what the user picked, whatever the route: a typed absolute or
+// relative path, a click, Recent, a search result. GetDirectory() is only the
+// folder the chooser shows. A dialog answered by the test hook is never
+// realised and leaves GetPath() empty; only there folder and name are joined.
 wxString ChosenPath(const wxFileDialog& dialog)
 {
-    return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+    wxString path = dialog.GetPath();
+    if (path.empty())
+        path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+    // Absolute before the working directory moves, so the path stays the same file.
+    wxFileName name(path);
+    name.MakeAbsolute();
+    return name.GetFullPath();
 }
 
 // wxFD_CHANGE_DIR is carried out by the dialog's window when the user
 // confirms there; a dialog confirmed by any other route (a modal hook) skips
-// it. Doing it here too makes the next dialog start in the chosen folder
-// either way.
-void EnterChosenFolder(const wxFileDialog& dialog)
+// it. Doing it here too makes the next dialog start in the chosen file's
+// folder either way.
+void EnterFolderOf(const wxString& path)
 {
     wxLogNull noToolkitBoxes; // a folder gone meanwhile only means the old start folder
-    wxSetWorkingDirectory(dialog.GetDirectory());
+    wxSetWorkingDirectory(wxFileName(path).GetPath());
+}
+
+// The file the map goes to: the path with the map extension, added where missing.
+wxString TargetOf(const wxString& path)
+{
+    return path.EndsWith(MAP_FILE_EXTENSION) ? path : path + MAP_FILE_EXTENSION;
 }
 } // namespace
 
-void keyloomFrame::LoadMapFile(const wxString& path)
+int32_t keyloomFrame::LoadMapFile(const wxString& path)
 {
     wxLogNull noToolkitBoxes;
     pugi::xml_document document;
+    int32_t found = 0;
     if (!ParseMapFile(path, document))
     {
         wxMessageBox("The file is not a valid bvmidi file, or there are some problems accessing it.",
@@ -57,9 +72,27 @@ void keyloomFrame::LoadMapFile(const wxString& path)
     {
         NewMap();
         SetFilePath(path);
-        ReadMapDocument(document, m_map);
+        found = ReadMapDocument(document, m_map);
     }
     m_map.SortMap();
+    return found;
+}
+
+void keyloomFrame::OpenMapFile(const wxString& path)
+{
+    const int32_t found = LoadMapFile(path);
+    // The path "Save" writes to: the loaded file, or after a failed load
+    // still the previous one.
+    m_statusBar->SetStatusText(m_filePath, 0);
+    RefreshList();
+    if (found > MidiMap::SIZE)
+    {
+        Logger::Warn(wxString::Format("%s holds %d entries; the first %d were loaded", path, found, MidiMap::SIZE));
+        wxMessageBox(wxString::Format("The file holds %d entries, but a map has room for %d.\n"
+                                      "The first %d were loaded; saving will write only those.",
+                                      found, MidiMap::SIZE, MidiMap::SIZE),
+                     "Loading the file", wxOK | wxICON_WARNING);
+    }
 }
 
 void keyloomFrame::OnLoad(wxCommandEvent& event)
@@ -68,12 +101,9 @@ void keyloomFrame::OnLoad(wxCommandEvent& event)
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_PREVIEW);
     if (dialog.ShowModal() == wxID_OK)
     {
-        EnterChosenFolder(dialog);
-        LoadMapFile(ChosenPath(dialog));
-        // The path "Save" writes to: the loaded file, or after a failed load
-        // still the previous one.
-        m_statusBar->SetStatusText(m_filePath, 0);
-        RefreshList();
+        const wxString path = ChosenPath(dialog);
+        EnterFolderOf(path);
+        OpenMapFile(path);
     }
     event.Skip();
 }
@@ -95,30 +125,47 @@ void keyloomFrame::OnSave(wxCommandEvent& event)
 
 void keyloomFrame::SaveAs()
 {
-    // The dialog asks before an existing file is chosen; that question is the
-    // only one, so "Save" itself never asks again.
+    // The chooser asks before a file it shows is replaced; SaveMapTo asks for
+    // the one it cannot know about, the name with the extension added.
     wxFileDialog dialog(this, "Save file as ...", StartFolder(), wxEmptyString, MAP_FILE_WILDCARD,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
     if (dialog.ShowModal() == wxID_OK)
     {
-        EnterChosenFolder(dialog);
-        SetFilePath(ChosenPath(dialog));
-        SaveToCurrentPath();
+        const wxString path = ChosenPath(dialog);
+        EnterFolderOf(path);
+        SaveMapTo(path);
     }
 }
 
 void keyloomFrame::SaveToCurrentPath()
 {
-    if (!m_filePath.EndsWith(MAP_FILE_EXTENSION))
-        SetFilePath(m_filePath + MAP_FILE_EXTENSION); // the status shows the file actually written
-    m_overwriteConfirmed = true;
-    WriteMapFile();
+    SaveMapTo(m_filePath);
 }
 
-void keyloomFrame::WriteMapFile()
+bool keyloomFrame::SaveMapTo(const wxString& confirmed)
+{
+    // The user confirmed `confirmed`: in the chooser, by loading it, or by an
+    // earlier save. A file under another name was never shown to them.
+    const wxString target = TargetOf(confirmed);
+    if (target != confirmed && wxFileName::Exists(target))
+    {
+        const int answer = wxMessageBox(wxString::Format("The file %s already exists.\nDo you want to replace it?", target),
+                                        "Save file as ...", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
+        if (answer != wxYES)
+            return false;
+    }
+    if (!WriteMapFile(target))
+        return false;
+    // Only a save that went ahead moves the path "Save" writes to.
+    SetFilePath(target);
+    m_overwriteConfirmed = true;
+    return true;
+}
+
+bool keyloomFrame::WriteMapFile(const wxString& path)
 {
     wxLogNull noToolkitBoxes;
-    CustomXmlWriter writer(m_filePath);
+    CustomXmlWriter writer(path);
     {
         pugi::xml_document document;
         BuildMapDocument(m_map, document);
@@ -129,5 +176,8 @@ void keyloomFrame::WriteMapFile()
         Logger::Error(writer.ErrorText());
         wxMessageBox("The filename is not a valid one, or there are some problems accessing the hard disk.",
                      "Error writing the file", wxOK | wxICON_INFORMATION);
+        return false;
     }
+    Logger::Info(path + ": " + writer.RouteText());
+    return true;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
@@ -81,6 +83,52 @@ protected:
 private:
     wxString m_caption;
     wxString m_text;
+};
+
+// The question before a file the chooser never showed is replaced; answers it.
+class ExpectReplaceQuestion : public wxExpectModalBase<wxMessageDialog, ExpectReplaceQuestion>
+{
+public:
+    ExpectReplaceQuestion(const std::string& path, int answer) : m_path(wxString::FromUTF8(path)), m_answer(answer) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetCaption(), "Save file as ...");
+        EXPECT_NE(dialog->GetMessage().Find(m_path), wxNOT_FOUND) << dialog->GetMessage();
+        const long style = dialog->GetMessageDialogStyle();
+        EXPECT_TRUE(style & wxYES_NO) << std::hex << style;
+        EXPECT_FALSE(style & wxCANCEL) << std::hex << style;
+        return m_answer == wxYES ? wxID_YES : wxID_NO;
+    }
+    wxString GetDefaultDescription() const override { return "the question whether to replace " + m_path; }
+
+private:
+    wxString m_path;
+    int m_answer;
+};
+
+// Any message box, confirmed with OK; what it showed goes to the caller.
+class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox>
+{
+public:
+    ExpectMessageBox(wxString* caption, wxString* text, long* style) : m_caption(caption), m_text(text), m_style(style)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        *m_caption = dialog->GetCaption();
+        *m_text = dialog->GetMessage();
+        *m_style = dialog->GetMessageDialogStyle();
+        return wxID_OK;
+    }
+
+private:
+    wxString* m_caption;
+    wxString* m_text;
+    long* m_style;
 };
 
 class MapFileCommands : public testing::Test
@@ -192,7 +240,7 @@ TEST_F(MapFileCommands, SaveAsWritesTheMapUnderTheExtendedName)
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"done.bvmidi", "name.BVMIDI.bvmidi", "show1.bvmidi"}));
 }
 
-TEST_F(MapFileCommands, LoadedFileIsSavedBesideItWithTheExtensionAndWithoutAQuestion)
+TEST_F(MapFileCommands, LoadedFileIsSavedBesideItWithTheExtension)
 {
     const std::string rig = m_folder.File("rig.xml");
     const std::string example = ReadBytes(Fixture("five-entries.bvmidi"));
@@ -212,14 +260,126 @@ TEST_F(MapFileCommands, LoadedFileIsSavedBesideItWithTheExtensionAndWithoutAQues
     EXPECT_EQ(Status(), wxString::FromUTF8(rig));
     EXPECT_EQ(m_frame->m_selectedIndex, -1);
 
-    // An existing target and no question: the guard fails the test on any dialog.
-    WriteBytes(m_folder.File("rig.xml.bvmidi"), "an older save");
+    // No file there: saved without a question (the guard fails the test on any dialog).
     Command("Save");
     EXPECT_EQ(ReadBytes(m_folder.File("rig.xml.bvmidi")), example);
     EXPECT_EQ(ReadBytes(rig), example);
     EXPECT_EQ(FilePath(), rig + ".bvmidi");
     EXPECT_EQ(Status(), wxString::FromUTF8(rig + ".bvmidi"));
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"rig.xml", "rig.xml.bvmidi"}));
+}
+
+// The user confirms one name and the map goes to another, with ".bvmidi"
+// added: an existing file there is only replaced when the user says so, and a
+// "No" changes nothing at all.
+TEST_F(MapFileCommands, FileUnderTheExtendedNameIsReplacedOnlyAfterAYes)
+{
+    struct Route
+    {
+        const char* name;
+        const char* target;
+        std::function<void()> confirm; // what the user did before the save
+        std::function<void(const ExpectReplaceQuestion&)> save; // the save, meeting the question
+
+    };
+    const std::string example = ReadBytes(Fixture("five-entries.bvmidi"));
+    const std::string old = "an older save";
+    const Route routes[] = {
+        {"Save as \"rig\"", "rig.bvmidi", [] {},
+         [this](const ExpectReplaceQuestion& question)
+         {
+             wxTEST_DIALOG(Command("Save as"), ExpectFileDialog(wxString::FromUTF8(m_folder.File("rig"))), question);
+         }},
+        {"Save after loading rig.xml", "rig.xml.bvmidi",
+         [&]
+         {
+             WriteBytes(m_folder.File("rig.xml"), example);
+             LoadThroughDialog(m_folder.File("rig.xml"));
+         },
+         [this](const ExpectReplaceQuestion& question) { wxTEST_DIALOG(Command("Save"), question); }},
+    };
+    for (const Route& route : routes)
+    {
+        SCOPED_TRACE(route.name);
+        Command("New");
+        route.confirm();
+        SetMap(SMALL_MAP);
+        const std::string target = m_folder.File(route.target);
+        const std::string pathBefore = FilePath();
+        WriteBytes(target, old);
+
+        route.save(ExpectReplaceQuestion(target, wxNO));
+        EXPECT_EQ(ReadBytes(target), old);
+        EXPECT_EQ(FilePath(), pathBefore);
+        EXPECT_EQ(Status(), wxString::FromUTF8(pathBefore));
+
+        route.save(ExpectReplaceQuestion(target, wxYES));
+        EXPECT_EQ(ReadBytes(target), PrintMap(m_frame->m_map));
+        EXPECT_EQ(FilePath(), target);
+        EXPECT_EQ(Status(), wxString::FromUTF8(target));
+
+        // The file is now the user's choice: saving again asks nothing.
+        SetMap(ManyButtons(3));
+        Command("Save");
+        EXPECT_EQ(ReadBytes(target), PrintMap(m_frame->m_map));
+        std::filesystem::remove(target);
+    }
+}
+
+TEST_F(MapFileCommands, FailedSaveAsKeepsThePathOfTheLastGoodSave)
+{
+    // Asked again when there was no good save before.
+    SetMap(SMALL_MAP);
+    const std::string tooLong = m_folder.File(std::string(250, 'n')); // too long once ".bvmidi" is added
+    wxTEST_DIALOG(Command("Save as"), ExpectFileDialog(wxString::FromUTF8(tooLong)),
+                  ExpectInfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT));
+    EXPECT_EQ(FilePath(), "");
+    EXPECT_EQ(Status(), "");
+    FileDialogSeen seen;
+    wxTEST_DIALOG(Command("Save"), ExpectFileDialog("", wxID_CANCEL, &seen));
+    EXPECT_EQ(seen.shown, 1);
+
+    const std::string good = m_folder.File("good.bvmidi");
+    SaveAsThroughDialog(good);
+    wxTEST_DIALOG(Command("Save as"), ExpectFileDialog(wxString::FromUTF8(tooLong)),
+                  ExpectInfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT));
+    EXPECT_EQ(FilePath(), good);
+    EXPECT_EQ(Status(), wxString::FromUTF8(good));
+
+    SetMap(ManyButtons(7));
+    Command("Save"); // no dialog: the guard fails the test on one
+    EXPECT_EQ(ReadBytes(good), PrintMap(m_frame->m_map));
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"good.bvmidi"});
+}
+
+TEST_F(MapFileCommands, FileWithMoreEntriesThanTheMapHoldsIsLoadedInPartWithOneBox)
+{
+    const std::string path = m_folder.File("600.bvmidi");
+    std::string xml = "<MIDIMAP><BUTTONS>";
+    for (int i = 0; i < 600; ++i)
+        xml += "<BUTTON action=\"BUTTON_GO " + std::to_string(i) + "\" note=\"" + std::to_string(i % 128) +
+               "\" octave=\"" + std::to_string(i / 128) + "\" />";
+    xml += "</BUTTONS></MIDIMAP>";
+    WriteBytes(path, xml);
+
+    wxTEST_DIALOG(Command("Load"), ExpectFileDialog(wxString::FromUTF8(path)),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the box about the entries left out"));
+    EXPECT_EQ(m_frame->m_map.Count(), 500);
+    EXPECT_EQ(ListRows(), 500);
+    EXPECT_EQ(FilePath(), path);
+
+    // The box's text, with both counts and what saving will do.
+    wxString caption, text;
+    long style = 0;
+    wxTEST_DIALOG(m_frame->OpenMapFile(wxString::FromUTF8(path)),
+                  ExpectMessageBox(&caption, &text, &style));
+    EXPECT_EQ(caption, "Loading the file");
+    EXPECT_EQ(text, "The file holds 600 entries, but a map has room for 500.\n"
+                    "The first 500 were loaded; saving will write only those.");
+    EXPECT_TRUE(style & wxOK) << std::hex << style;
+    // A file that fits says nothing: the guard fails the test on any box.
+    m_frame->OpenMapFile(wxString::FromUTF8(Fixture("five-entries.bvmidi")));
+    EXPECT_EQ(m_frame->m_map.Count(), 5);
 }
 
 TEST_F(MapFileCommands, SavingTwiceReplacesTheFile)
