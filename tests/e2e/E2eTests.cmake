@@ -7,6 +7,13 @@ add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_start_without_midi
 set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_start_without_midi PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 120
                      RUN_SERIAL TRUE)
 
+# Load and Save as through the real GTK chooser. Typed keys go to whatever
+# window has the keyboard, so it runs alone as well.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_file_chooser
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/file_chooser.sh $<TARGET_FILE:keyloom> ${KEYLOOM_FIXTURES_DIR})
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_file_chooser PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 240
+                     RUN_SERIAL TRUE)
+
 # The MIDI GUI tests of every build share the one JACK server of the run and
 # count the ports on it, so they take turns.
 if(TEST ${KEYLOOM_TEST_PREFIX}gui_midi)
