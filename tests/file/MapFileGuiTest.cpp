@@ -4,6 +4,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -394,6 +395,15 @@ TEST_F(MapFileCommands, SavingTwiceReplacesTheFile)
     EXPECT_EQ(second, PrintMap(m_frame->m_map));
     EXPECT_LT(second.size(), first.size());
     EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"show.bvmidi"});
+
+    // Each save leaves one line naming its route and why.
+    const std::string log = ReadBytes(
+        wxString::Format("%s/keyloom-gui-test-%d.log", wxFileName::GetTempDir(), int(getpid())).utf8_string());
+    const std::string path = m_folder.File("show.bvmidi");
+    EXPECT_NE(log.find("INFO  " + path + ": saved by rename: new file\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("INFO  " + path + ": saved by rename: one link, owned by this user, group kept\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(MapFileCommands, MapLargerThanOneOutputBufferSavesAndLoadsWhole)
