@@ -80,7 +80,11 @@ int32_t keyloomFrame::LoadMapFile(const wxString& path)
 
 void keyloomFrame::OpenMapFile(const wxString& path)
 {
-    const int32_t found = LoadMapFile(path);
+    // "Save" must find the same file after a dialog has moved the working
+    // directory, so a relative path (a command-line argument) is fixed now.
+    wxFileName absolute(path);
+    absolute.MakeAbsolute();
+    const int32_t found = LoadMapFile(absolute.GetFullPath());
     // The path "Save" writes to: the loaded file, or after a failed load
     // still the previous one.
     m_statusBar->SetStatusText(m_filePath, 0);

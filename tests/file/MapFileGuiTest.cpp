@@ -497,3 +497,14 @@ TEST_F(MapFileCommands, WriteErrorsShowOneBoxAndKeepTheOldFile)
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(FilePath(), target);
 }
+
+// A path given on the command line may be relative; "Save" must still find
+// the file after a dialog has moved the working directory.
+TEST_F(MapFileCommands, FileOpenedByARelativePathKeepsItsAbsolutePath)
+{
+    WriteBytes(m_folder.File("relative.bvmidi"), ReadBytes(Fixture("five-entries.bvmidi")));
+    m_frame->OpenMapFile("relative.bvmidi"); // the working directory is the test's folder
+    EXPECT_EQ(m_frame->m_map.Count(), 5);
+    EXPECT_EQ(FilePath(), m_folder.File("relative.bvmidi"));
+    EXPECT_EQ(Status(), wxString::FromUTF8(m_folder.File("relative.bvmidi")));
+}
