@@ -7,8 +7,8 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
-#include <sys/xattr.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
@@ -167,8 +167,8 @@ bool CustomXmlWriter::Commit()
     const wxString why = targetExists ? WhyNotByRename(target) : wxString();
     if (why.empty())
     {
-        m_routeText = targetExists ? "saved by rename: one link, owned by this user, group kept"
-                                   : "saved by rename: new file";
+        m_routeText =
+            targetExists ? "saved by rename: one link, owned by this user, group kept" : "saved by rename: new file";
         SaveByRename(targetExists, target);
     }
     else
@@ -197,9 +197,9 @@ wxString CustomXmlWriter::WhyNotByRename(const struct stat& target)
         return wxString::Format("the folder takes no new file (%s)", wxString(std::strerror(errno)));
     if (fchown(m_fd, static_cast<uid_t>(-1), target.st_gid) != 0)
     {
-        const wxString reason = wxString::Format("group %lu cannot be given to a new file (%s)",
-                                                 static_cast<unsigned long>(target.st_gid),
-                                                 wxString(std::strerror(errno)));
+        const wxString reason =
+            wxString::Format("group %lu cannot be given to a new file (%s)", static_cast<unsigned long>(target.st_gid),
+                             wxString(std::strerror(errno)));
         Discard();
         return reason;
     }
@@ -284,8 +284,8 @@ void CustomXmlWriter::SaveInPlace()
     {
         error = errno;
         const int again = open(m_filePath.c_str(), O_WRONLY | O_CLOEXEC);
-        const wxString restored = again < 0 ? wxString("; the old content could not be put back")
-                                            : PutOldBytesBack(again, old);
+        const wxString restored =
+            again < 0 ? wxString("; the old content could not be put back") : PutOldBytesBack(again, old);
         if (again >= 0)
             close(again);
         return Fail("closing", error, restored);
@@ -304,8 +304,7 @@ wxString CustomXmlWriter::PutOldBytesBack(int fd, const std::string& old)
 void CustomXmlWriter::Fail(const char* step, int error, const wxString& more)
 {
     if (!m_failed)
-        m_errorText =
-            wxString::Format("Error %s %s: %s", step, m_targetPath, wxString(std::strerror(error))) + more;
+        m_errorText = wxString::Format("Error %s %s: %s", step, m_targetPath, wxString(std::strerror(error))) + more;
     m_failed = true;
 }
 

@@ -153,8 +153,9 @@ bool keyloomFrame::SaveMapTo(const wxString& confirmed)
     const wxString target = TargetOf(confirmed);
     if (target != confirmed && wxFileName::Exists(target))
     {
-        const int answer = wxMessageBox(wxString::Format("The file %s already exists.\nDo you want to replace it?", target),
-                                        "Save file as ...", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
+        const int answer =
+            wxMessageBox(wxString::Format("The file %s already exists.\nDo you want to replace it?", target),
+                         "Save file as ...", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
         if (answer != wxYES)
             return false;
     }

@@ -58,9 +58,9 @@ SaveResult SaveAsUser(const std::string& path, const std::vector<gid_t>& groups)
     {
         close(pipeFds[0]);
         const User user = SavingUser();
-        if (geteuid() == 0 && (setgroups(groups.size(), groups.data()) != 0 ||
-                               setresgid(user.gid, user.gid, user.gid) != 0 ||
-                               setresuid(user.uid, user.uid, user.uid) != 0))
+        if (geteuid() == 0 &&
+            (setgroups(groups.size(), groups.data()) != 0 || setresgid(user.gid, user.gid, user.gid) != 0 ||
+             setresuid(user.uid, user.uid, user.uid) != 0))
             _exit(3);
         CustomXmlWriter writer(wxString::FromUTF8(path));
         writer.write(NEW_BYTES.data(), NEW_BYTES.size());
@@ -91,7 +91,9 @@ SaveResult SaveAsUser(const std::string& path, const std::vector<gid_t>& groups)
 
 struct stat Stat(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     stat(path.c_str(), &info);
     return info;
 }
@@ -128,56 +130,74 @@ TEST(CustomXmlWriterRoutes, EachSaveKeepsWhatTheOldFileHad)
     {
         const char* name;
         bool needsRoot;
-        std::vector<gid_t> groups;                        // the saving user's supplementary groups
+        std::vector<gid_t> groups;                       // the saving user's supplementary groups
         std::function<void(const std::string&)> prepare; // makes show.bvmidi in the folder
-        const char* route;                                // what the log line starts with
-        std::vector<std::string> names;                   // the folder afterwards
+        const char* route;                               // what the log line starts with
+        std::vector<std::string> names;                  // the folder afterwards
     };
     const Case cases[] = {
-        {"one link, the user's own: replaced by rename, no temporary file left", false, {},
+        {"one link, the user's own: replaced by rename, no temporary file left",
+         false,
+         {},
          [&](const std::string& dir)
          {
              MakeFolder(dir, user.uid, 0755);
              MakeFile(dir + "/show.bvmidi", user.uid, user.gid, 0640);
          },
-         "saved by rename", {"show.bvmidi"}},
-        {"two hard links: both names show the new map", false, {},
+         "saved by rename",
+         {"show.bvmidi"}},
+        {"two hard links: both names show the new map",
+         false,
+         {},
          [&](const std::string& dir)
          {
              MakeFolder(dir, user.uid, 0755);
              MakeFile(dir + "/show.bvmidi", user.uid, user.gid, 0644);
              std::filesystem::create_hard_link(dir + "/show.bvmidi", dir + "/backup.bvmidi");
          },
-         "saved in place: 2 links", {"backup.bvmidi", "show.bvmidi"}},
-        {"a writable file in a folder the user may not write", false, {},
+         "saved in place: 2 links",
+         {"backup.bvmidi", "show.bvmidi"}},
+        {"a writable file in a folder the user may not write",
+         false,
+         {},
          [&](const std::string& dir)
          {
              MakeFolder(dir, user.uid, 0755);
              MakeFile(dir + "/show.bvmidi", user.uid, user.gid, 0644);
              chmod(dir.c_str(), 0555);
          },
-         "saved in place: the folder takes no new file", {"show.bvmidi"}},
-        {"group the user is in, not the primary one: given back to the new file", true, {OTHER_GROUP},
+         "saved in place: the folder takes no new file",
+         {"show.bvmidi"}},
+        {"group the user is in, not the primary one: given back to the new file",
+         true,
+         {OTHER_GROUP},
          [&](const std::string& dir)
          {
              MakeFolder(dir, user.uid, 0755);
              MakeFile(dir + "/show.bvmidi", user.uid, OTHER_GROUP, 0660);
          },
-         "saved by rename", {"show.bvmidi"}},
-        {"group the user is not in: kept by a write in place", true, {},
+         "saved by rename",
+         {"show.bvmidi"}},
+        {"group the user is not in: kept by a write in place",
+         true,
+         {},
          [&](const std::string& dir)
          {
              MakeFolder(dir, user.uid, 0755);
              MakeFile(dir + "/show.bvmidi", user.uid, OTHER_GROUP, 0664);
          },
-         "saved in place: group 4242 cannot be given to a new file", {"show.bvmidi"}},
-        {"another user's file, writable for the user's group: owner kept", true, {},
+         "saved in place: group 4242 cannot be given to a new file",
+         {"show.bvmidi"}},
+        {"another user's file, writable for the user's group: owner kept",
+         true,
+         {},
          [&](const std::string& dir)
          {
              MakeFolder(dir, user.uid, 0777);
              MakeFile(dir + "/show.bvmidi", 0, user.gid, 0664);
          },
-         "saved in place: owned by user 0", {"show.bvmidi"}},
+         "saved in place: owned by user 0",
+         {"show.bvmidi"}},
     };
 
     int number = 0;

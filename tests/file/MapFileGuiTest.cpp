@@ -279,18 +279,15 @@ TEST_F(MapFileCommands, FileUnderTheExtendedNameIsReplacedOnlyAfterAYes)
     {
         const char* name;
         const char* target;
-        std::function<void()> confirm; // what the user did before the save
+        std::function<void()> confirm;                          // what the user did before the save
         std::function<void(const ExpectReplaceQuestion&)> save; // the save, meeting the question
-
     };
     const std::string example = ReadBytes(Fixture("five-entries.bvmidi"));
     const std::string old = "an older save";
     const Route routes[] = {
         {"Save as \"rig\"", "rig.bvmidi", [] {},
          [this](const ExpectReplaceQuestion& question)
-         {
-             wxTEST_DIALOG(Command("Save as"), ExpectFileDialog(wxString::FromUTF8(m_folder.File("rig"))), question);
-         }},
+         { wxTEST_DIALOG(Command("Save as"), ExpectFileDialog(wxString::FromUTF8(m_folder.File("rig"))), question); }},
         {"Save after loading rig.xml", "rig.xml.bvmidi",
          [&]
          {
@@ -372,8 +369,7 @@ TEST_F(MapFileCommands, FileWithMoreEntriesThanTheMapHoldsIsLoadedInPartWithOneB
     // The box's text, with both counts and what saving will do.
     wxString caption, text;
     long style = 0;
-    wxTEST_DIALOG(m_frame->OpenMapFile(wxString::FromUTF8(path)),
-                  ExpectMessageBox(&caption, &text, &style));
+    wxTEST_DIALOG(m_frame->OpenMapFile(wxString::FromUTF8(path)), ExpectMessageBox(&caption, &text, &style));
     EXPECT_EQ(caption, "Loading the file");
     EXPECT_EQ(text, "The file holds 600 entries, but a map has room for 500.\n"
                     "The first 500 were loaded; saving will write only those.");
