@@ -257,3 +257,25 @@ TEST(CustomXmlWriterRoutes, InPlaceWriteThatFailsPartWayPutsTheOldBytesBack)
     EXPECT_EQ(ReadBytes(folder.File("disk/backup.bvmidi")), OLD_BYTES);
     EXPECT_EQ(Stat(path).st_nlink, 2u);
 }
+
+// The folder would take a new file, so a rename could replace the target; the
+// file's own permission still says no.
+TEST(CustomXmlWriterRoutes, FileTheUserMayNotWriteIsRefusedInAFolderTheyMayWrite)
+{
+    ScratchFolder scratch;
+    chmod(scratch.Path().c_str(), 0755);
+    const User user = SavingUser();
+    const std::string dir = scratch.File("show");
+    MakeFolder(dir, user.uid, 0755);
+    const std::string path = dir + "/show.bvmidi";
+    MakeFile(path, user.uid, user.gid, 0444); // the user's own file, read-only
+
+    const SaveResult result = SaveAsUser(path, {});
+    EXPECT_FALSE(result.saved) << result.route;
+    EXPECT_NE(result.error.find("Permission denied"), std::string::npos) << result.error;
+    EXPECT_EQ(ReadBytes(path), OLD_BYTES);
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(dir))
+        names.push_back(item.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"show.bvmidi"});
+}
