@@ -24,7 +24,6 @@ fail() {
     fi
     [ -n "${work:-}" ] && { echo "--- files" >&2; (cd "$work" && find . -path ./log -prune -o -print | sort) >&2; }
     [ -n "${out:-}" ] && { echo "--- stdout" >&2; cat "$out" >&2; echo "--- stderr" >&2; cat "$err" >&2; }
-    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
     exit 1
 }
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
@@ -34,7 +33,17 @@ mapB=$fixtures/file/empty.bvmidi
 [ -s "$mapA" ] && [ -s "$mapB" ] || fail "fixtures missing in $fixtures"
 
 work=$(mktemp -d /tmp/keyloom-e2e-chooser-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# Whatever way the script ends, the editor it started ends with it.
+stop_editor() {
+    [ -n "${pid:-}" ] || return 0
+    kill "$pid" 2>/dev/null || return 0
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+}
+trap 'stop_editor; rm -rf "$work"' EXIT
 out=$work/log/stdout
 err=$work/log/stderr
 mkdir -p "$work/log" "$work/shown" "$work/other/sub/rel"
@@ -162,5 +171,6 @@ done
 kill -0 "$pid" 2>/dev/null && fail "still running 10 s after Exit"
 wait "$pid"
 status=$?
+pid=""
 [ "$status" -eq 0 ] || fail "exit status $status"
 echo "PASS: Load and Save as through the GTK chooser wrote and read the files the user typed"
