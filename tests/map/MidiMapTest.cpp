@@ -123,13 +123,13 @@ TEST(MidiMap, EqualKeysKeepTheirOrderThroughRepeatedSorts)
         map[slot].note = 9;
         map[slot].action = action;
     };
-    // Free slots between them, and a smaller key last, so that a sort that
-    // swaps the smallest forward moves the first duplicate behind the others.
-    put(1, 2, "first");
-    put(3, 2, "second");
-    put(4, 2, "third");
-    put(6, 1, "smaller");
-    put(7, 2, "fourth");
+    // Free slots between them, and a smaller key behind them, so that a sort
+    // that swaps the smallest forward moves the first duplicate behind others.
+    put(0, 2, "first");
+    put(1, 2, "second");
+    put(3, 2, "third");
+    put(5, 1, "smaller");
+    put(6, 2, "fourth");
 
     const std::vector<wxString> expected = {"smaller", "first", "second", "third", "fourth"};
     const auto actions = [&map]
@@ -150,6 +150,7 @@ TEST(MidiMap, EqualKeysKeepTheirOrderThroughRepeatedSorts)
     ASSERT_EQ(map.AddLearnedEntry(0, 0, 0), 0);
     map[0].action = "learned";
     map[1].Reset(); // "smaller"
+    ASSERT_EQ(map.Count(), 1);
     map.SortMap();
     EXPECT_EQ(actions(), (std::vector<wxString>{"learned", "first", "second", "third", "fourth"}));
 }
