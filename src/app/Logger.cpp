@@ -124,6 +124,9 @@ void Logger::WriteToConsole(const wxString& text)
 {
     const std::string line = Narrow(m_timestamp) + ' ' + Narrow(m_levelTag) + ' ' + Narrow(text) + '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
+    // Standard output to a pipe or file is block buffered: a line that waits
+    // there is lost with a crash and shows up late in a terminal log.
+    std::fflush(stdout);
 }
 
 // When the file cannot be opened (or is not one we trust) the file part of the
@@ -143,6 +146,7 @@ void Logger::WriteToFile(const wxString& text)
             const std::string line = Narrow(m_timestamp) + ' ' + Narrow(LevelTag(LogLevels::Warn)) + " Log file " +
                                      Narrow(m_fileName) + " not used: " + reason + '\n';
             std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fflush(stdout);
         }
         return;
     }
