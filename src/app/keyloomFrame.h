@@ -25,6 +25,14 @@ struct MidiPortRecord
     int32_t portNumber = -1;
 };
 
+// What the MIDI library last reported through its error callback during a
+// call from the GUI thread.
+struct MidiLibraryTexts
+{
+    std::string error;
+    std::string warning;
+};
+
 class keyloomFrame : public MainFrame
 {
 public:
@@ -101,7 +109,8 @@ protected:
 
     // MIDI port helpers (src/midi/keyloomFrameMidi.cpp)
     void ClosePortLogged();
-    std::string m_midiErrorText; // errors the library reports through its callback, GUI thread only
+    MidiLibraryTexts m_midiTexts; // what the library reports through its callback, GUI thread only
+    bool m_noServiceLogged = false; // "No MIDI input service" is said once until a service answers
     wxString m_openPortName;     // for the log line when closing the port fails
 
     // List and entry editor helpers (src/ui/keyloomFrameList.cpp)
