@@ -18,7 +18,6 @@ wxAboutDialogInfo KeyloomAboutInfo()
     info.SetDescription(wxGetTranslation("XML for Brevant serie product"));
     info.SetCopyright("(C) 2019-2024 The Keyloom developers");
     info.SetWebSite("https://keyloom.example.org");
-    info.AddDeveloper("The Keyloom developers:");
     info.AddDeveloper("Ada Loomwright");
     info.AddDeveloper("Basil Keysmith");
     info.AddDeveloper("Cleo Faderstone");
