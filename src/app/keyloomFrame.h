@@ -115,7 +115,12 @@ protected:
 
     // List and entry editor helpers (src/ui/keyloomFrameList.cpp)
     void FillListRow(int32_t index);
+    // wxGrid::AutoSizeColumn adds this margin to the widest cell of a column.
+    static constexpr int AUTOSIZE_COLUMN_MARGIN = 10;
     void FitListToRow(int32_t index);
+    int CellBestWidth(int32_t row, int col);
+    void ReportMapFull(int32_t channel, int32_t note, int32_t mode);
+    int64_t m_mapFullLoggedAtMs = -1; // refusals of a full map are logged once a second at most
     void SelectFromGrid(wxGridEvent& event);
     // Dialog helpers (src/ui/keyloomFrameDialogs.cpp)
     void ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen);
