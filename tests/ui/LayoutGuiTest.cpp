@@ -102,7 +102,15 @@ TEST_F(WindowLayout, EditorStaysVisibleAndShowsItsValuesAtEverySize)
         {
             EXPECT_EQ(list, same) << what;
         }
-        EXPECT_GE(m_frame->m_mapGrid->GetColSize(2), m_frame->m_mapGrid->GetTextExtent(*c.action).x) << what;
+        wxGrid* grid = m_frame->m_mapGrid;
+        EXPECT_GE(grid->GetColSize(2), grid->GetTextExtent(*c.action).x) << what;
+        if (c.action == &fromFile)
+        {
+            // What lies past the list's right edge is reached by scrolling.
+            grid->Scroll(grid->GetVirtualSize().x, -1);
+            EXPECT_GT(grid->GetViewStart().x, 0) << what << ": the list does not scroll";
+            grid->Scroll(0, -1);
+        }
     }
 }
 } // namespace
