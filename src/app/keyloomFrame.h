@@ -109,9 +109,9 @@ protected:
 
     // MIDI port helpers (src/midi/keyloomFrameMidi.cpp)
     void ClosePortLogged();
-    MidiLibraryTexts m_midiTexts; // what the library reports through its callback, GUI thread only
+    MidiLibraryTexts m_midiTexts;   // what the library reports through its callback, GUI thread only
     bool m_noServiceLogged = false; // "No MIDI input service" is said once until a service answers
-    wxString m_openPortName;     // for the log line when closing the port fails
+    wxString m_openPortName;        // for the log line when closing the port fails
 
     // List and entry editor helpers (src/ui/keyloomFrameList.cpp)
     void FillListRow(int32_t index);

@@ -25,8 +25,8 @@ void MidiMap::ResetMap()
 // entry is learned or deleted. Slots in use move to the front in their order.
 void MidiMap::SortMap()
 {
-    const auto used = std::stable_partition(m_entries.begin(), m_entries.end(),
-                                            [](const MidiMapEntry& e) { return e.inUse; });
+    const auto used =
+        std::stable_partition(m_entries.begin(), m_entries.end(), [](const MidiMapEntry& e) { return e.inUse; });
     std::stable_sort(m_entries.begin(), used, KeyLess);
 }
 

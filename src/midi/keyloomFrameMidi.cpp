@@ -385,8 +385,8 @@ void keyloomFrame::OpenSelectedPort()
         m_openPortName = row.name;
         return;
     }
-    Logger::Error(
-        wxString::Format("Cannot open MIDI port \"%s\": %s", row.name, wxString(m_midiTexts.error.c_str(), wxConvLibc)));
+    Logger::Error(wxString::Format("Cannot open MIDI port \"%s\": %s", row.name,
+                                   wxString(m_midiTexts.error.c_str(), wxConvLibc)));
     m_midiTexts.error.clear();
     // A port the library half opened would look open but deliver nothing.
     try

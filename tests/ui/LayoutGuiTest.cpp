@@ -46,8 +46,7 @@ TEST_F(WindowLayout, EditorStaysVisibleAndShowsItsValuesAtEverySize)
     wxRect listAtSize[2];
     for (const auto& c : cases)
     {
-        const wxString what =
-            wxString::Format("%dx%d, %zu characters", c.size.x, c.size.y, c.action->length());
+        const wxString what = wxString::Format("%dx%d, %zu characters", c.size.x, c.size.y, c.action->length());
         m_frame->NewMap();
         // Channel and note out of range, as a file may bring them.
         PutEntry(99, 300, 0, BUTTON, *c.action);
@@ -59,8 +58,8 @@ TEST_F(WindowLayout, EditorStaysVisibleAndShowsItsValuesAtEverySize)
         ASSERT_EQ(m_frame->GetSize(), c.size) << what;
 
         const wxRect client(wxPoint(0, 0), m_frame->GetClientSize());
-        for (wxWindow* button : {static_cast<wxWindow*>(m_frame->m_deleteButton),
-                                 static_cast<wxWindow*>(m_frame->m_setActionButton)})
+        for (wxWindow* button :
+             {static_cast<wxWindow*>(m_frame->m_deleteButton), static_cast<wxWindow*>(m_frame->m_setActionButton)})
         {
             const wxRect rect = InFrame(button, m_frame);
             EXPECT_TRUE(client.Contains(rect)) << what << ": " << button->GetLabel() << " at " << rect.x << ","
