@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <wx/strconv.h>
@@ -23,21 +25,37 @@ std::string Narrow(const wxString& text)
 // The log lives at a fixed name in a folder every user can write to, so the
 // file is opened without following a link and without blocking on a planted
 // FIFO, and only written when it is plainly the running user's own file.
-int OpenOwnLogFile(const std::string& path)
+// Returns -1 with the reason when the file is refused or cannot be opened.
+int OpenOwnLogFile(const std::string& path, std::string& reason)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                           S_IRUSR | S_IWUSR);
     if (fd < 0)
-        return -1;
-    struct stat st{};
-    const bool trusted = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                         st.st_nlink == 1 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-    if (!trusted)
     {
-        ::close(fd);
+        const int error = errno;
+        if (error == ELOOP)
+            reason = "it is a symbolic link";
+        else if (error == ENXIO)
+            reason = "it is a FIFO";
+        else
+            reason = std::strerror(error);
         return -1;
     }
-    return fd;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0)
+        reason = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        reason = "it is not a regular file";
+    else if (st.st_uid != ::geteuid())
+        reason = "it belongs to user " + std::to_string(st.st_uid);
+    else if (st.st_nlink != 1)
+        reason = "it has " + std::to_string(st.st_nlink) + " links";
+    else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        reason = "other users may write to it";
+    else
+        return fd;
+    ::close(fd);
+    return -1;
 }
 
 bool WriteAll(int fd, const std::string& bytes)
@@ -106,26 +124,51 @@ void Logger::WriteToConsole(const wxString& text)
 {
     const std::string line = Narrow(m_timestamp) + ' ' + Narrow(m_levelTag) + ' ' + Narrow(text) + '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
+    // Standard output to a pipe or file is block buffered: a line that waits
+    // there is lost with a crash and shows up late in a terminal log.
+    std::fflush(stdout);
 }
 
 // When the file cannot be opened (or is not one we trust) the file part of the
-// line is dropped: the same line has already gone to standard output.
+// line is dropped: the same line has already gone to standard output. Why the
+// file stays empty is said on the console once, not with every line.
 void Logger::WriteToFile(const wxString& text)
 {
     if (m_fileName.empty())
         return;
-    const int fd = OpenOwnLogFile(Narrow(m_fileName));
+    std::string reason;
+    const int fd = OpenOwnLogFile(Narrow(m_fileName), reason);
     if (fd < 0)
+    {
+        if (!m_fileRefusalReported && m_consoleOutput)
+        {
+            m_fileRefusalReported = true;
+            const std::string line = Narrow(m_timestamp) + ' ' + Narrow(LevelTag(LogLevels::Warn)) + " Log file " +
+                                     Narrow(m_fileName) + " not used: " + reason + '\n';
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fflush(stdout);
+        }
         return;
+    }
     const std::string line = Narrow(m_timestamp) + ' ' + Narrow(m_levelTag) + ' ' + Narrow(text) + '\n';
     WriteAll(fd, line);
     ::close(fd);
+}
+
+void Logger::LogToFileOnly(LogLevel level, const wxString& text)
+{
+    if (level > m_level || !m_fileOutput)
+        return;
+    MakeTimestamp();
+    MakeLevelTag(level);
+    WriteToFile(text);
 }
 
 void Logger::Error(const wxString& text) { g_logger.Log(LogLevels::Error, text); }
 void Logger::Warn(const wxString& text) { g_logger.Log(LogLevels::Warn, text); }
 void Logger::Info(const wxString& text) { g_logger.Log(LogLevels::Info, text); }
 void Logger::Debug(const wxString& text) { g_logger.Log(LogLevels::Debug, text); }
+void Logger::DebugToFile(const wxString& text) { g_logger.LogToFileOnly(LogLevels::Debug, text); }
 void Logger::SetGlobalLevel(LogLevel level) { g_logger.SetLevel(level); }
 void Logger::EnableConsole() { g_logger.SetConsoleOutput(true); }
 void Logger::DisableConsole() { g_logger.SetConsoleOutput(false); }

@@ -27,6 +27,9 @@ public:
     void SetFileName(const wxString& path) { m_fileName = path; }
 
     void Log(LogLevel level, const wxString& text);
+    // For what only matters when tracing a fault after the fact (the MIDI
+    // libraries' own notes): the file gets it, the terminal stays quiet.
+    void LogToFileOnly(LogLevel level, const wxString& text);
 
     // Pure formatting, kept apart so the line layout can be checked for any date.
     static wxString FormatTimestamp(const std::tm& local);
@@ -36,6 +39,7 @@ public:
     static void Warn(const wxString& text);
     static void Info(const wxString& text);
     static void Debug(const wxString& text);
+    static void DebugToFile(const wxString& text);
     static void SetGlobalLevel(LogLevel level);
     static void EnableConsole();
     static void DisableConsole();
@@ -55,6 +59,7 @@ private:
     wxString m_timestamp;
     wxString m_levelTag;
     LogLevel m_level = LogLevels::Debug;
+    bool m_fileRefusalReported = false; // the console hears once per run why the file stays empty
 };
 
 extern Logger g_logger;

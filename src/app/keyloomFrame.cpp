@@ -15,8 +15,6 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
     Logger::EnableFile();
     Logger::SetLogFile("/tmp/keyloom.log");
 
-    m_mapGrid->SetWindowStyle(m_mapGrid->GetWindowStyle() & ~wxHSCROLL);
-
     m_portsPending = true;
     m_filePath = wxEmptyString;
     m_overwriteConfirmed = false;

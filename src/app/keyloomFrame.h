@@ -25,6 +25,14 @@ struct MidiPortRecord
     int32_t portNumber = -1;
 };
 
+// What the MIDI library last reported through its error callback during a
+// call from the GUI thread.
+struct MidiLibraryTexts
+{
+    std::string error;
+    std::string warning;
+};
+
 class keyloomFrame : public MainFrame
 {
 public:
@@ -108,12 +116,18 @@ protected:
 
     // MIDI port helpers (src/midi/keyloomFrameMidi.cpp)
     void ClosePortLogged();
-    std::string m_midiErrorText; // errors the library reports through its callback, GUI thread only
-    wxString m_openPortName;     // for the log line when closing the port fails
+    MidiLibraryTexts m_midiTexts;   // what the library reports through its callback, GUI thread only
+    bool m_noServiceLogged = false; // "No MIDI input service" is said once until a service answers
+    wxString m_openPortName;        // for the log line when closing the port fails
 
     // List and entry editor helpers (src/ui/keyloomFrameList.cpp)
     void FillListRow(int32_t index);
+    // wxGrid::AutoSizeColumn adds this margin to the widest cell of a column.
+    static constexpr int AUTOSIZE_COLUMN_MARGIN = 10;
     void FitListToRow(int32_t index);
+    int CellBestWidth(int32_t row, int col);
+    void ReportMapFull(int32_t channel, int32_t note, int32_t mode);
+    int64_t m_mapFullLoggedAtMs = -1; // refusals of a full map are logged once a second at most
     void SelectFromGrid(wxGridEvent& event);
     // Dialog helpers (src/ui/keyloomFrameDialogs.cpp)
     void ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen);

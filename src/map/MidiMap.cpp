@@ -1,6 +1,6 @@
 #include "map/MidiMap.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace
 {
@@ -20,24 +20,14 @@ void MidiMap::ResetMap()
         entry.Reset();
 }
 
-// A selection sort on purpose: with a strict comparison the lowest index wins
-// among equal keys, which keeps the order of duplicate keys from a loaded file
-// the same on every re-sort.
+// Stable on purpose: a loaded file may hold duplicate keys, and they must keep
+// their order on every re-sort, or the list would shuffle them each time an
+// entry is learned or deleted. Slots in use move to the front in their order.
 void MidiMap::SortMap()
 {
-    for (int32_t i = 0; i < SIZE - 1; ++i)
-    {
-        int32_t m = i;
-        for (int32_t j = i + 1; j < SIZE; ++j)
-        {
-            if (!(*this)[j].inUse)
-                continue;
-            if (!(*this)[m].inUse || KeyLess((*this)[j], (*this)[m]))
-                m = j;
-        }
-        if (m != i)
-            std::swap((*this)[i], (*this)[m]);
-    }
+    const auto used =
+        std::stable_partition(m_entries.begin(), m_entries.end(), [](const MidiMapEntry& e) { return e.inUse; });
+    std::stable_sort(m_entries.begin(), used, KeyLess);
 }
 
 int32_t MidiMap::FindEntry(int32_t channel, int32_t note, int32_t mode) const

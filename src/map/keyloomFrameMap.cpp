@@ -2,6 +2,8 @@
 #include "app/keyloomFrame.h"
 #include "map/ActionCatalogue.h"
 
+#include <algorithm>
+
 void keyloomFrame::NewMap()
 {
     m_filePath = wxEmptyString;
@@ -22,4 +24,26 @@ void keyloomFrame::SetFilePath(const wxString& path)
 void keyloomFrame::BuildActionCatalogue()
 {
     FillActionCatalogue(m_buttonActions, m_faderActions);
+
+    // The editor's action field shows any name on offer whole; only a longer
+    // one from a file is shortened (its tooltip has it whole).
+    wxString widestName;
+    int widest = -1;
+    for (const wxArrayString* names : {&m_buttonActions, &m_faderActions})
+        for (const wxString& name : *names)
+        {
+            const int width = m_actionValue->GetTextExtent(name).GetWidth();
+            if (width > widest)
+            {
+                widest = width;
+                widestName = name;
+            }
+        }
+    const wxString shown = m_actionValue->GetLabel();
+    m_actionValue->SetLabel(widestName);
+    m_actionValue->InvalidateBestSize();
+    m_actionValue->SetMinSize(m_actionValue->GetBestSize());
+    m_actionValue->SetLabel(shown);
+    m_entryPanel->Layout();
+    Layout();
 }

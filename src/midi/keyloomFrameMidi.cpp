@@ -4,9 +4,18 @@
 // here runs on the GUI thread, and no RtMidiError leaves this file.
 #include "app/keyloomFrame.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <iostream>
 
 #include <RtMidi.h>
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
 #include <wx/strconv.h>
 #include <wx/thread.h>
 
@@ -20,29 +29,154 @@ const char* const CLIENT_NAME = "RtMidi Input Client";
 const char* const INPUT_PORT_NAME = "RtMidi Input";
 constexpr unsigned int LIBRARY_QUEUE_LIMIT = 100;
 
+// The libraries' own notes (no sequencer device, no JACK server, and so on)
+// would fill the terminal on every machine without a MIDI service. They go to
+// the log file, where they help to trace a fault; the user is told about a
+// missing service by one line of our own. The log serves the GUI thread only;
+// what the libraries' own threads report (a server gone mid-session) is rare
+// and a real fault, so it goes to standard error as the library would print it.
+void LibraryNote(const char* library, const std::string& text)
+{
+    std::string trimmed = text;
+    while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == ' '))
+        trimmed.pop_back();
+    const size_t start = trimmed.find_first_not_of("\n ");
+    if (start == std::string::npos)
+        return;
+    trimmed.erase(0, start);
+    if (!wxThread::IsMain())
+    {
+        const std::string line = std::string(library) + ": " + trimmed + "\n";
+        std::fputs(line.c_str(), stderr);
+        return;
+    }
+    Logger::DebugToFile(wxString::Format("%s: %s", library, wxString(trimmed.c_str(), wxConvLibc)));
+}
+
+// ALSA reads errno after reporting (as in "return -errno"), so the hooks must
+// leave it as they found it, whatever the log does.
+void OnAlsaMessage(const char* file, int line, const char* function, int err, const char* format, ...)
+{
+    const int savedErrno = errno;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    char where[256];
+    std::snprintf(where, sizeof where, "%s:%d (%s) ", file ? file : "?", line, function ? function : "?");
+    std::string note = std::string(where) + text;
+    if (err != 0)
+        note += std::string(": ") + snd_strerror(err);
+    LibraryNote("ALSA", note);
+    errno = savedErrno;
+}
+
+void OnJackMessage(const char* text)
+{
+    const int savedErrno = errno;
+    LibraryNote("JACK", text ? text : "");
+    errno = savedErrno;
+}
+
+// Both libraries offer a process-wide hook; it must be in place before the
+// first client or sequencer is opened.
+void InstallLibraryHooks()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    snd_lib_error_set_handler(&OnAlsaMessage);
+    jack_set_error_function(&OnJackMessage);
+    jack_set_info_function(&OnJackMessage);
+}
+
+// RtMidi's constructor reports problems by printing warnings to std::cerr
+// before an error callback can exist. While it runs, standard error goes to
+// an anonymous file whose text is then logged like the libraries' other
+// notes. A file rather than a pipe: a long text can never block the writer.
+class StderrToLog
+{
+public:
+    StderrToLog()
+    {
+        std::cerr.flush();
+        std::fflush(stderr);
+        m_file = ::memfd_create("keyloom-midi-notes", MFD_CLOEXEC);
+        if (m_file < 0)
+            return;
+        m_saved = ::dup(STDERR_FILENO);
+        if (m_saved < 0 || ::dup2(m_file, STDERR_FILENO) < 0)
+        {
+            Restore();
+            ::close(m_file);
+            m_file = -1;
+        }
+    }
+    ~StderrToLog()
+    {
+        if (m_file < 0)
+            return;
+        std::cerr.flush();
+        std::fflush(stderr);
+        Restore();
+        std::string text;
+        char buffer[1024];
+        ssize_t n = 0;
+        if (::lseek(m_file, 0, SEEK_SET) == 0)
+            while ((n = ::read(m_file, buffer, sizeof buffer)) > 0)
+                text.append(buffer, static_cast<size_t>(n));
+        ::close(m_file);
+        LibraryNote("RtMidi", text);
+    }
+    StderrToLog(const StderrToLog&) = delete;
+    StderrToLog& operator=(const StderrToLog&) = delete;
+
+private:
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    int m_file = -1;
+    int m_saved = -1;
+};
+
 // Once an error callback is set the library stops printing and throwing and
-// reports here instead. Warnings (such as the repeated callback registration
-// on every reopening) are of no use to the user and are dropped; errors are
+// reports here instead. Warnings (such as a JACK server that is not running)
+// are of no use to the user and go to the log file only; the port scan reads
+// them to tell a missing service from a service without ports. Errors are
 // kept for the operation that caused them to report.
 void OnLibraryError(RtMidiError::Type type, const std::string& text, void* userData)
 {
-    if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING)
-        return;
     // Only the GUI thread's calls into the library can fail this way; never
     // touch the shared text from anywhere else.
     if (!wxThread::IsMain() || userData == nullptr)
         return;
-    *static_cast<std::string*>(userData) = text;
+    auto* texts = static_cast<MidiLibraryTexts*>(userData);
+    if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING)
+    {
+        LibraryNote("RtMidi", text);
+        texts->warning = text;
+        return;
+    }
+    texts->error = text;
 }
 
 RtMidiIn* TryCreate(RtMidi::Api api)
 {
+    StderrToLog quiet;
     try
     {
         return new RtMidiIn(api, CLIENT_NAME, LIBRARY_QUEUE_LIMIT);
     }
-    catch (const RtMidiError&)
+    catch (const RtMidiError& error)
     {
+        LibraryNote("RtMidi", error.getMessage());
         return nullptr;
     }
 }
@@ -76,36 +210,55 @@ wxString PortNameText(const std::string& name)
 // and the window works without MIDI.
 void keyloomFrame::CreateMidiInput()
 {
+    InstallLibraryHooks();
     m_midiIn = TryCreate(RtMidi::UNSPECIFIED);
-    if (m_midiIn)
+    if (!m_midiIn)
     {
-        m_midiIn->setErrorCallback(&OnLibraryError, &m_midiErrorText);
-        return;
-    }
-
-    std::vector<RtMidi::Api> apis;
-    RtMidi::getCompiledApi(apis);
-    RtMidiIn* firstCreated = nullptr;
-    for (const RtMidi::Api api : apis)
-    {
-        RtMidiIn* candidate = TryCreate(api);
-        if (!candidate)
-            continue;
-        candidate->setErrorCallback(&OnLibraryError, &m_midiErrorText);
-        if (PortCount(*candidate) > 0)
+        std::vector<RtMidi::Api> apis;
+        RtMidi::getCompiledApi(apis);
+        RtMidiIn* firstCreated = nullptr;
+        for (const RtMidi::Api api : apis)
         {
-            delete firstCreated;
-            m_midiIn = candidate;
-            m_midiErrorText.clear();
-            return;
+            RtMidiIn* candidate = TryCreate(api);
+            if (!candidate)
+                continue;
+            candidate->setErrorCallback(&OnLibraryError, &m_midiTexts);
+            if (PortCount(*candidate) > 0)
+            {
+                delete firstCreated;
+                firstCreated = nullptr;
+                m_midiIn = candidate;
+                break;
+            }
+            if (firstCreated)
+                delete candidate;
+            else
+                firstCreated = candidate;
         }
-        if (firstCreated)
-            delete candidate;
-        else
-            firstCreated = candidate;
+        if (!m_midiIn)
+            m_midiIn = firstCreated;
     }
-    m_midiIn = firstCreated;
-    m_midiErrorText.clear();
+    m_midiTexts = MidiLibraryTexts{};
+    if (!m_midiIn)
+        return;
+    m_midiIn->setErrorCallback(&OnLibraryError, &m_midiTexts);
+    // Once, before any port is opened: the library keeps both across closing
+    // and opening ports, and a callback in place before the first open means
+    // no message of a freshly opened port lands in the library's own queue,
+    // which nothing reads. Setting it later would also race with the
+    // library's input thread.
+    try
+    {
+        m_midiIn->setCallback(&keyloomFrame::MidiInputCallback, this);
+        m_midiIn->ignoreTypes(false, false, false);
+    }
+    catch (const RtMidiError& error)
+    {
+        m_midiTexts.error = error.getMessage();
+    }
+    if (!m_midiTexts.error.empty())
+        Logger::Error(wxString::Format("Cannot receive MIDI: %s", wxString(m_midiTexts.error.c_str(), wxConvLibc)));
+    m_midiTexts = MidiLibraryTexts{};
 }
 
 void keyloomFrame::CloseMidiInput()
@@ -121,7 +274,7 @@ void keyloomFrame::ClosePortLogged()
 {
     if (!m_midiIn)
         return;
-    m_midiErrorText.clear();
+    m_midiTexts.error.clear();
     try
     {
         if (m_midiIn->isPortOpen())
@@ -129,12 +282,12 @@ void keyloomFrame::ClosePortLogged()
     }
     catch (const RtMidiError& error)
     {
-        m_midiErrorText = error.getMessage();
+        m_midiTexts.error = error.getMessage();
     }
-    if (!m_midiErrorText.empty())
+    if (!m_midiTexts.error.empty())
         Logger::Error(wxString::Format("Cannot close MIDI port \"%s\": %s", m_openPortName,
-                                       wxString(m_midiErrorText.c_str(), wxConvLibc)));
-    m_midiErrorText.clear();
+                                       wxString(m_midiTexts.error.c_str(), wxConvLibc)));
+    m_midiTexts.error.clear();
     m_openPortName.clear();
 }
 
@@ -145,27 +298,41 @@ void keyloomFrame::ScanPorts()
         row.name = wxEmptyString;
         row.portNumber = -1;
     }
-    if (!m_midiIn)
-        return;
-
-    // Ports beyond the tenth are not offered: the choice holds ten at most.
-    const unsigned int count = std::min<unsigned int>(PortCount(*m_midiIn), MAX_PORTS);
-    for (unsigned int i = 0; i < count; ++i)
+    bool serviceAnswered = false;
+    if (m_midiIn)
     {
-        std::string name;
-        try
+        m_midiTexts.warning.clear();
+        // Ports beyond the tenth are not offered: the choice holds ten at most.
+        const unsigned int found = PortCount(*m_midiIn);
+        // A back end that cannot reach its service lists no port and warns.
+        serviceAnswered = found > 0 || m_midiTexts.warning.empty();
+        const unsigned int count = std::min<unsigned int>(found, MAX_PORTS);
+        for (unsigned int i = 0; i < count; ++i)
         {
-            name = m_midiIn->getPortName(i);
+            std::string name;
+            try
+            {
+                name = m_midiIn->getPortName(i);
+            }
+            catch (const RtMidiError&)
+            {
+                // A port that vanished since the count keeps its row; opening it
+                // then reports the library's error.
+            }
+            m_ports[i].name = PortNameText(name);
+            m_ports[i].portNumber = static_cast<int32_t>(i);
         }
-        catch (const RtMidiError&)
-        {
-            // A port that vanished since the count keeps its row; opening it
-            // then reports the library's error.
-        }
-        m_ports[i].name = PortNameText(name);
-        m_ports[i].portNumber = static_cast<int32_t>(i);
     }
-    m_midiErrorText.clear();
+    m_midiTexts = MidiLibraryTexts{};
+
+    // The one line a start without MIDI leaves on the terminal.
+    if (serviceAnswered)
+        m_noServiceLogged = false;
+    else if (!m_noServiceLogged)
+    {
+        m_noServiceLogged = true;
+        Logger::Warn("No MIDI input service (ALSA sequencer, JACK)");
+    }
 }
 
 void keyloomFrame::RefreshPorts()
@@ -203,29 +370,24 @@ void keyloomFrame::OpenSelectedPort()
         return;
 
     const MidiPortRecord& row = m_ports[selection];
-    m_midiErrorText.clear();
+    m_midiTexts.error.clear();
     try
     {
         m_midiIn->openPort(static_cast<unsigned int>(row.portNumber), INPUT_PORT_NAME);
-        if (m_midiErrorText.empty())
-        {
-            m_midiIn->setCallback(&keyloomFrame::MidiInputCallback, this);
-            m_midiIn->ignoreTypes(false, false, false);
-        }
     }
     catch (const RtMidiError& error)
     {
-        m_midiErrorText = error.getMessage();
+        m_midiTexts.error = error.getMessage();
     }
 
-    if (m_midiErrorText.empty())
+    if (m_midiTexts.error.empty())
     {
         m_openPortName = row.name;
         return;
     }
-    Logger::Error(
-        wxString::Format("Cannot open MIDI port \"%s\": %s", row.name, wxString(m_midiErrorText.c_str(), wxConvLibc)));
-    m_midiErrorText.clear();
+    Logger::Error(wxString::Format("Cannot open MIDI port \"%s\": %s", row.name,
+                                   wxString(m_midiTexts.error.c_str(), wxConvLibc)));
+    m_midiTexts.error.clear();
     // A port the library half opened would look open but deliver nothing.
     try
     {
@@ -235,7 +397,7 @@ void keyloomFrame::OpenSelectedPort()
     catch (const RtMidiError&)
     {
     }
-    m_midiErrorText.clear();
+    m_midiTexts.error.clear();
 }
 
 void keyloomFrame::OnActivate(wxActivateEvent& event)

@@ -61,7 +61,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_mapGrid->SetRowLabelSize(80);
     m_mapGrid->SetRowLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
     m_mapGrid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_TOP);
-    bodyRow->Add(m_mapGrid, 0, wxALL | wxEXPAND, 5);
+    // The list takes the width the entry editor leaves; wider content scrolls
+    // inside it instead of pushing the editor out of the window.
+    m_mapGrid->SetMinSize(wxSize(200, 100));
+    bodyRow->Add(m_mapGrid, 1, wxALL | wxEXPAND, 5);
 
     wxBoxSizer* rightColumn = new wxBoxSizer(wxVERTICAL);
 
@@ -93,7 +96,11 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_actionCaption = new wxStaticText(m_entryPanel, wxID_ANY, "Action", wxDefaultPosition, wxDefaultSize, 0);
     m_actionCaption->Wrap(-1);
     entrySizer->Add(m_actionCaption, 0, wxALL, 5);
-    m_actionValue = new wxStaticText(m_entryPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
+    // A fixed width (set from the action names on offer): a longer action
+    // from a file is shortened with an ellipsis rather than widening the
+    // editor past the window's edge.
+    m_actionValue = new wxStaticText(m_entryPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                     wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
     m_actionValue->Wrap(-1);
     entrySizer->Add(m_actionValue, 0, wxALL, 5);
     m_setActionButton = new wxButton(m_entryPanel, wxID_ANY, "SetAction", wxDefaultPosition, wxDefaultSize, 0);
@@ -124,7 +131,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     modeSizer->Fit(m_modePanel);
     rightColumn->Add(m_modePanel, 1, wxALL | wxEXPAND, 5);
 
-    bodyRow->Add(rightColumn, 1, wxEXPAND, 5);
+    bodyRow->Add(rightColumn, 0, wxEXPAND, 5);
     mainSizer->Add(bodyRow, 10, wxEXPAND, 5);
 
     SetSizer(mainSizer);
@@ -133,7 +140,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_midiTimer.SetOwner(this, wxID_ANY);
     m_midiTimer.Start(100, wxTIMER_CONTINUOUS);
 
-    m_statusBar = CreateStatusBar(1, wxSTB_SIZEGRIP, wxID_ANY);
+    // The file path, and notes about what the editor could not do.
+    m_statusBar = CreateStatusBar(2, wxSTB_SIZEGRIP, wxID_ANY);
+    const int statusWidths[] = {-3, -2};
+    m_statusBar->SetStatusWidths(2, statusWidths);
 
     Centre(wxBOTH);
 

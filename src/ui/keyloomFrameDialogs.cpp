@@ -18,7 +18,6 @@ wxAboutDialogInfo KeyloomAboutInfo()
     info.SetDescription(wxGetTranslation("XML for Brevant serie product"));
     info.SetCopyright("(C) 2019-2024 The Keyloom developers");
     info.SetWebSite("https://keyloom.example.org");
-    info.AddDeveloper("The Keyloom developers:");
     info.AddDeveloper("Ada Loomwright");
     info.AddDeveloper("Basil Keysmith");
     info.AddDeveloper("Cleo Faderstone");
@@ -106,8 +105,15 @@ void keyloomFrame::ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen)
     if (entry.kind == FADER)
         entry.playbackNumber = PlaybackNumberFromAction(entry.action);
 
+    // The column follows the new name as a refresh would size it: wider for a
+    // longer name, measured again when the old name was the widest.
+    const bool wasWidest = CellBestWidth(index, 2) + AUTOSIZE_COLUMN_MARGIN >= m_mapGrid->GetColSize(2);
     m_mapGrid->SetCellValue(index, 2, entry.action);
-    // A longer name widens the column as a reload would, instead of being cut.
+    if (wasWidest)
+    {
+        wxGridUpdateLocker locker(m_mapGrid);
+        m_mapGrid->AutoSizeColumn(2, true);
+    }
     FitListToRow(index);
     Layout();
     if (index == m_selectedIndex)

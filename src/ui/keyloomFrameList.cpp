@@ -3,18 +3,19 @@
 // "New" and "Delete" commands. Row i of the grid always shows slot i.
 #include "app/keyloomFrame.h"
 
+#include <vector>
+
 #include <wx/dcclient.h>
 #include <wx/msgdlg.h>
+#include <wx/time.h>
 
+#include "app/Logger.h"
 #include "map/EntryText.h"
 
 namespace
 {
 constexpr int LIST_COLUMNS = 4;
 const char* const ROW_MARK = " Keyloom";
-
-// wxGrid::AutoSizeColumn adds this margin to the widest cell of a column.
-constexpr int AUTOSIZE_COLUMN_MARGIN = 10;
 
 // Keeps handlers from treating the grid's own cursor moves as the user's.
 class UpdateGuard
@@ -61,8 +62,12 @@ void keyloomFrame::RefreshList()
         for (int32_t i = 0; i < count; ++i)
             FillListRow(i);
         m_mapGrid->EndBatch();
-        m_mapGrid->AutoSize();
+        // Every column and row to its content. The grid keeps the width the
+        // window gives it and scrolls what does not fit.
+        m_mapGrid->AutoSizeColumns(true);
+        m_mapGrid->AutoSizeRows(true);
     }
+    m_statusBar->SetStatusText(wxEmptyString, 1);
     Layout();
 
     // The rows were rebuilt, so the editor must not go on showing an entry
@@ -87,42 +92,36 @@ void keyloomFrame::InsertListRow(int32_t index)
     Layout();
 }
 
-// Sizes the grid for one new or changed row the way AutoSize() would size the
+int keyloomFrame::CellBestWidth(int32_t row, int col)
+{
+    wxClientDC dc(m_mapGrid->GetGridWindow());
+    wxGridCellAttrPtr attr = m_mapGrid->GetOrCreateCellAttrPtr(row, col);
+    wxGridCellRendererPtr renderer(m_mapGrid->GetCellRenderer(row, col));
+    return renderer->GetBestWidth(*m_mapGrid, *attr, dc, row, col, m_mapGrid->GetRowSize(row));
+}
+
+// Sizes the grid for one new or changed row the way a refresh would size the
 // whole table, measuring only that row: a column is re-measured only when the
 // row's cell needs more width than the column has.
 void keyloomFrame::FitListToRow(int32_t index)
 {
     wxGridUpdateLocker locker(m_mapGrid);
-    {
-        wxClientDC dc(m_mapGrid->GetGridWindow());
-        for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
-        {
-            wxGridCellAttrPtr attr = m_mapGrid->GetOrCreateCellAttrPtr(index, col);
-            wxGridCellRendererPtr renderer(m_mapGrid->GetCellRenderer(index, col));
-            const int width = renderer->GetBestWidth(*m_mapGrid, *attr, dc, index, col, m_mapGrid->GetRowSize(index));
-            if (width + AUTOSIZE_COLUMN_MARGIN > m_mapGrid->GetColSize(col))
-                m_mapGrid->AutoSizeColumn(col, true);
-        }
-    }
-    m_mapGrid->AutoSizeRow(index, true);
-
-    // The rest of AutoSize(): the grid's client area takes the whole table so
-    // that it needs no scroll bars.
-    int width = m_mapGrid->GetRowLabelSize();
     for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
-        width += m_mapGrid->GetColSize(col);
-    int height = m_mapGrid->GetColLabelSize();
-    for (int row = 0; row < m_mapGrid->GetNumberRows(); ++row)
-        height += m_mapGrid->GetRowSize(row);
-    m_mapGrid->SetScrollbars(m_mapGrid->GetScrollLineX(), m_mapGrid->GetScrollLineY(), 0, 0, 0, 0, true);
-    m_mapGrid->SetClientSize(width, height);
-    m_mapGrid->InvalidateBestSize();
+        if (CellBestWidth(index, col) + AUTOSIZE_COLUMN_MARGIN > m_mapGrid->GetColSize(col))
+            m_mapGrid->AutoSizeColumn(col, true);
+    m_mapGrid->AutoSizeRow(index, true);
 }
 
 void keyloomFrame::SelectEntry(int32_t index)
 {
     if (index < 0 || index >= MidiMap::SIZE || !m_map[index].inUse)
         return;
+    // The cursor goes along, so the arrow keys move from the selected entry.
+    if (m_mapGrid->GetGridCursorRow() != index)
+    {
+        UpdateGuard guard(m_updatingList);
+        m_mapGrid->SetGridCursor(index, 0);
+    }
     m_mapGrid->SelectRow(index, false);
     m_mapGrid->MakeCellVisible(index, 0);
     m_selectedIndex = index;
@@ -139,6 +138,7 @@ void keyloomFrame::ShowSelectedEntry()
         m_noteValue->SetLabel(wxEmptyString);
         m_noteNameValue->SetLabel("Note_name");
         m_actionValue->SetLabel(wxEmptyString);
+        m_actionValue->UnsetToolTip();
         m_modeBlankPanel->Hide();
         m_modeRadio->Enable();
         m_modeRadio->SetSelection(0);
@@ -154,6 +154,8 @@ void keyloomFrame::ShowSelectedEntry()
     m_noteValue->SetLabel(wxString::Format("%d", static_cast<int>(entry.note)));
     m_noteNameValue->SetLabel(NoteName(entry.note));
     m_actionValue->SetLabel(entry.action);
+    // The field shortens an action longer than any name on offer.
+    m_actionValue->SetToolTip(entry.action);
     if (entry.kind != BUTTON)
     {
         m_modePanel->Hide();
@@ -200,9 +202,26 @@ void keyloomFrame::LearnEntry(int32_t channel, int32_t note, int32_t mode)
     }
     index = m_map.AddLearnedEntry(channel, note, mode);
     if (index < 0)
+    {
+        ReportMapFull(channel, note, mode);
         return;
+    }
     InsertListRow(index);
     SelectEntry(index);
+}
+
+// A controller may keep sending while the map is full, so the log hears about
+// it once a second at most; the status bar says it every time.
+void keyloomFrame::ReportMapFull(int32_t channel, int32_t note, int32_t mode)
+{
+    m_statusBar->SetStatusText(wxString::Format("The map is full (%d entries)", static_cast<int>(MidiMap::SIZE)), 1);
+    const int64_t now = wxGetLocalTimeMillis().GetValue();
+    if (m_mapFullLoggedAtMs >= 0 && now - m_mapFullLoggedAtMs < 1000)
+        return;
+    m_mapFullLoggedAtMs = now;
+    Logger::Warn(wxString::Format("The map is full (%d entries): channel %d note %d mode %d not learned",
+                                  static_cast<int>(MidiMap::SIZE), static_cast<int>(channel), static_cast<int>(note),
+                                  static_cast<int>(mode)));
 }
 
 void keyloomFrame::OnNew(wxCommandEvent& event)
@@ -239,10 +258,20 @@ void keyloomFrame::OnDeleteClicked(wxCommandEvent& event)
         event.Skip();
         return;
     }
+    // A column whose widest cell goes with the row is measured again, so the
+    // columns end up as a refresh of the remaining map would make them.
+    std::vector<int> shrinking;
+    for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
+        if (CellBestWidth(m_selectedIndex, col) + AUTOSIZE_COLUMN_MARGIN >= m_mapGrid->GetColSize(col))
+            shrinking.push_back(col);
     {
         UpdateGuard guard(m_updatingList);
+        wxGridUpdateLocker locker(m_mapGrid);
         m_mapGrid->DeleteRows(m_selectedIndex, 1, true);
+        for (const int col : shrinking)
+            m_mapGrid->AutoSizeColumn(col, true);
     }
+    m_statusBar->SetStatusText(wxEmptyString, 1);
     m_map[m_selectedIndex].Reset();
     m_map.SortMap();
     if (m_selectedIndex >= m_mapGrid->GetNumberRows())

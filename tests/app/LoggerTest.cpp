@@ -201,3 +201,36 @@ TEST_F(LoggerFile, RefusesFilesItDoesNotTrust)
     m_logger.Log(0, "nowhere");
     SUCCEED();
 }
+
+// A refused file leaves the log on the terminal only; the user is told why
+// once, not with every line.
+TEST_F(LoggerFile, ARefusedFileIsReportedOnceWithPathAndReason)
+{
+    const std::string target = m_dir + "/victim";
+    { std::ofstream(target) << "precious\n"; }
+    ASSERT_EQ(symlink(target.c_str(), m_path.c_str()), 0);
+    m_logger.SetConsoleOutput(true);
+    testing::internal::CaptureStdout();
+    m_logger.Log(0, "first");
+    m_logger.Log(0, "second");
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    const std::string notice = "Log file " + m_path + " not used: it is a symbolic link\n";
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out; // two log lines and the notice
+    const size_t at = out.find(notice);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find(notice, at + 1), std::string::npos) << out;
+    EXPECT_NE(out.find(" ERROR second\n"), std::string::npos) << out;
+    EXPECT_EQ(Contents(target), "precious\n");
+}
+
+// Lines meant for the file alone never reach the terminal.
+TEST_F(LoggerFile, FileOnlyLinesStayOffTheConsole)
+{
+    m_logger.SetConsoleOutput(true);
+    testing::internal::CaptureStdout();
+    m_logger.LogToFileOnly(LogLevels::Debug, "library note");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "");
+    EXPECT_NE(Contents().find(" DEBUG library note\n"), std::string::npos);
+}

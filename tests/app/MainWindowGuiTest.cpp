@@ -52,7 +52,7 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
         EXPECT_EQ(grid->GetColLabelValue(c), labels[c]);
     EXPECT_EQ(grid->GetRowLabelSize(), 80);
     EXPECT_EQ(grid->GetColLabelSize(), 30);
-    EXPECT_FALSE(grid->HasFlag(wxHSCROLL));
+    EXPECT_TRUE(grid->HasFlag(wxHSCROLL)) << "a long action scrolls inside the list";
 
     EXPECT_EQ(m_frame->m_channelValue->GetLabel(), "");
     EXPECT_EQ(m_frame->m_noteValue->GetLabel(), "");
@@ -69,8 +69,9 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
     EXPECT_EQ(m_frame->m_modeRadio->GetString(2), "Detect button change by change note");
     EXPECT_EQ(m_frame->m_modeRadio->GetSelection(), 0);
 
-    EXPECT_EQ(m_frame->m_statusBar->GetFieldsCount(), 1);
+    EXPECT_EQ(m_frame->m_statusBar->GetFieldsCount(), 2);
     EXPECT_EQ(m_frame->m_statusBar->GetStatusText(0), "");
+    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(1), "");
     EXPECT_EQ(m_frame->m_selectedIndex, -1);
     EXPECT_TRUE(m_frame->m_overwriteConfirmed);
     EXPECT_EQ(m_frame->m_filePath, "");

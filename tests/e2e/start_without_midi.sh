@@ -3,7 +3,8 @@
 # (as on the build machines) and JACK pointed at a server that does not exist.
 # The window must open, take its first activation (which scans the ports),
 # keep running without an error, and end with status 0 when the user picks
-# "Exit" from the "Main" menu.
+# "Exit" from the "Main" menu. All the while the terminal shows one line: the
+# program's own notice that there is no MIDI service.
 # Usage: start_without_midi.sh path/to/keyloom   (needs DISPLAY and xdotool)
 set -u
 binary=$(readlink -f "$1")
@@ -37,26 +38,32 @@ for _ in $(seq 150); do
 done
 [ -n "$window" ] || fail "no window titled Keyloom within 30 s"
 
-# Every look for the MIDI service leaves JACK's "not running" line on stderr.
-# Creating the input object looks twice (creating the JACK client, counting
-# its ports); the port scan of the first activation is the third look. (With
-# no window manager the window may already have focus from the pointer.)
-attempts() { grep -c "jack server is not running" "$err"; }
+# The first activation scans the ports and finds no service: the one line
+# the program itself prints about it.
+notice="WARN  No MIDI input service (ALSA sequencer, JACK)"
 xdotool windowfocus "$window"
 for _ in $(seq 50); do
-    [ "$(attempts)" -ge 3 ] && break
+    grep -q "$notice" "$out" && break
     sleep 0.1
 done
-[ "$(attempts)" -ge 3 ] || fail "the first activation did not scan the MIDI ports"
+grep -q "$notice" "$out" || fail "the first activation did not scan the MIDI ports"
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "the editor ended after its first activation"
 
-# Our own log lines go to stdout; nothing may have been logged. The libraries'
-# notes about the missing services are expected on stderr, failures are not.
-[ -s "$out" ] && fail "unexpected output on stdout"
-if grep -E -i "critical|assert|terminate|sanitizer|runtime error|segmentation|RtMidiError" "$err" >/dev/null; then
-    fail "an error on stderr"
-fi
+# A quiet start: the libraries' notes about the missing services go to the
+# log file, never to the terminal. Whatever else appears on either stream
+# fails. The log file's one refusal notice is a fact about this machine's
+# /tmp, not chatter, and is shown but tolerated.
+quiet_check() {
+    local stray
+    stray=$(cat "$out" "$err" | grep -v -F "$notice" | grep -v -E "^[0-9_:-]+ WARN  Log file /tmp/keyloom.log not used: " || true)
+    [ -z "$stray" ] || fail "$1: unexpected output on the terminal"
+    [ "$(grep -c -F "$notice" "$out")" -eq 1 ] || fail "$1: the notice about MIDI is not there exactly once"
+    if grep -q "Log file /tmp/keyloom.log not used" "$out"; then
+        echo "note: $(grep "Log file /tmp/keyloom.log not used" "$out")"
+    fi
+}
+quiet_check "after the start"
 
 # "Main" -> "Exit" as a keyboard user reaches it: F10 opens the menu bar,
 # Up wraps to the last item, Return picks it.
@@ -76,4 +83,5 @@ kill -0 "$pid" 2>/dev/null && fail "still running 10 s after Exit"
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status"
+quiet_check "after Exit"
 echo "PASS: window opened without any MIDI service and closed with status 0"

@@ -1,6 +1,48 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "map/ActionCatalogue.h"
+
+namespace
+{
+// The names as written into map files, one per line, in catalogue order.
+std::vector<std::string> ReadNames(const char* fixture)
+{
+    std::ifstream in(std::string(KEYLOOM_FIXTURES_DIR) + "/map/" + fixture);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);)
+        names.push_back(line);
+    return names;
+}
+
+std::vector<std::string> Names(const wxArrayString& list)
+{
+    std::vector<std::string> names;
+    for (const wxString& name : list)
+        names.push_back(name.ToStdString());
+    return names;
+}
+} // namespace
+
+// The names end up in map files that a console reads, so one letter, one
+// space or one position off is a fault: both lists are compared whole.
+TEST(ActionCatalogue, BothListsHoldExactlyTheNamesInOrder)
+{
+    wxArrayString buttons;
+    wxArrayString faders;
+    FillActionCatalogue(buttons, faders);
+
+    const std::vector<std::string> expectedButtons = ReadNames("button-actions.txt");
+    const std::vector<std::string> expectedFaders = ReadNames("fader-actions.txt");
+    ASSERT_EQ(expectedButtons.size(), 353u) << "fixture unreadable";
+    ASSERT_EQ(expectedFaders.size(), 31u) << "fixture unreadable";
+
+    EXPECT_EQ(Names(buttons), expectedButtons);
+    EXPECT_EQ(Names(faders), expectedFaders);
+}
 
 TEST(ActionCatalogue, CountsAndNamesAtTheIndicesThatMatter)
 {

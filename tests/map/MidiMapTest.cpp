@@ -110,3 +110,47 @@ TEST(MidiMap, ResetMapFreesEverySlot)
     EXPECT_EQ(map[0].kind, BUTTON);
     EXPECT_EQ(map[0].action, "BUTTON_DBO");
 }
+
+// A file may hold one key several times; the list shows them in file order,
+// and learning or deleting (each a re-sort) must not shuffle them.
+TEST(MidiMap, EqualKeysKeepTheirOrderThroughRepeatedSorts)
+{
+    MidiMap map;
+    const auto put = [&map](int32_t slot, int32_t channel, const char* action)
+    {
+        map[slot].inUse = true;
+        map[slot].channel = channel;
+        map[slot].note = 9;
+        map[slot].action = action;
+    };
+    // Free slots between them, and a smaller key behind them, so that a sort
+    // that swaps the smallest forward moves the first duplicate behind others.
+    put(0, 2, "first");
+    put(1, 2, "second");
+    put(3, 2, "third");
+    put(5, 1, "smaller");
+    put(6, 2, "fourth");
+
+    const std::vector<wxString> expected = {"smaller", "first", "second", "third", "fourth"};
+    const auto actions = [&map]
+    {
+        std::vector<wxString> seen;
+        for (int32_t i = 0; i < map.Count(); ++i)
+            seen.push_back(map[i].action);
+        return seen;
+    };
+    map.SortMap();
+    EXPECT_EQ(actions(), expected);
+    for (int round = 0; round < 3; ++round)
+    {
+        map.SortMap();
+        EXPECT_EQ(actions(), expected) << "round " << round;
+    }
+    // A learned key before them and a deleted one among them are re-sorts too.
+    ASSERT_EQ(map.AddLearnedEntry(0, 0, 0), 0);
+    map[0].action = "learned";
+    map[1].Reset(); // "smaller"
+    ASSERT_EQ(map.Count(), 1);
+    map.SortMap();
+    EXPECT_EQ(actions(), (std::vector<wxString>{"learned", "first", "second", "third", "fourth"}));
+}

@@ -355,6 +355,60 @@ TEST_F(MidiLearning, RepeatedGestureSelectsWithoutAdding)
     EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), 2);
 }
 
+// The controller is already playing when the user picks its port: every tap
+// from the first one the port hears on is learned. The callback must be in
+// place before the port opens; messages in between would go to a queue of the
+// library's own that nothing reads.
+TEST_F(MidiLearning, APortOpenedWhileTheControllerSendsLearnsFromItsFirstMessage)
+{
+    Controller& playing = AddController();
+    Controller& other = AddController();
+    ASSERT_TRUE(playing.Ok() && other.Ok());
+    StartEditor();
+    const int index = IndexOfPort(playing);
+    ASSERT_NE(index, wxNOT_FOUND);
+    ASSERT_NE(m_frame->m_portChoice->GetSelection(), index) << "the other port is the one open at start";
+
+    // Taps on distinct keys (channel, note), one every 10 ms, numbered.
+    constexpr int TAPS = 400;
+    const auto key = [](int tap) { return std::make_pair(tap / 128, tap % 128); };
+    std::atomic<int> sent{0};
+    std::atomic<int> stopAt{TAPS};
+    std::thread sender(
+        [&]
+        {
+            for (int tap = 0; tap < stopAt.load(); ++tap)
+            {
+                const auto [channel, note] = key(tap);
+                playing.Send({static_cast<unsigned char>(0x90 | channel), static_cast<unsigned char>(note), 100});
+                std::this_thread::sleep_for(5ms);
+                playing.Send({static_cast<unsigned char>(0x80 | channel), static_cast<unsigned char>(note), 0});
+                sent = tap + 1;
+                std::this_thread::sleep_for(5ms);
+            }
+        });
+    ASSERT_TRUE(WaitFor([&] { return sent.load() >= 10; }, 10s));
+    PickPort(m_frame, index);
+    const int sentWhenOpen = sent.load();
+    stopAt = std::min(TAPS, sentWhenOpen + 40);
+    sender.join();
+    const int last = stopAt.load() - 1;
+    ASSERT_TRUE(m_frame->m_midiIn->isPortOpen());
+    ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, key(last).first, key(last).second, PressRelease); }, 10s))
+        << "the last tap was not learned";
+
+    int first = -1;
+    for (int tap = 0; tap <= last && first < 0; ++tap)
+        if (HasEntry(m_frame, key(tap).first, key(tap).second, PressRelease))
+            first = tap;
+    // What was sent before the port was connected is not delivered; from the
+    // first tap heard on, none is missing.
+    EXPECT_LE(first, sentWhenOpen + 3) << "taps sent as the port opened were lost";
+    for (int tap = first; tap <= last; ++tap)
+        EXPECT_TRUE(HasEntry(m_frame, key(tap).first, key(tap).second, PressRelease)) << "tap " << tap;
+    EXPECT_EQ(m_frame->m_map.Count(), last - first + 1);
+}
+
 TEST_F(MidiLearning, UnprocessablePairIsLoggedAndLearnsNothing)
 {
     Controller& controller = AddController();

@@ -93,10 +93,13 @@ TEST(MidiQueue, TwoThreadsDroppingWhenFull)
     std::vector<uint32_t> accepted;
     accepted.reserve(COUNT);
     std::atomic<bool> done{false};
+    std::atomic<bool> firstBurstDone{false};
     std::atomic<size_t> popped{0};
 
     // Bursts longer than the ring force drops; waiting for the consumer to
-    // take something between bursts keeps both threads busy at once.
+    // take something between bursts keeps both threads busy at once. The
+    // consumer waits out the whole first burst, so that one overflows for
+    // certain; a consumer that keeps up would otherwise drop nothing.
     std::thread producer(
         [&]
         {
@@ -110,6 +113,7 @@ TEST(MidiQueue, TwoThreadsDroppingWhenFull)
                 // ring), so the consumer always moves on and this wait ends.
                 if (n % BURST == 0)
                 {
+                    firstBurstDone.store(true, std::memory_order_release);
                     while (popped.load(std::memory_order_relaxed) == poppedBefore)
                         std::this_thread::yield();
                     poppedBefore = popped.load(std::memory_order_relaxed);
@@ -122,6 +126,8 @@ TEST(MidiQueue, TwoThreadsDroppingWhenFull)
     received.reserve(COUNT);
     bool torn = false;
     DecodedMessage out;
+    while (!firstBurstDone.load(std::memory_order_acquire))
+        std::this_thread::yield();
     for (;;)
     {
         const bool finished = done.load(std::memory_order_acquire);

@@ -69,7 +69,10 @@ TEST(AboutInfo, NamesTheProgramItsVersionAndItsMakers)
     EXPECT_FALSE(info.GetCopyright().empty());
     EXPECT_EQ(info.GetWebSiteURL(), "https://keyloom.example.org");
     EXPECT_EQ(info.GetWebSiteDescription(), info.GetWebSiteURL());
-    EXPECT_EQ(info.GetDevelopers().size(), 4u);
+    // Names only: the box gives the list its own heading.
+    const wxArrayString& developers = info.GetDevelopers();
+    EXPECT_EQ(std::vector<wxString>(developers.begin(), developers.end()),
+              (std::vector<wxString>{"Ada Loomwright", "Basil Keysmith", "Cleo Faderstone"}));
 }
 
 class About : public EditorWindowTest
@@ -86,6 +89,12 @@ TEST_F(About, ShowsNameVersionDescriptionAndIconTheSameEachTime)
     EXPECT_TRUE(Has(first.texts, "Keyloom 2.0.2"));
     EXPECT_TRUE(Has(first.texts, "XML for Brevant serie product"));
     EXPECT_TRUE(Has(first.links, "https://keyloom.example.org"));
+    // The developers' line holds their names and nothing that reads as one.
+    const auto developers = std::find_if(first.texts.begin(), first.texts.end(),
+                                         [](const wxString& text) { return text.Contains("Ada Loomwright"); });
+    ASSERT_NE(developers, first.texts.end());
+    EXPECT_TRUE(developers->Contains("Basil Keysmith") && developers->Contains("Cleo Faderstone")) << *developers;
+    EXPECT_FALSE(developers->Contains(":")) << *developers;
     EXPECT_EQ(first.iconSize, wxSize(64, 64));
     EXPECT_TRUE(first == second);
 

@@ -243,4 +243,66 @@ TEST_F(SetAction, AnEntryGoneWhileTheDialogIsOpenChangesNothing)
     EXPECT_EQ(m_frame->m_map[0].action, "BUTTON_DBO");
     EXPECT_EQ(Cell(0, 2), "BUTTON_DBO");
 }
+
+// The grid's cursor is where the arrow keys start from, and the columns must
+// not show which path changed the list: after learning, Delete and SetAction
+// both are as a full refresh of the same map leaves them.
+TEST_F(SetAction, CursorAndColumnWidthsAfterLearnDeleteAndSetActionAreAsARefreshMakesThem)
+{
+    wxGrid* grid = m_frame->m_mapGrid;
+    const auto widths = [grid]
+    {
+        std::vector<int> seen;
+        for (int col = 0; col < grid->GetNumberCols(); ++col)
+            seen.push_back(grid->GetColSize(col));
+        return seen;
+    };
+    const auto expectAsRefresh = [&](const char* step)
+    {
+        EXPECT_EQ(grid->GetGridCursorRow(), m_frame->m_selectedIndex) << step;
+        const std::vector<int> before = widths();
+        const int32_t selected = m_frame->m_selectedIndex;
+        m_frame->RefreshList();
+        EXPECT_EQ(widths(), before) << step;
+        EXPECT_EQ(m_frame->m_selectedIndex, selected) << step;
+    };
+    const int longName = IndexOf(m_frame->m_buttonActions, "BUTTON_EXECUTOR_LINE_16");
+    const int shortName = IndexOf(m_frame->m_buttonActions, "BUTTON_DBO");
+    ASSERT_GE(longName, 0);
+    ASSERT_GE(shortName, 0);
+
+    PutEntry(0, 10, 0, BUTTON, "BUTTON_EXECUTOR_LINE_16");
+    PutEntry(0, 20, 0, BUTTON, "BUTTON_GO 3");
+    PutEntry(0, 30, 0, BUTTON, "BUTTON_EXECUTOR_LINE_15");
+    m_frame->RefreshList();
+    m_frame->SelectEntry(0);
+
+    m_frame->LearnEntry(0, 35, 0);
+    ASSERT_EQ(m_frame->m_selectedIndex, 3);
+    expectAsRefresh("learn");
+
+    // The widest name goes, another as wide stays.
+    m_frame->SelectEntry(0);
+    Press(m_frame->m_deleteButton);
+    expectAsRefresh("delete, column as wide");
+
+    // The last long name becomes a short one: the column narrows.
+    m_frame->SelectEntry(1);
+    ASSERT_EQ(m_frame->m_map[1].action, "BUTTON_EXECUTOR_LINE_15");
+    const int wide = grid->GetColSize(2);
+    ChooseVia(ChooseAction(shortName));
+    ASSERT_EQ(m_frame->m_map[1].action, "BUTTON_DBO");
+    const int narrow = grid->GetColSize(2);
+    EXPECT_LT(narrow, wide);
+    expectAsRefresh("set a shorter action");
+
+    // A long name given and its row deleted: the column narrows again.
+    m_frame->SelectEntry(2);
+    ChooseVia(ChooseAction(longName));
+    EXPECT_GT(grid->GetColSize(2), narrow);
+    expectAsRefresh("set a longer action");
+    Press(m_frame->m_deleteButton);
+    EXPECT_EQ(grid->GetColSize(2), narrow);
+    expectAsRefresh("delete the widest");
+}
 } // namespace

@@ -2,10 +2,13 @@
 // what the editor shows, and the validation boxes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "app/Logger.h"
 #include "map/EntryText.h"
 
 namespace
@@ -212,25 +215,59 @@ TEST_F(Learning, AnExistingKeyIsOnlySelected)
     ExpectListInStepWithMap();
 }
 
-TEST_F(Learning, AFullTableRefusesANewKeySilently)
+// A full map refuses a new key without a box (a controller may go on
+// sending), says so in the status bar, and logs the refusal at most once a
+// second, so a flood of keys cannot flood the log.
+TEST_F(Learning, AFullTableRefusesANewKeyAndSaysSo)
 {
+    TempDir dir;
+    const wxString logFile = dir.File("keyloom.log");
+    Logger::SetLogFile(logFile);
+    const auto logLines = [&logFile]
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(logFile.fn_str());
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    };
+
     for (int32_t i = 0; i < MidiMap::SIZE; ++i)
         PutEntry(i / 128, i % 128, 0, BUTTON, "BUTTON_DBO");
     m_frame->RefreshList();
     ASSERT_EQ(m_frame->m_mapGrid->GetNumberRows(), MidiMap::SIZE);
     m_frame->SelectEntry(7);
     const std::vector<Key> before = MapKeys();
+    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(1), "");
 
     // The guard of the fixture fails the test if any box appears.
     m_frame->LearnEntry(15, 0, 0);
+    m_frame->LearnEntry(15, 1, 0);
 
     EXPECT_EQ(MapKeys(), before);
     EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), MidiMap::SIZE);
     EXPECT_EQ(m_frame->m_selectedIndex, 7);
+    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(1), "The map is full (500 entries)");
+    std::vector<std::string> lines = logLines();
+    ASSERT_EQ(lines.size(), 1u) << "the second refusal came within the second";
+    EXPECT_NE(lines[0].find(" WARN  The map is full (500 entries): channel 15 note 0 mode 0 not learned"),
+              std::string::npos)
+        << lines[0];
+
+    // A second later the next refusal is logged again.
+    Pump(std::chrono::milliseconds(1100));
+    m_frame->LearnEntry(15, 2, 4);
+    lines = logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("channel 15 note 2 mode 4 not learned"), std::string::npos) << lines[1];
 
     // An existing key is still found and selected in a full table.
     m_frame->LearnEntry(3, 115, 0);
     EXPECT_EQ(m_frame->m_selectedIndex, 499);
+
+    // With room again the note goes.
+    Press(m_frame->m_deleteButton);
+    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(1), "");
 }
 
 TEST_F(Learning, OutOfRangeValuesShowTheFirstFailingCheckOnly)
