@@ -37,10 +37,10 @@ struct MonitorRow
     uint8_t data1 = 0;
     uint8_t data2 = 0;
     MonitorOutcome outcome = MonitorOutcome::None;
-    int32_t kind = BUTTON;     // of a learned entry
+    int32_t kind = BUTTON;       // of a learned entry
     int32_t mode = PressRelease; // of a learned entry
-    uint64_t dropped = 0;      // of a Dropped row
-    wxString text;             // of a Note row
+    uint64_t dropped = 0;        // of a Dropped row
+    wxString text;               // of a Note row
 };
 
 // "Note on", "Control change", ... "System"; types below 8 (no status byte)

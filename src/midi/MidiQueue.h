@@ -16,8 +16,7 @@
 #include "midi/DecodedMessage.h"
 #include "midi/MidiEvent.h"
 
-template <typename Message>
-class BasicMidiQueue
+template <typename Message> class BasicMidiQueue
 {
 public:
     static constexpr size_t CAPACITY = 1024; // a power of two
@@ -96,10 +95,7 @@ public:
     }
 
     // Consumer side: how many messages wait (a snapshot).
-    size_t Size() const
-    {
-        return m_write.load(std::memory_order_acquire) - m_read.load(std::memory_order_relaxed);
-    }
+    size_t Size() const { return m_write.load(std::memory_order_acquire) - m_read.load(std::memory_order_relaxed); }
 
 private:
     // Losses up to the count `upTo` that were not told yet; from now on they are.

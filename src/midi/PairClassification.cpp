@@ -30,7 +30,7 @@ PairResult ClassifyPair(const DecodedMessage& previous, const DecodedMessage& cu
         return {};
 
     // A gesture is always two messages for the same control.
-    if ( current.channel != previous.channel || current.data1 != previous.data1)
+    if (current.channel != previous.channel || current.data1 != previous.data1)
         return {};
 
     // Note on and note off, in either order: a key pressed and released.

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include <wx/filefn.h>
 #include <wx/fileconf.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/sstream.h>
@@ -81,6 +81,7 @@ bool RememberedPort::Save(const wxString& name) const
         written = out.IsOk() && config->Save(out, wxConvUTF8) && out.Commit();
     }
     if (!written)
-        Logger::Error(wxString::Format("Cannot write the configuration \"%s\"; the MIDI port is not remembered", m_path));
+        Logger::Error(
+            wxString::Format("Cannot write the configuration \"%s\"; the MIDI port is not remembered", m_path));
     return written;
 }

@@ -59,12 +59,12 @@ TEST(MidiDecoding, EventsOfAnyLength)
         MidiEvent expected;
         bool learns;
     } cases[] = {
-        {{0xF8}, {77, 1, 0xF8, 0, 0}, false},                             // timing clock
-        {{0xC3, 0x05}, {77, 2, 0xC3, 5, 0}, false},                       // program change
-        {{0xD0, 0x40}, {77, 2, 0xD0, 0x40, 0}, false},                    // channel pressure
-        {{0x90, 0x24, 0x64}, {77, 3, 0x90, 36, 100}, true},               // note on
-        {{0xE1, 0x00, 0x40}, {77, 3, 0xE1, 0, 64}, true},                 // pitch bend
-        {{0xF2, 0x01, 0x02}, {77, 3, 0xF2, 1, 2}, false},                 // song position
+        {{0xF8}, {77, 1, 0xF8, 0, 0}, false},                                 // timing clock
+        {{0xC3, 0x05}, {77, 2, 0xC3, 5, 0}, false},                           // program change
+        {{0xD0, 0x40}, {77, 2, 0xD0, 0x40, 0}, false},                        // channel pressure
+        {{0x90, 0x24, 0x64}, {77, 3, 0x90, 36, 100}, true},                   // note on
+        {{0xE1, 0x00, 0x40}, {77, 3, 0xE1, 0, 64}, true},                     // pitch bend
+        {{0xF2, 0x01, 0x02}, {77, 3, 0xF2, 1, 2}, false},                     // song position
         {{0xF0, 0x43, 0x10, 0x4C, 0x00, 0xF7}, {77, 6, 0xF0, 67, 16}, false}, // SysEx: first bytes, full length
     };
     for (const Case& c : cases)

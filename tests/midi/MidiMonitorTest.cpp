@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "TextPrinting.h"
 #include "midi/MidiDecoding.h"
 #include "midi/MidiMonitor.h"
-#include "TextPrinting.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "midi/PortList.h"
 #include "TextPrinting.h"
+#include "midi/PortList.h"
 
 namespace
 {
@@ -185,7 +185,14 @@ TEST(PortList, ChooserFollowsTheHardware)
          {
              {POLL, {"Through", "Ctl", "Pad"}, 0, {"Through", "Ctl", "Pad"}, 1, false, "Ctl", {}},
              {PICK, {}, 2, {"Through", "Ctl", "Pad"}, 2, false, "Pad", {}},
-             {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl", "Pad (gone)"}, 2, true, "", {"MIDI port \"Pad\" is gone"}},
+             {POLL,
+              {"Through", "Ctl"},
+              0,
+              {"Through", "Ctl", "Pad (gone)"},
+              2,
+              true,
+              "",
+              {"MIDI port \"Pad\" is gone"}},
              {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl", "Pad (gone)"}, 2, false, "", {}},
              {POLL,
               {"Pad", "Through", "Ctl"},
@@ -230,8 +237,22 @@ TEST(PortList, ChooserFollowsTheHardware)
          {
              {POLL, Ports(3), 0, Ports(3), 1, false, "Ctl2", {}},
              {PICK, {}, 2, Ports(3), 2, false, "Ctl3", {}},
-             {OPEN_FAILS, {}, 0, {"Ctl1", "Ctl2", "Ctl3 (gone)"}, 2, false, "", {"Cannot open MIDI port \"Ctl3\": it is gone"}},
-             {PICK, {}, 2, {"Ctl1", "Ctl2", "Ctl3 (gone)"}, 2, true, "", {"Cannot open MIDI port \"Ctl3\": it is gone"}},
+             {OPEN_FAILS,
+              {},
+              0,
+              {"Ctl1", "Ctl2", "Ctl3 (gone)"},
+              2,
+              false,
+              "",
+              {"Cannot open MIDI port \"Ctl3\": it is gone"}},
+             {PICK,
+              {},
+              2,
+              {"Ctl1", "Ctl2", "Ctl3 (gone)"},
+              2,
+              true,
+              "",
+              {"Cannot open MIDI port \"Ctl3\": it is gone"}},
              {POLL, {"Ctl1", "Ctl2"}, 0, {"Ctl1", "Ctl2", "Ctl3 (gone)"}, 2, false, "", {}},
          }},
     };
