@@ -127,7 +127,8 @@ wxString MonitorCellText(const MonitorRow& row, int column)
     if (row.size == 0)
     {
         if (column == MidiMonitor::TYPE && row.outcome == MonitorOutcome::Dropped)
-            return wxString::Format("%llu messages", static_cast<unsigned long long>(row.dropped));
+            return wxString::Format(row.dropped == 1 ? "%llu message" : "%llu messages",
+                                    static_cast<unsigned long long>(row.dropped));
         if (column != MidiMonitor::OUTCOME)
             return wxEmptyString;
     }
