@@ -1,15 +1,19 @@
-// Reduces the bytes of one incoming MIDI message to a DecodedMessage. Runs on
-// the MIDI library's thread, so it only reads bytes and writes integers.
+// Reduces the bytes of one incoming MIDI message to what the editor works
+// with. Runs on the MIDI library's thread, so it only reads bytes and writes
+// integers.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 #include "midi/DecodedMessage.h"
+#include "midi/MidiEvent.h"
 
 // Returns false for a message shorter than three bytes (program change,
 // channel pressure, clock, active sensing): such messages are never paired,
-// so they are not handed on. Longer messages (system exclusive) are decoded
-// from their first three bytes like any other.
+// so they are not handed on to learning. Longer messages (system exclusive)
+// are decoded from their first three bytes like any other.
 inline bool DecodeMidiMessage(const unsigned char* bytes, size_t size, DecodedMessage& out) noexcept
 {
     if (bytes == nullptr || size < 3)
@@ -18,5 +22,50 @@ inline bool DecodeMidiMessage(const unsigned char* bytes, size_t size, DecodedMe
     out.channel = bytes[0] & 0x0F;
     out.data1 = bytes[1];
     out.data2 = bytes[2];
+    return true;
+}
+
+// The clock the monitor's times are taken on: monotonic, lock-free to read.
+inline int64_t MidiClockNow() noexcept
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Keeps a message of any length for the monitor: one-byte realtime messages,
+// two-byte program changes, system exclusive with its first bytes. Returns
+// false for nothing at all and for bytes that do not start with a status
+// byte, which the library never delivers and nothing could name.
+inline bool DecodeMidiEvent(const unsigned char* bytes, size_t size, int64_t timeNs, MidiEvent& out) noexcept
+{
+    if (bytes == nullptr || size == 0 || bytes[0] < 0x80)
+        return false;
+    out.timeNs = timeNs;
+    out.size = size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
+    out.status = bytes[0];
+    out.data1 = size >= 2 ? bytes[1] : 0;
+    out.data2 = size >= 3 ? bytes[2] : 0;
+    return true;
+}
+
+// Channel messages (note off 8 to pitch bend 14) can be half of a gesture.
+// System messages (status 0xF0 and above) mean nothing on a channel: they
+// neither learn nor break a pair, and are never remembered as the last
+// message. Type 0, "no message", takes no part either.
+inline bool TakesPartInLearning(const DecodedMessage& message) noexcept
+{
+    return message.type >= 8 && message.type <= 14;
+}
+
+// The message learning sees of an event, if any: three bytes or more, and a
+// channel message.
+inline bool LearningMessage(const MidiEvent& event, DecodedMessage& out) noexcept
+{
+    if (event.size < 3)
+        return false;
+    const DecodedMessage decoded{event.status >> 4, event.status & 0x0F, event.data1, event.data2};
+    if (!TakesPartInLearning(decoded))
+        return false;
+    out = decoded;
     return true;
 }

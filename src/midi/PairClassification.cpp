@@ -1,5 +1,7 @@
 #include "midi/PairClassification.h"
 
+#include "midi/MidiDecoding.h"
+
 namespace
 {
 bool IsNote(int32_t type)
@@ -22,8 +24,13 @@ PairResult Learn(int32_t mode)
 
 PairResult ClassifyPair(const DecodedMessage& previous, const DecodedMessage& current)
 {
+    // A device's identity reply or a song position decodes into a "channel"
+    // and "note" that are none: pairing them learned a master fader on key 67.
+    if (!TakesPartInLearning(previous) || !TakesPartInLearning(current))
+        return {};
+
     // A gesture is always two messages for the same control.
-    if (previous.type == 0 || current.channel != previous.channel || current.data1 != previous.data1)
+    if (current.channel != previous.channel || current.data1 != previous.data1)
         return {};
 
     // Note on and note off, in either order: a key pressed and released.

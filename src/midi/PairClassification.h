@@ -25,5 +25,9 @@ struct PairResult
 };
 
 // `previous` is the message taken just before `current`; all zero when there
-// was none since start or the last reset.
+// was none since start or the last reset. System messages (type 15) take no
+// part in learning: one as `current` gives Nothing, and one as `previous`
+// counts as no message. The caller must not remember a system message as the
+// previous one either (TakesPartInLearning in MidiDecoding.h says which), so
+// a SysEx between a note-on and its note-off does not break the tap.
 PairResult ClassifyPair(const DecodedMessage& previous, const DecodedMessage& current);

@@ -461,6 +461,9 @@ void keyloomFrame::OnMidiTimer(wxTimerEvent& event)
 
 void keyloomFrame::ProcessMidiMessage(const DecodedMessage& message)
 {
+    // A system message is not remembered either, so it cannot break a pair.
+    if (!TakesPartInLearning(message))
+        return;
     const PairResult result = ClassifyPair(m_lastMessage, message);
     // Remembered before acting, so a reset during a box that learning opens
     // is not undone when it returns.

@@ -83,6 +83,57 @@ TEST(MidiQueue, DiscardDropsOnlyWhatWaits)
     EXPECT_EQ(queue->Size(), 0u);
 }
 
+namespace
+{
+// What a consumer that shows losses sees when it takes up to `count`
+// messages: message numbers, and each run of losses as minus its length.
+std::vector<int64_t> Take(MidiQueue& queue, size_t count)
+{
+    std::vector<int64_t> seen;
+    DecodedMessage out;
+    uint64_t dropped = 0;
+    for (size_t i = 0; i < count && queue.Pop(out, dropped); ++i)
+    {
+        if (dropped > 0)
+            seen.push_back(-static_cast<int64_t>(dropped));
+        seen.push_back(out.type);
+    }
+    if (const uint64_t atEnd = queue.TakeDropped())
+        seen.push_back(-static_cast<int64_t>(atEnd));
+    return seen;
+}
+} // namespace
+
+// Losses are reported where they happened in the stream: after the messages
+// that were in before them, before the first one that got through after.
+TEST(MidiQueue, DropsAreCountedInPlace)
+{
+    auto queue = std::make_unique<MidiQueue>();
+    for (uint32_t n = 1; n <= MidiQueue::CAPACITY; ++n)
+        ASSERT_TRUE(queue->Push(Numbered(n)));
+    EXPECT_FALSE(queue->Push(Numbered(5001)));
+    EXPECT_FALSE(queue->Push(Numbered(5002)));
+    EXPECT_EQ(Take(*queue, 1), std::vector<int64_t>{1});
+    ASSERT_TRUE(queue->Push(Numbered(6000)));
+    EXPECT_FALSE(queue->Push(Numbered(5003)));
+
+    std::vector<int64_t> expected;
+    for (int64_t n = 2; n <= static_cast<int64_t>(MidiQueue::CAPACITY); ++n)
+        expected.push_back(n);
+    expected.insert(expected.end(), {-2, 6000, -1});
+    EXPECT_EQ(Take(*queue, MidiQueue::CAPACITY + 10), expected);
+    EXPECT_EQ(queue->TakeDropped(), 0u) << "each loss is told once";
+
+    // Discard forgets the losses of the stream it throws away.
+    for (uint32_t n = 1; n <= MidiQueue::CAPACITY; ++n)
+        ASSERT_TRUE(queue->Push(Numbered(n)));
+    EXPECT_FALSE(queue->Push(Numbered(5004)));
+    queue->Discard();
+    EXPECT_EQ(queue->TakeDropped(), 0u);
+    ASSERT_TRUE(queue->Push(Numbered(7000)));
+    EXPECT_EQ(Take(*queue, 5), std::vector<int64_t>{7000});
+}
+
 // A producer thread posts numbered messages as fast as it can while the
 // consumer drains: whatever comes out is whole, in order, and exactly what the
 // producer was told was accepted.
@@ -124,6 +175,11 @@ TEST(MidiQueue, TwoThreadsDroppingWhenFull)
 
     std::vector<uint32_t> received;
     received.reserve(COUNT);
+    // Losses told before each received message (at the end of a tick or
+    // with the message itself), and after the last.
+    std::vector<uint64_t> droppedBefore;
+    droppedBefore.reserve(COUNT);
+    uint64_t told = 0;
     bool torn = false;
     DecodedMessage out;
     while (!firstBurstDone.load(std::memory_order_acquire))
@@ -131,12 +187,16 @@ TEST(MidiQueue, TwoThreadsDroppingWhenFull)
     for (;;)
     {
         const bool finished = done.load(std::memory_order_acquire);
-        while (queue->Pop(out))
+        uint64_t dropped = 0;
+        while (queue->Pop(out, dropped))
         {
             torn = torn || !Consistent(out);
             received.push_back(static_cast<uint32_t>(out.type));
+            droppedBefore.push_back(told + dropped);
+            told = 0;
             popped.fetch_add(1, std::memory_order_relaxed);
         }
+        told += queue->TakeDropped();
         if (finished)
             break;
         std::this_thread::yield();
@@ -145,6 +205,18 @@ TEST(MidiQueue, TwoThreadsDroppingWhenFull)
 
     EXPECT_FALSE(torn);
     EXPECT_EQ(received, accepted);
+    // Between two accepted messages exactly the numbers the producer was
+    // refused are told: none early, none late, none twice.
+    size_t misplaced = 0;
+    uint32_t previous = 0;
+    for (size_t i = 0; i < received.size(); ++i)
+    {
+        if (droppedBefore[i] != received[i] - previous - 1)
+            ++misplaced;
+        previous = received[i];
+    }
+    EXPECT_EQ(misplaced, 0u);
+    EXPECT_EQ(told, COUNT - previous) << "the losses after the last message";
     EXPECT_GT(received.size(), MidiQueue::CAPACITY);
     EXPECT_LT(received.size(), size_t{COUNT}) << "bursts longer than the ring must have dropped some";
 }

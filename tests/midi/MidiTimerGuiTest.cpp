@@ -135,3 +135,21 @@ TEST_F(MidiTimer, TicksUnderABoxOpenedByLearningDoNothing)
     EXPECT_TRUE(WaitFor([&] { return Learned(0, 60, PressRelease); }));
     EXPECT_EQ(m_frame->m_map.Count(), 1);
 }
+
+// A device's identity reply used to learn a master fader on key 67; system
+// messages now neither learn nor break a tap, and are never remembered.
+TEST_F(MidiTimer, SystemMessagesNeitherLearnNorBreakATap)
+{
+    Post({0xF0, 0x43, 0x10, 0x4C, 0xF7});
+    Post({0xF0, 0x43, 0x20, 0x4C, 0xF7});
+    Post({0xF2, 0x01, 0x7F}); // song position
+    Post({0xF2, 0x01, 0x00});
+    Post({0x90, 36, 100});
+    Post({0xF0, 0x24, 0x00, 0xF7});
+    Post({0x80, 36, 0});
+    Post({0xF2, 0x24, 0x7F});
+    ASSERT_TRUE(WaitFor([&] { return Learned(0, 36, PressRelease); }));
+    ASSERT_TRUE(WaitFor([&] { return m_frame->m_midiQueue.Size() == 0u; }));
+    EXPECT_EQ(m_frame->m_map.Count(), 1) << "nothing learned from the system messages";
+    EXPECT_EQ(m_frame->m_lastMessage, (DecodedMessage{8, 0, 36, 0}));
+}

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "midi/MidiDecoding.h"
 #include "midi/PairClassification.h"
 
 namespace
@@ -45,6 +46,13 @@ TEST(PairClassification, WorkedPairs)
         {"nothing taken before", none, Msg(0x90, 36, 100), PairAction::Nothing, 0},
         {"nothing before, data that looks like a pair", none, Msg(0x80, 0, 127), PairAction::Nothing, 0},
         {"channel 15 keeps its channel", Msg(0x9F, 127, 100), Msg(0x8F, 127, 0), PairAction::Learn, PressRelease},
+        // A device's identity reply: both decode to "channel 0, key 67", 127 then 0.
+        {"two SysEx messages", Msg(0xF0, 67, 16), Msg(0xF0, 67, 32), PairAction::Nothing, 0},
+        {"two SysEx messages, values 127 then 0", Msg(0xF0, 67, 127), Msg(0xF0, 67, 0), PairAction::Nothing, 0},
+        {"two song positions", Msg(0xF2, 1, 10), Msg(0xF2, 1, 11), PairAction::Nothing, 0},
+        {"two song positions, values 127 then 0", Msg(0xF2, 1, 127), Msg(0xF2, 1, 0), PairAction::Nothing, 0},
+        {"SysEx after a note on of its key", Msg(0x90, 67, 100), Msg(0xF0, 67, 0), PairAction::Nothing, 0},
+        {"note off after a SysEx of its key", Msg(0xF0, 67, 100), Msg(0x80, 67, 0), PairAction::Nothing, 0},
     };
     for (const PairCase& c : cases)
     {
@@ -65,8 +73,6 @@ TEST(PairClassification, UnprocessablePairNamesTheLaterMessage)
 {
     EXPECT_EQ(ClassifyPair(Msg(0xA0, 36, 127), Msg(0xA0, 36, 0)).logText, "NOT PROCESSABLE MIDI MESSAGE 10-0-36-0");
     EXPECT_EQ(ClassifyPair(Msg(0xE5, 7, 0), Msg(0xE5, 7, 127)).logText, "NOT PROCESSABLE MIDI MESSAGE 14-5-7-127");
-    // A system message pairs like any other once decoded (type 15).
-    EXPECT_EQ(ClassifyPair(Msg(0xF2, 1, 127), Msg(0xF2, 1, 0)).logText, "NOT PROCESSABLE MIDI MESSAGE 15-2-1-0");
 }
 
 // Each message is compared only with the one taken just before it.
@@ -78,6 +84,9 @@ TEST(PairClassification, StreamPairsOnlyNeighbours)
         DecodedMessage previous{};
         for (const DecodedMessage& message : stream)
         {
+            // As the window does: a system message is not even remembered.
+            if (!TakesPartInLearning(message))
+                continue;
             const PairResult result = ClassifyPair(previous, message);
             if (result.action == PairAction::Learn)
                 modes.push_back(result.mode);
@@ -92,4 +101,9 @@ TEST(PairClassification, StreamPairsOnlyNeighbours)
     // Two taps of one key: on/off, off/on, on/off all pair up.
     EXPECT_EQ(learned({Msg(0x90, 36, 100), Msg(0x80, 36, 0), Msg(0x90, 36, 100), Msg(0x80, 36, 0)}),
               (std::vector<int32_t>{PressRelease, PressRelease, PressRelease}));
+    // System messages in between neither learn nor break the tap.
+    EXPECT_EQ(learned({Msg(0x90, 36, 100), Msg(0xF0, 36, 0), Msg(0xF2, 36, 127), Msg(0x80, 36, 0)}),
+              std::vector<int32_t>{PressRelease});
+    // The identity reply of a device at connect time learns nothing.
+    EXPECT_TRUE(learned({Msg(0xF0, 67, 127), Msg(0xF0, 67, 0), Msg(0xF2, 1, 127), Msg(0xF2, 1, 0)}).empty());
 }

@@ -1,0 +1,79 @@
+// The GUI thread's half of MIDI input, apart from the window: at each timer
+// tick it takes the messages waiting now, pairs the ones learning takes,
+// has the window learn or log, and makes the monitor's rows, losses
+// included. The window supplies only what touches it (LearnEntry, the log,
+// the monitor), so the whole order of events is checked without a display.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "midi/DecodedMessage.h"
+#include "midi/MidiDecoding.h"
+#include "midi/MidiMonitor.h"
+#include "midi/MidiQueue.h"
+#include "midi/PairClassification.h"
+
+class MidiIntake
+{
+public:
+    // A port was opened: times count from now, and no pair spans two devices.
+    void PortOpened(int64_t nowNs)
+    {
+        m_portOpenedNs = nowNs;
+        m_last = DecodedMessage{};
+    }
+    // "New", a loaded map: the next message starts afresh.
+    void ForgetLastMessage() { m_last = DecodedMessage{}; }
+    const DecodedMessage& LastMessage() const { return m_last; }
+
+    // The row of the last message that closed a pair, for the status bar.
+    const MonitorRow& LastPair() const { return m_lastPair; }
+
+    // Takes what waits now and no more, so a flood cannot hold one tick for
+    // ever. `learn(channel, note, mode, row)` runs LearnEntry and tells the
+    // row what it did (RecordLearning); `log(text)` writes an unprocessable
+    // pair's line. Rows go to `rows` when the monitor is open; with it closed
+    // (nullptr) no row is kept. Returns whether any pair was closed.
+    template <typename Learn, typename Log>
+    bool Tick(MidiEventQueue& queue, Learn&& learn, Log&& log, std::vector<MonitorRow>* rows)
+    {
+        bool closedPair = false;
+        size_t waiting = queue.Size();
+        MidiEvent event;
+        uint64_t dropped = 0;
+        while (waiting > 0 && queue.Pop(event, dropped))
+        {
+            --waiting;
+            if (dropped > 0 && rows)
+                rows->push_back(DroppedRow(dropped));
+            MonitorRow row = MonitorRowFor(event, m_portOpenedNs);
+            DecodedMessage message;
+            if (LearningMessage(event, message))
+            {
+                const PairResult pair = ClassifyPair(m_last, message);
+                // Remembered before acting: a box that learning opens runs a
+                // nested loop, and a reset there must not be undone after.
+                m_last = message;
+                RecordPair(row, pair);
+                if (pair.action == PairAction::Learn)
+                    learn(message.channel, message.data1, pair.mode, row);
+                else if (pair.action == PairAction::Log)
+                    log(pair.logText);
+                m_lastPair = row;
+                closedPair = true;
+            }
+            if (rows)
+                rows->push_back(row);
+        }
+        if (const uint64_t atEnd = queue.TakeDropped(); atEnd > 0 && rows)
+            rows->push_back(DroppedRow(atEnd));
+        return closedPair;
+    }
+
+private:
+    DecodedMessage m_last{};
+    MonitorRow m_lastPair;
+    int64_t m_portOpenedNs = 0;
+};

@@ -1,0 +1,113 @@
+// The MIDI monitor's model: one row per message of the open port with what
+// learning made of it, the last CAPACITY rows kept, newest last. The window
+// feeds it one batch per timer tick and a virtual list reads it cell by cell,
+// so a flood costs one ring copy per message and text only for the rows on
+// screen. GUI-free: wxString from wxBase, the map for learned entries.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include <wx/string.h>
+
+#include "map/MidiMap.h"
+#include "midi/MidiEvent.h"
+#include "midi/PairClassification.h"
+
+// What the editor did with the pair a message closed.
+enum class MonitorOutcome : uint8_t
+{
+    None,             // the message closes no pair: too short, or a system message
+    NoGesture,        // "no gesture"
+    Learned,          // "learned BUTTON 0/36 press/release"
+    SelectedExisting, // "selected existing entry"
+    NotProcessable,   // "not processable (logged)"
+    MapFull,          // "not learned: map full"
+    Dropped,          // "dropped: queue full": the row stands for `dropped` lost messages
+    Note,             // a line of the editor's own, such as a port coming back
+};
+
+struct MonitorRow
+{
+    int64_t timeMs = 0; // since the port was opened
+    uint32_t size = 0;  // bytes of the message; 0 for rows that are no message
+    uint8_t status = 0;
+    uint8_t data1 = 0;
+    uint8_t data2 = 0;
+    MonitorOutcome outcome = MonitorOutcome::None;
+    int32_t kind = BUTTON;       // of a learned entry
+    int32_t mode = PressRelease; // of a learned entry
+    uint64_t dropped = 0;        // of a Dropped row
+    wxString text;               // of a Note row
+};
+
+// "Note on", "Control change", ... "System"; types below 8 (no status byte)
+// have no name.
+wxString MessageTypeName(uint8_t status);
+
+// How a learned entry's mode reads: "press/release", "note value", "change
+// note", "change mode", "fader value", "encoder value"; the number otherwise.
+wxString ModeText(int32_t mode);
+
+// "learned BUTTON 0/36 press/release", "learned FADER 0/07 fader value".
+wxString LearnedText(int32_t kind, int32_t channel, int32_t note, int32_t mode);
+
+// The row of a message, timed from the moment its port was opened.
+MonitorRow MonitorRowFor(const MidiEvent& event, int64_t portOpenedNs);
+MonitorRow DroppedRow(uint64_t count);
+MonitorRow NoteRow(const wxString& text);
+
+// The outcome of a classified pair that learned nothing (NoGesture or
+// NotProcessable); a Learn pair is settled by RecordLearning.
+void RecordPair(MonitorRow& row, const PairResult& pair);
+
+// Settles a Learn pair from the map as LearnEntry left it: `indexBefore` is
+// FindEntry before learning, `indexAfter` after it.
+void RecordLearning(MonitorRow& row, const MidiMap& map, int32_t indexBefore, int32_t indexAfter, int32_t mode);
+
+class MidiMonitor
+{
+public:
+    static constexpr size_t CAPACITY = 2000;
+
+    enum Column
+    {
+        TIME,
+        TYPE,
+        CHANNEL,
+        DATA1,
+        DATA2,
+        OUTCOME,
+        COLUMN_COUNT,
+    };
+    static wxString ColumnTitle(int column);
+
+    // One timer tick's rows, oldest first. Ignored while paused; the oldest
+    // rows give way beyond CAPACITY.
+    void AddBatch(std::span<const MonitorRow> rows);
+    void Clear();
+    void SetPaused(bool paused) { m_paused = paused; }
+    bool IsPaused() const { return m_paused; }
+
+    size_t Count() const { return m_count; }
+    // Row 0 is the oldest kept.
+    const MonitorRow& Row(size_t index) const { return m_rows[(m_first + index) % CAPACITY]; }
+    wxString CellText(size_t index, int column) const;
+    // Changes whenever the rows do, so a view refreshes only then.
+    uint64_t Revision() const { return m_revision; }
+
+    // The kept rows as tab-separated lines under a title line, for "Copy".
+    wxString CopyText() const;
+
+private:
+    std::array<MonitorRow, CAPACITY> m_rows{};
+    size_t m_first = 0;
+    size_t m_count = 0;
+    uint64_t m_revision = 0;
+    bool m_paused = false;
+};
+
+// The text of one column of a row.
+wxString MonitorCellText(const MonitorRow& row, int column);

@@ -1,0 +1,189 @@
+#include "midi/PortList.h"
+
+#include <algorithm>
+
+namespace
+{
+bool Listed(const std::vector<wxString>& names, const wxString& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+} // namespace
+
+wxString PortNameFromLibrary(const std::string& bytes)
+{
+    const wxString name = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (name.empty() && !bytes.empty())
+        return wxString::From8BitData(bytes.data(), bytes.size());
+    return name;
+}
+
+int32_t FindPortNumber(const std::vector<wxString>& libraryNames, const wxString& name)
+{
+    const auto found = std::find(libraryNames.begin(), libraryNames.end(), name);
+    if (found == libraryNames.end())
+        return -1;
+    return static_cast<int32_t>(found - libraryNames.begin());
+}
+
+int32_t StartPortIndex(const std::vector<wxString>& names, const wxString& remembered)
+{
+    if (!remembered.empty())
+    {
+        const int32_t index = FindPortNumber(names, remembered);
+        if (index >= 0)
+            return index;
+    }
+    if (names.size() >= 2)
+        return 1;
+    return names.empty() ? -1 : 0;
+}
+
+wxString ShownPortText(const ShownPort& port)
+{
+    return port.gone ? port.name + " (gone)" : port.name;
+}
+
+PortListComparison ComparePortLists(const std::vector<ShownPort>& shown, const std::vector<wxString>& system)
+{
+    PortListComparison result;
+    std::vector<wxString> present;
+    std::vector<wxString> gone;
+    for (const ShownPort& port : shown)
+        (port.gone ? gone : present).push_back(port.name);
+    for (const wxString& name : system)
+    {
+        if (Listed(gone, name))
+            result.cameBack.push_back(name);
+        else if (!Listed(present, name))
+            result.appeared.push_back(name);
+    }
+    for (const wxString& name : present)
+        if (!Listed(system, name))
+            result.vanished.push_back(name);
+    // Same names in another order still renumber the choice's entries.
+    result.same = present == system && result.cameBack.empty();
+    return result;
+}
+
+wxString PortGoneText(const wxString& name)
+{
+    return wxString::Format("MIDI port \"%s\" is gone", name);
+}
+
+wxString PortBackText(const wxString& name)
+{
+    return wxString::Format("MIDI port \"%s\" is back and open again", name);
+}
+
+wxString PortMissingText(const wxString& name)
+{
+    return wxString::Format("Cannot open MIDI port \"%s\": it is gone", name);
+}
+
+int32_t PortChooser::IndexOf(const wxString& name) const
+{
+    for (size_t i = 0; i < m_shown.size(); ++i)
+        if (m_shown[i].name == name)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+PortChooser::Action PortChooser::Update(const std::vector<wxString>& system)
+{
+    // An open port is left alone while the names are the same.
+    if (ComparePortLists(m_shown, system).same)
+        return {};
+    return Apply(system, false);
+}
+
+PortChooser::Action PortChooser::Refresh(const std::vector<wxString>& system)
+{
+    return Apply(system, true);
+}
+
+PortChooser::Action PortChooser::Apply(const std::vector<wxString>& system, bool reopen)
+{
+    Action action;
+
+    wxString target = m_picked;
+    if (!m_userPicked)
+    {
+        const int32_t index = StartPortIndex(system, m_remembered);
+        target = index >= 0 ? system[static_cast<size_t>(index)] : wxString();
+    }
+    const bool targetListed = !target.empty() && Listed(system, target);
+
+    std::vector<ShownPort> shown;
+    for (const wxString& name : system)
+        shown.push_back({name, false});
+    // With no port at all the choice says "No midi"; otherwise a pick that went
+    // away stays in view, so the user sees why nothing is learned.
+    if (m_userPicked && !targetListed && !system.empty())
+        shown.push_back({target, true});
+    action.listChanged = shown != m_shown;
+    m_shown = std::move(shown);
+    const int32_t selection = system.empty() ? -1 : IndexOf(target);
+    action.listChanged = action.listChanged || selection != m_selection;
+    m_selection = selection;
+
+    if (!m_openName.empty() && !Listed(system, m_openName))
+    {
+        action.log.push_back(PortGoneText(m_openName));
+        m_lostName = m_openName;
+        m_openName.clear();
+        // "Refresh Midi" with no port at all leaves the old one alone, as it
+        // always has; it is reopened all the same once it is back.
+        action.close = !(reopen && system.empty());
+    }
+    if (targetListed && (reopen || target != m_openName))
+    {
+        action.open = target;
+        if (target == m_lostName)
+            action.log.push_back(PortBackText(target));
+        m_openName.clear();
+    }
+    return action;
+}
+
+PortChooser::Action PortChooser::Pick(int32_t index)
+{
+    Action action;
+    if (index < 0 || static_cast<size_t>(index) >= m_shown.size())
+        return action;
+    m_userPicked = true;
+    m_picked = m_shown[static_cast<size_t>(index)].name;
+    m_lostName.clear();
+    m_selection = index;
+    m_openName.clear();
+    if (m_shown[static_cast<size_t>(index)].gone)
+    {
+        // Whatever was open is closed, as picking always did; nothing opens.
+        action.close = true;
+        action.log.push_back(PortMissingText(m_picked));
+        return action;
+    }
+    action.open = m_picked;
+    return action;
+}
+
+void PortChooser::Opened(const wxString& name)
+{
+    m_openName = name;
+    if (name == m_lostName)
+        m_lostName.clear();
+}
+
+PortChooser::Action PortChooser::OpenMissing(const wxString& name)
+{
+    Action action;
+    action.log.push_back(PortMissingText(name));
+    m_openName.clear();
+    const int32_t index = IndexOf(name);
+    if (index >= 0 && !m_shown[static_cast<size_t>(index)].gone)
+    {
+        m_shown[static_cast<size_t>(index)].gone = true;
+        action.listChanged = true;
+    }
+    return action;
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "TextPrinting.h"
+#include "midi/MidiIntake.h"
+
+namespace
+{
+constexpr int64_t OPENED_NS = 1'000'000'000;
+
+// The window's part with a real map: LearnEntry selects or adds, the log
+// keeps its lines.
+class IntakeTest : public testing::Test
+{
+protected:
+    void SetUp() override { m_intake.PortOpened(OPENED_NS); }
+
+    void Send(std::vector<unsigned char> bytes, int64_t ms = 0)
+    {
+        MidiEvent event;
+        ASSERT_TRUE(DecodeMidiEvent(bytes.data(), bytes.size(), OPENED_NS + ms * 1'000'000, event));
+        m_queue->Push(event);
+    }
+
+    // One tick; returns the outcome column of the rows it made.
+    std::vector<wxString> Tick(bool monitorOpen = true)
+    {
+        std::vector<MonitorRow> rows;
+        m_intake.Tick(
+            *m_queue,
+            [&](int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
+            {
+                const int32_t before = m_map->FindEntry(channel, note, mode);
+                if (before < 0)
+                    m_map->AddLearnedEntry(channel, note, mode);
+                RecordLearning(row, *m_map, before, m_map->FindEntry(channel, note, mode), mode);
+            },
+            [&](const wxString& text) { m_log.push_back(text); }, monitorOpen ? &rows : nullptr);
+        m_rows.insert(m_rows.end(), rows.begin(), rows.end());
+        std::vector<wxString> outcomes;
+        for (const MonitorRow& row : rows)
+            outcomes.push_back(MonitorCellText(row, MidiMonitor::OUTCOME));
+        return outcomes;
+    }
+
+    std::unique_ptr<MidiEventQueue> m_queue = std::make_unique<MidiEventQueue>();
+    std::unique_ptr<MidiMap> m_map = std::make_unique<MidiMap>();
+    MidiIntake m_intake;
+    std::vector<wxString> m_log;
+    std::vector<MonitorRow> m_rows;
+};
+} // namespace
+
+TEST_F(IntakeTest, GestureRowsInOrderWithTheirOutcomes)
+{
+    Send({0xF8}, 1);                         // clock: shown, closes no pair
+    Send({0x90, 36, 100}, 2);                // first half
+    Send({0xF0, 0x43, 0x10, 0x4C, 0xF7}, 3); // SysEx in the middle keeps the tap
+    Send({0xC0, 5}, 4);                      // so does a program change
+    Send({0x80, 36, 0}, 5);
+    EXPECT_EQ(Tick(), (std::vector<wxString>{"", "no gesture", "", "", "learned BUTTON 0/36 press/release"}));
+    EXPECT_EQ(MonitorCellText(m_intake.LastPair(), MidiMonitor::OUTCOME), "learned BUTTON 0/36 press/release");
+    ASSERT_EQ(m_rows.size(), 5u);
+    EXPECT_EQ(m_rows[0].timeMs, 1);
+    EXPECT_EQ(m_rows[4].timeMs, 5);
+
+    // The same gesture again, split over two ticks.
+    Send({0x90, 36, 100});
+    EXPECT_EQ(Tick(), std::vector<wxString>{"selected existing entry"}) << "off then on is a tap too";
+    Send({0x80, 36, 0});
+    EXPECT_EQ(Tick(), std::vector<wxString>{"selected existing entry"});
+
+    Send({0xA0, 40, 127});
+    Send({0xA0, 40, 0});
+    EXPECT_EQ(Tick(), (std::vector<wxString>{"no gesture", "not processable (logged)"}));
+    EXPECT_EQ(m_log, std::vector<wxString>{"NOT PROCESSABLE MIDI MESSAGE 10-0-40-0"});
+    EXPECT_EQ(m_map->Count(), 1);
+}
+
+// A device's identity reply at connect time learns nothing, and a 14-bit
+// fader (CC 7 and CC 39 in turns) shows every message as "no gesture".
+TEST_F(IntakeTest, WhatLearnsNothingSaysSo)
+{
+    Send({0xF0, 0x43, 0x10, 0x7F, 0xF7});
+    Send({0xF0, 0x43, 0x20, 0x00, 0xF7});
+    Send({0xF2, 0x01, 0x7F});
+    Send({0xF2, 0x01, 0x00});
+    for (unsigned char value = 60; value < 63; ++value)
+    {
+        Send({0xB0, 7, value});
+        Send({0xB0, 39, static_cast<unsigned char>(value * 2)});
+    }
+    EXPECT_EQ(Tick(), (std::vector<wxString>{"", "", "", "", "no gesture", "no gesture", "no gesture", "no gesture",
+                                             "no gesture", "no gesture"}));
+    EXPECT_EQ(m_map->Count(), 0);
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(IntakeTest, LossesAreRowsWhereTheyHappened)
+{
+    for (size_t i = 0; i < MidiEventQueue::CAPACITY + 3; ++i)
+        Send({0xB0, 7, static_cast<unsigned char>(i % 100)});
+    std::vector<wxString> outcomes = Tick();
+    ASSERT_EQ(outcomes.size(), MidiEventQueue::CAPACITY + 1);
+    EXPECT_EQ(outcomes.back(), "dropped: queue full");
+    EXPECT_EQ(MonitorCellText(m_rows.back(), MidiMonitor::TYPE), "3 messages");
+
+    // Losses before a message that got through come just before it.
+    for (size_t i = 0; i < MidiEventQueue::CAPACITY; ++i)
+        Send({0xB0, 7, 1});
+    Send({0xB0, 7, 1}); // lost
+    MidiEvent skipped;
+    m_queue->Pop(skipped);
+    Send({0x90, 36, 100});
+    outcomes = Tick();
+    ASSERT_EQ(outcomes.size(), MidiEventQueue::CAPACITY + 1);
+    EXPECT_EQ(outcomes[outcomes.size() - 2], "dropped: queue full");
+    EXPECT_EQ(MonitorCellText(m_rows[m_rows.size() - 2], MidiMonitor::TYPE), "1 message");
+}
+
+TEST_F(IntakeTest, MonitorClosedStillLearnsAndKeepsNoRows)
+{
+    Send({0x90, 36, 100});
+    Send({0x80, 36, 0});
+    EXPECT_TRUE(Tick(false).empty());
+    EXPECT_EQ(m_map->Count(), 1);
+
+    // A new port: no pair spans two devices.
+    Send({0x90, 37, 100});
+    Tick(false);
+    m_intake.PortOpened(OPENED_NS);
+    Send({0x80, 37, 0});
+    EXPECT_EQ(Tick(), std::vector<wxString>{"no gesture"});
+    EXPECT_EQ(m_map->Count(), 1);
+}

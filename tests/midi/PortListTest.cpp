@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TextPrinting.h"
+#include "midi/PortList.h"
+
+namespace
+{
+using Names = std::vector<wxString>;
+
+// A shown list from texts: "Ctl (gone)" stands for a gone entry.
+std::vector<ShownPort> Shown(const Names& texts)
+{
+    std::vector<ShownPort> shown;
+    for (const wxString& text : texts)
+    {
+        wxString name;
+        if (text.EndsWith(" (gone)", &name))
+            shown.push_back({name, true});
+        else
+            shown.push_back({text, false});
+    }
+    return shown;
+}
+
+Names Texts(const PortChooser& chooser)
+{
+    Names texts;
+    for (const ShownPort& port : chooser.Shown())
+        texts.push_back(ShownPortText(port));
+    return texts;
+}
+
+Names Ports(int count)
+{
+    Names names;
+    for (int i = 1; i <= count; ++i)
+        names.push_back(wxString::Format("Ctl%d", i));
+    return names;
+}
+} // namespace
+
+TEST(PortList, ComparesTheSystemsNamesWithTheShownList)
+{
+    struct Case
+    {
+        const char* what;
+        Names shown;
+        Names system;
+        PortListComparison expected;
+    } cases[] = {
+        {"the same list", {"Through", "Ctl"}, {"Through", "Ctl"}, {true, {}, {}, {}}},
+        {"both empty", {}, {}, {true, {}, {}, {}}},
+        {"appeared", {"Through"}, {"Through", "Ctl"}, {false, {"Ctl"}, {}, {}}},
+        {"appeared first", {"Ctl"}, {"Through", "Ctl"}, {false, {"Through"}, {}, {}}},
+        {"vanished", {"Through", "Ctl"}, {"Through"}, {false, {}, {"Ctl"}, {}}},
+        {"all vanished", {"Through", "Ctl"}, {}, {false, {}, {"Through", "Ctl"}, {}}},
+        {"came back", {"Through", "Ctl (gone)"}, {"Through", "Ctl"}, {false, {}, {}, {"Ctl"}}},
+        {"still gone", {"Through", "Ctl (gone)"}, {"Through"}, {true, {}, {}, {}}},
+        {"renamed", {"Through", "Ctl 20:0"}, {"Through", "Ctl 24:0"}, {false, {"Ctl 24:0"}, {"Ctl 20:0"}, {}}},
+        {"same names, new order", {"A", "B"}, {"B", "A"}, {false, {}, {}, {}}},
+        {"one of each", {"A", "B (gone)", "C"}, {"B", "C", "D"}, {false, {"D"}, {"A"}, {"B"}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComparePortLists(Shown(c.shown), c.system), c.expected) << c.what;
+}
+
+TEST(PortList, StartRule)
+{
+    struct Case
+    {
+        Names names;
+        wxString remembered;
+        int32_t expected;
+    } cases[] = {
+        {{}, "", -1},
+        {{"Ctl"}, "", 0},
+        {{"Through", "Ctl"}, "", 1},
+        {Ports(12), "", 1},
+        {Ports(12), "Ctl11", 10}, // remembered, far from the default
+        {Ports(12), "Ctl1", 0},
+        {{"Through", "Ctl"}, "Gone", 1},
+        {{"Ctl"}, "Gone", 0},
+        {{}, "Gone", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StartPortIndex(c.names, c.remembered), c.expected) << c.names.size() << " " << c.remembered;
+}
+
+TEST(PortList, OpenedByNameAndDecodedAsUtf8)
+{
+    // One of twelve quit: "Ctl3" is now number 1, "Ctl4" number 2.
+    Names now = Ports(12);
+    now.erase(now.begin());
+    EXPECT_EQ(FindPortNumber(now, "Ctl3"), 1);
+    EXPECT_EQ(FindPortNumber(now, "Ctl12"), 10);
+    EXPECT_EQ(FindPortNumber(now, "Ctl1"), -1);
+    EXPECT_EQ(FindPortNumber({}, "Ctl1"), -1);
+
+    // The test runs in the "C" locale, where the old locale conversion lost
+    // every non-ASCII name.
+    EXPECT_EQ(PortNameFromLibrary("B\xC3\xBChne-Pult"), wxString(L"B\u00FChne-Pult"));
+    EXPECT_EQ(PortNameFromLibrary("Pult:Pult MIDI 1 24:0"), "Pult:Pult MIDI 1 24:0");
+    EXPECT_EQ(PortNameFromLibrary(std::string("B\xFChne")), wxString(L"B\u00FChne")) << "Latin-1 bytes stay readable";
+    EXPECT_EQ(PortNameFromLibrary(""), "");
+}
+
+// A changing list as the window sees it: each step is a poll (or a refresh,
+// or a pick), the window carries out what the chooser answers.
+TEST(PortList, ChooserFollowsTheHardware)
+{
+    enum Step
+    {
+        POLL,
+        REFRESH,
+        PICK,
+        OPEN_FAILS, // the window found no port of the name to open
+    };
+    struct Case
+    {
+        Step step;
+        Names system;  // for POLL and REFRESH
+        int32_t index; // for PICK
+        Names shown;
+        int32_t selection;
+        bool close;
+        wxString open;
+        Names log;
+    };
+    Names Through12 = Ports(12);
+    Through12.insert(Through12.begin(), "Through");
+    struct Scenario
+    {
+        const char* what;
+        wxString remembered;
+        std::vector<Case> steps;
+    } scenarios[] = {
+        {"hot-plug with no port at start",
+         "",
+         {
+             {POLL, {}, 0, {}, -1, false, "", {}},
+             {POLL, {"Ctl"}, 0, {"Ctl"}, 0, false, "Ctl", {}},
+             {POLL, {"Ctl"}, 0, {"Ctl"}, 0, false, "", {}},
+         }},
+        {"a pass-through port at start gives way to the controller",
+         "",
+         {
+             {POLL, {"Through"}, 0, {"Through"}, 0, false, "Through", {}},
+             {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {}},
+             {POLL, {"Through", "Ctl", "Other"}, 0, {"Through", "Ctl", "Other"}, 1, false, "", {}},
+         }},
+        {"the open port vanishes and comes back before any pick",
+         "",
+         {
+             {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {}},
+             {POLL, {"Through"}, 0, {"Through"}, 0, true, "Through", {"MIDI port \"Ctl\" is gone"}},
+             {POLL,
+              {"Through", "Ctl"},
+              0,
+              {"Through", "Ctl"},
+              1,
+              false,
+              "Ctl",
+              {"MIDI port \"Ctl\" is back and open again"}},
+             {POLL, {}, 0, {}, -1, true, "", {"MIDI port \"Ctl\" is gone"}},
+         }},
+        {"the remembered port is opened wherever it is listed",
+         "Ctl11",
+         {
+             {POLL, {"Through"}, 0, {"Through"}, 0, false, "Through", {}},
+             {POLL, Through12, 0, Through12, 11, false, "Ctl11", {}},
+         }},
+        {"a pick is never left for a new port",
+         "",
+         {
+             {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {}},
+             {PICK, {}, 0, {"Through", "Ctl"}, 0, false, "Through", {}},
+             {POLL, {"Through", "Ctl", "New"}, 0, {"Through", "Ctl", "New"}, 0, false, "", {}},
+             {POLL, {"New", "Through", "Ctl"}, 0, {"New", "Through", "Ctl"}, 1, false, "", {}},
+         }},
+        {"the picked port vanishes, is shown as gone, and is reopened when back",
+         "",
+         {
+             {POLL, {"Through", "Ctl", "Pad"}, 0, {"Through", "Ctl", "Pad"}, 1, false, "Ctl", {}},
+             {PICK, {}, 2, {"Through", "Ctl", "Pad"}, 2, false, "Pad", {}},
+             {POLL,
+              {"Through", "Ctl"},
+              0,
+              {"Through", "Ctl", "Pad (gone)"},
+              2,
+              true,
+              "",
+              {"MIDI port \"Pad\" is gone"}},
+             {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl", "Pad (gone)"}, 2, false, "", {}},
+             {POLL,
+              {"Pad", "Through", "Ctl"},
+              0,
+              {"Pad", "Through", "Ctl"},
+              0,
+              false,
+              "Pad",
+              {"MIDI port \"Pad\" is back and open again"}},
+         }},
+        {"a port vanishing before the picked one changes nothing open",
+         "",
+         {
+             {POLL, Ports(12), 0, Ports(12), 1, false, "Ctl2", {}},
+             {PICK, {}, 3, Ports(12), 3, false, "Ctl4", {}},
+             {POLL,
+              {"Ctl2", "Ctl3", "Ctl4", "Ctl5", "Ctl6", "Ctl7", "Ctl8", "Ctl9", "Ctl10", "Ctl11", "Ctl12"},
+              0,
+              {"Ctl2", "Ctl3", "Ctl4", "Ctl5", "Ctl6", "Ctl7", "Ctl8", "Ctl9", "Ctl10", "Ctl11", "Ctl12"},
+              2,
+              false,
+              "",
+              {}},
+         }},
+        {"refresh keeps the pick and opens it again",
+         "",
+         {
+             {REFRESH, {"Through", "Ctl", "Pad"}, 0, {"Through", "Ctl", "Pad"}, 1, false, "Ctl", {}},
+             {PICK, {}, 2, {"Through", "Ctl", "Pad"}, 2, false, "Pad", {}},
+             {REFRESH, {"Through", "Ctl", "Pad"}, 0, {"Through", "Ctl", "Pad"}, 2, false, "Pad", {}},
+             {REFRESH, {"Pad", "Ctl"}, 0, {"Pad", "Ctl"}, 0, false, "Pad", {}},
+         }},
+        {"refresh with no port leaves the open one alone and shows no midi",
+         "",
+         {
+             {REFRESH, {"Ctl"}, 0, {"Ctl"}, 0, false, "Ctl", {}},
+             {REFRESH, {}, 0, {}, -1, false, "", {"MIDI port \"Ctl\" is gone"}},
+             {POLL, {"Ctl"}, 0, {"Ctl"}, 0, false, "Ctl", {"MIDI port \"Ctl\" is back and open again"}},
+         }},
+        {"picking a port that quit without a refresh",
+         "",
+         {
+             {POLL, Ports(3), 0, Ports(3), 1, false, "Ctl2", {}},
+             {PICK, {}, 2, Ports(3), 2, false, "Ctl3", {}},
+             {OPEN_FAILS,
+              {},
+              0,
+              {"Ctl1", "Ctl2", "Ctl3 (gone)"},
+              2,
+              false,
+              "",
+              {"Cannot open MIDI port \"Ctl3\": it is gone"}},
+             {PICK,
+              {},
+              2,
+              {"Ctl1", "Ctl2", "Ctl3 (gone)"},
+              2,
+              true,
+              "",
+              {"Cannot open MIDI port \"Ctl3\": it is gone"}},
+             {POLL, {"Ctl1", "Ctl2"}, 0, {"Ctl1", "Ctl2", "Ctl3 (gone)"}, 2, false, "", {}},
+         }},
+    };
+
+    for (const Scenario& scenario : scenarios)
+    {
+        PortChooser chooser(scenario.remembered);
+        for (size_t i = 0; i < scenario.steps.size(); ++i)
+        {
+            const Case& c = scenario.steps[i];
+            PortChooser::Action action;
+            switch (c.step)
+            {
+            case POLL:
+                action = chooser.Update(c.system);
+                break;
+            case REFRESH:
+                action = chooser.Refresh(c.system);
+                break;
+            case PICK:
+                action = chooser.Pick(c.index);
+                break;
+            case OPEN_FAILS:
+                action = chooser.OpenMissing(chooser.Shown()[static_cast<size_t>(chooser.Selection())].name);
+                break;
+            }
+            const std::string where = std::string(scenario.what) + ", step " + std::to_string(i + 1);
+            EXPECT_EQ(Texts(chooser), c.shown) << where;
+            EXPECT_EQ(chooser.Selection(), c.selection) << where;
+            EXPECT_EQ(action.close, c.close) << where;
+            EXPECT_EQ(action.open, c.open) << where;
+            EXPECT_EQ(action.log, c.log) << where;
+            // The window opens what it was told to, and succeeds.
+            if (!action.open.empty())
+                chooser.Opened(action.open);
+        }
+    }
+}

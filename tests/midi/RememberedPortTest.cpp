@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/Logger.h"
+#include "midi/RememberedPort.h"
+
+namespace
+{
+// A private XDG_CONFIG_HOME and a private log file, both restored after.
+class RememberedPortTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/keyloom-config-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            m_oldXdg = old, m_hadXdg = true;
+        setenv("XDG_CONFIG_HOME", (m_dir + "/config").c_str(), 1);
+        if (const char* home = std::getenv("HOME"))
+            m_oldHome = home;
+        Logger::DisableConsole();
+        Logger::EnableFile();
+        Logger::SetLogFile(m_dir + "/keyloom.log");
+    }
+    void TearDown() override
+    {
+        Logger::DisableFile();
+        Logger::EnableConsole();
+        if (m_hadXdg)
+            setenv("XDG_CONFIG_HOME", m_oldXdg.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        setenv("HOME", m_oldHome.c_str(), 1);
+        chmod((m_dir + "/config/keyloom").c_str(), 0600);
+        std::system(("rm -rf '" + m_dir + "'").c_str());
+    }
+
+    static std::string Contents(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string Log() const { return Contents(m_dir + "/keyloom.log"); }
+    static size_t Lines(const std::string& text)
+    {
+        size_t lines = 0;
+        for (const char c : text)
+            lines += c == '\n';
+        return lines;
+    }
+
+    std::string m_dir;
+    std::string m_oldXdg;
+    std::string m_oldHome;
+    bool m_hadXdg = false;
+};
+} // namespace
+
+TEST_F(RememberedPortTest, PathFollowsXdgConfigHome)
+{
+    EXPECT_EQ(RememberedPort::ConfigPath(), wxString(m_dir + "/config/keyloom"));
+    // A relative value is not a base directory: the home's .config is used.
+    setenv("XDG_CONFIG_HOME", "relative/dir", 1);
+    setenv("HOME", m_dir.c_str(), 1);
+    EXPECT_EQ(RememberedPort::ConfigPath(), wxString(m_dir + "/.config/keyloom"));
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(RememberedPort::ConfigPath(), wxString(m_dir + "/.config/keyloom"));
+}
+
+TEST_F(RememberedPortTest, MissingConfigChangesNothingAndPickIsKept)
+{
+    const RememberedPort port;
+    EXPECT_EQ(port.Load(), "");
+    EXPECT_EQ(Log(), "") << "a missing configuration is no error";
+
+    // The folder does not exist yet: it is made.
+    ASSERT_TRUE(port.Save(wxString(L"B\u00FChne-Pult")));
+    EXPECT_EQ(RememberedPort().Load(), wxString(L"B\u00FChne-Pult"));
+    EXPECT_EQ(Contents(m_dir + "/config/keyloom"), "MidiPort=B\xC3\xBChne-Pult\n") << "UTF-8 on disk";
+
+    // Other settings in the file survive a new pick.
+    std::ofstream(m_dir + "/config/keyloom", std::ios::app) << "[Other]\nkey=value\n";
+    ASSERT_TRUE(port.Save("Ctl 2:0"));
+    EXPECT_EQ(port.Load(), "Ctl 2:0");
+    EXPECT_NE(Contents(m_dir + "/config/keyloom").find("key=value"), std::string::npos);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(RememberedPortTest, UnreadableConfigGivesOneLogLine)
+{
+    if (geteuid() == 0)
+    {
+        // Root reads whatever the mode says; a folder in its place is as
+        // unreadable as a file can be.
+        ASSERT_EQ(mkdir((m_dir + "/config").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((m_dir + "/config/keyloom").c_str(), 0700), 0);
+    }
+    else
+    {
+        ASSERT_TRUE(RememberedPort().Save("Ctl"));
+        ASSERT_EQ(chmod((m_dir + "/config/keyloom").c_str(), 0), 0);
+    }
+    const RememberedPort port;
+    EXPECT_EQ(port.Load(), "");
+    const std::string log = Log();
+    EXPECT_EQ(Lines(log), 1u) << log;
+    EXPECT_NE(log.find("Cannot read the configuration \"" + m_dir + "/config/keyloom\""), std::string::npos) << log;
+
+    // What cannot be read is not overwritten either; one more line says so.
+    EXPECT_FALSE(port.Save("Other"));
+    EXPECT_EQ(Lines(Log()), 2u);
+}
