@@ -48,6 +48,8 @@ public:
 
     // Map files (src/file/keyloomFrameFile.cpp)
     void LoadMapFile(const wxString& path);
+    // Loads as "Load" does once a path is chosen (command line, drop).
+    void OpenMapFile(const wxString& path);
     void SaveAs();
     void SaveToCurrentPath();
     void WriteMapFile();

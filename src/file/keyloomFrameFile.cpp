@@ -69,13 +69,18 @@ void keyloomFrame::OnLoad(wxCommandEvent& event)
     if (dialog.ShowModal() == wxID_OK)
     {
         EnterChosenFolder(dialog);
-        LoadMapFile(ChosenPath(dialog));
-        // The path "Save" writes to: the loaded file, or after a failed load
-        // still the previous one.
-        m_statusBar->SetStatusText(m_filePath, 0);
-        RefreshList();
+        OpenMapFile(ChosenPath(dialog));
     }
     event.Skip();
+}
+
+void keyloomFrame::OpenMapFile(const wxString& path)
+{
+    LoadMapFile(path);
+    // The path "Save" writes to: the loaded file, or after a failed load
+    // still the previous one.
+    m_statusBar->SetStatusText(m_filePath, 0);
+    RefreshList();
 }
 
 void keyloomFrame::OnSaveAs(wxCommandEvent& event)
