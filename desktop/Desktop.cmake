@@ -5,7 +5,7 @@
 # and CPack's DEB generator set up from the project's name and version.
 include(GNUInstallDirs)
 
-set(KEYLOOM_HOMEPAGE "https://keyloom.org" CACHE STRING "The project's web page, named in the AppStream metadata")
+set(KEYLOOM_HOMEPAGE "https://keyloom.example.org" CACHE STRING "The project's web page, named in the AppStream metadata")
 set(KEYLOOM_RELEASE_DATE "2026-12-16" CACHE STRING "Date of this version's release (YYYY-MM-DD)")
 set(KEYLOOM_DESKTOP_ID org.keyloom.Keyloom)
 set(desktop_out ${CMAKE_BINARY_DIR}/generated/desktop)
@@ -45,7 +45,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/desktop/example.bvmidi DESTINATION ${CMAKE_INS
 # The Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_PACKAGE_NAME keyloom)
 set(CPACK_PACKAGE_VENDOR "The Keyloom developers")
-set(CPACK_PACKAGE_CONTACT "The Keyloom developers <developers@keyloom.org>")
+set(CPACK_PACKAGE_CONTACT "The Keyloom developers <developers@keyloom.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for the MIDI controller maps of lighting consoles")
 set(CPACK_PACKAGE_DESCRIPTION
     "Keyloom learns a MIDI controller's keys, pads and faders, one map entry per gesture, and lets you pick each entry's console action; it reads and writes .bvmidi map files.")
