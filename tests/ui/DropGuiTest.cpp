@@ -76,12 +76,24 @@ private:
         const wxPoint start = m_panel->GetScreenRect().GetPosition() + wxPoint(60, 60);
         switch (m_step++)
         {
-        case 0: sim.MouseMove(start + wxPoint(20, 20)); break;
-        case 1: sim.MouseMove((start + m_target) / 2); break;
-        case 2: sim.MouseMove(m_target - wxPoint(5, 5)); break;
-        case 3: sim.MouseMove(m_target); break;
-        case 4: sim.MouseUp(); break;
-        default: m_timer.Stop(); break;
+        case 0:
+            sim.MouseMove(start + wxPoint(20, 20));
+            break;
+        case 1:
+            sim.MouseMove((start + m_target) / 2);
+            break;
+        case 2:
+            sim.MouseMove(m_target - wxPoint(5, 5));
+            break;
+        case 3:
+            sim.MouseMove(m_target);
+            break;
+        case 4:
+            sim.MouseUp();
+            break;
+        default:
+            m_timer.Stop();
+            break;
         }
     }
 
