@@ -41,4 +41,9 @@ if(NOT KEYLOOM_SANITIZE)
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/debian_package.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
     set_tests_properties(${KEYLOOM_TEST_PREFIX}install_desktop_files ${KEYLOOM_TEST_PREFIX}debian_package
                          PROPERTIES TIMEOUT 300 RESOURCE_LOCK keyloom_install)
+    # Double-click: xdg-open on a map starts the installed editor with it.
+    add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_open_from_file_manager
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/open_from_file_manager.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_open_from_file_manager PROPERTIES ENVIRONMENT "${gui_env}"
+                         TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
