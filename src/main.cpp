@@ -1,4 +1,30 @@
-// Process entry: the toolkit's portable main creates keyloomApp.
+// Process entry. --help, --version and a command line the program does not
+// understand are answered here, before the toolkit starts, so they work
+// without a display (in a terminal on a server, in a package test); anything
+// else hands over to the toolkit's entry, which creates keyloomApp.
+#include <cstdio>
+
+#include <wx/app.h>
+
+#include "app/CommandLine.h"
 #include "app/keyloomApp.h"
 
-wxIMPLEMENT_APP(keyloomApp);
+wxIMPLEMENT_APP_NO_MAIN(keyloomApp);
+
+int main(int argc, char** argv)
+{
+    const CommandLine commandLine = ParseCommandLine(argc, argv);
+    switch (commandLine.action)
+    {
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        std::fputs(commandLine.text.utf8_str(), stdout);
+        return commandLine.exitStatus;
+    case CommandLine::Action::Error:
+        std::fputs(commandLine.text.utf8_str(), stderr);
+        return commandLine.exitStatus;
+    case CommandLine::Action::Run:
+        break;
+    }
+    return wxEntry(argc, argv);
+}

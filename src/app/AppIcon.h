@@ -1,4 +1,4 @@
-// The program's 64 x 64 PNG icon, embedded from resources/keyloom.png by the build.
+// The program's 64 x 64 PNG icon, rendered from resources/keyloom.svg and embedded by the build.
 #pragma once
 
 #include <cstddef>

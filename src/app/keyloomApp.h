@@ -1,4 +1,5 @@
-// The application object: creates and shows the one main window.
+// The application object: creates and shows the one main window, and opens
+// the map named on the command line, if any.
 #pragma once
 
 #include <wx/app.h>
@@ -6,6 +7,7 @@
 class keyloomApp : public wxApp
 {
 public:
-    // The base OnInit is not called: the program interprets no command line.
+    // The base OnInit is not called: main() has already turned away every
+    // command line that is not `keyloom [FILE]`.
     bool OnInit() override;
 };

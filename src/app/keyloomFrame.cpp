@@ -7,6 +7,7 @@
 
 #include "app/AppIcon.h"
 #include "app/Logger.h"
+#include "ui/MapFileDropTarget.h"
 
 keyloomFrame::keyloomFrame(wxWindow* parent)
     : MainFrame(parent, wxID_ANY, "Keyloom", wxDefaultPosition, wxSize(812, 350),
@@ -38,6 +39,7 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
     BuildActionCatalogue();
     NewMap();
     RefreshList();
+    SetDropTarget(new MapFileDropTarget(this));
 }
 
 keyloomFrame::~keyloomFrame()

@@ -1,6 +1,7 @@
 // The main window's commands that open a dialog: "SetAction", "Simulate Key"
 // and "About".
 #include "app/keyloomFrame.h"
+#include "app/Version.h"
 
 #include <wx/generic/aboutdlgg.h>
 #include <wx/intl.h>
@@ -14,7 +15,7 @@ wxAboutDialogInfo KeyloomAboutInfo()
 {
     wxAboutDialogInfo info;
     info.SetName("Keyloom");
-    info.SetVersion("2.0.2", wxEmptyString);
+    info.SetVersion(KEYLOOM_VERSION, wxEmptyString);
     info.SetDescription(wxGetTranslation("XML for Brevant serie product"));
     info.SetCopyright("(C) 2019-2024 The Keyloom developers");
     info.SetWebSite("https://keyloom.example.org");

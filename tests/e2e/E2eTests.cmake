@@ -30,3 +30,27 @@ foreach(test IN LISTS keyloom_tests)
                                                              "JACK_NO_START_SERVER=1")
     endif()
 endforeach()
+
+# The command line on the real binary, as a table of cases; like the test
+# above it types into the window that has the keyboard.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_command_line
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/command_line.sh $<TARGET_FILE:keyloom> ${PROJECT_VERSION}
+                 ${KEYLOOM_FIXTURES_DIR})
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_command_line PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 300
+                     RUN_SERIAL TRUE)
+
+# Installing and packaging are the plain build's business: a sanitizer build
+# is never installed.
+if(NOT KEYLOOM_SANITIZE)
+    add_test(NAME ${KEYLOOM_TEST_PREFIX}install_desktop_files
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/install_desktop_files.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+    add_test(NAME ${KEYLOOM_TEST_PREFIX}debian_package
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/debian_package.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+    set_tests_properties(${KEYLOOM_TEST_PREFIX}install_desktop_files ${KEYLOOM_TEST_PREFIX}debian_package
+                         PROPERTIES TIMEOUT 300 RESOURCE_LOCK keyloom_install)
+    # Double-click: xdg-open on a map starts the installed editor with it.
+    add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_open_from_file_manager
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/open_from_file_manager.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_open_from_file_manager PROPERTIES ENVIRONMENT "${gui_env}"
+                         TIMEOUT 300 RUN_SERIAL TRUE)
+endif()

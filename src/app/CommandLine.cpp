@@ -1,0 +1,79 @@
+#include "app/CommandLine.h"
+
+#include <wx/cmdargs.h>
+#include <wx/cmdline.h>
+#include <wx/msgout.h>
+
+#include "app/Version.h"
+
+namespace
+{
+constexpr int EXIT_USAGE = 2;
+
+const wxCmdLineEntryDesc COMMAND_LINE[] = {
+    {wxCMD_LINE_SWITCH, "h", "help", "show this help and exit", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
+    {wxCMD_LINE_SWITCH, nullptr, "version", "show the version and exit", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_PARAM, nullptr, nullptr, "FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+    wxCMD_LINE_DESC_END,
+};
+
+// The parser reports what it rejects through wxMessageOutput; before the
+// application object exists there is none, so the text is collected here
+// and printed by the caller together with the usage.
+class CollectedOutput : public wxMessageOutput
+{
+public:
+    wxString text;
+
+    void Output(const wxString& str) override { text += str; }
+};
+
+CommandLine Parse(wxCmdLineParser& parser)
+{
+    parser.SetDesc(COMMAND_LINE);
+    parser.SetLogo("Keyloom " KEYLOOM_VERSION ": editor for MIDI controller maps (.bvmidi files).");
+
+    CollectedOutput errors;
+    wxMessageOutput* previous = wxMessageOutput::Set(&errors);
+    const int result = parser.Parse(false);
+    wxMessageOutput::Set(previous);
+
+    CommandLine commandLine;
+    if (result == -1)
+    {
+        commandLine.action = CommandLine::Action::Help;
+        commandLine.text = parser.GetUsageString();
+    }
+    else if (result != 0)
+    {
+        commandLine.action = CommandLine::Action::Error;
+        commandLine.exitStatus = EXIT_USAGE;
+        commandLine.text = errors.text;
+        if (!commandLine.text.empty() && !commandLine.text.EndsWith("\n"))
+            commandLine.text += "\n";
+        commandLine.text += parser.GetUsageString();
+    }
+    else if (parser.Found("version"))
+    {
+        commandLine.action = CommandLine::Action::Version;
+        commandLine.text = "keyloom " KEYLOOM_VERSION "\n";
+    }
+    else if (parser.GetParamCount() > 0)
+    {
+        commandLine.file = parser.GetParam(0);
+    }
+    return commandLine;
+}
+} // namespace
+
+CommandLine ParseCommandLine(int argc, char** argv)
+{
+    wxCmdLineParser parser(argc, argv);
+    return Parse(parser);
+}
+
+CommandLine ParseCommandLine(int argc, const wxCmdLineArgsArray& argv)
+{
+    wxCmdLineParser parser(argc, argv);
+    return Parse(parser);
+}
