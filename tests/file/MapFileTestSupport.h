@@ -21,6 +21,7 @@
 #include <wx/string.h>
 
 #include "file/MapDocument.h"
+#include "file/MapLoading.h"
 #include "map/MidiMap.h"
 
 struct StringWriter : pugi::xml_writer
@@ -110,16 +111,10 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
-// Loads a file the way the editor does, into a fresh map; false when it does not parse.
+// Loads a file with the editor's own load sequence; false when it does not parse.
 inline bool LoadMap(const std::string& path, MidiMap& map)
 {
-    pugi::xml_document document;
-    map.ResetMap();
-    const bool parsed = ParseMapFile(wxString::FromUTF8(path), document);
-    if (parsed)
-        ReadMapDocument(document, map);
-    map.SortMap();
-    return parsed;
+    return LoadMapFile(wxString::FromUTF8(path), map).parsed;
 }
 
 class ScratchFolder
