@@ -23,12 +23,20 @@ void MidiMap::ResetMap()
 // A selection sort on purpose: with a strict comparison the lowest index wins
 // among equal keys, which keeps the order of duplicate keys from a loaded file
 // the same on every re-sort.
+//
+// Slots behind the last one in use are free, and the sort skips free slots,
+// so it need not walk them: the result is the same permutation as the walk
+// over all 500 slots, at a cost that follows the number of entries instead of
+// the table size (every learned entry and every delete re-sorts).
 void MidiMap::SortMap()
 {
-    for (int32_t i = 0; i < SIZE - 1; ++i)
+    int32_t last = SIZE - 1;
+    while (last >= 0 && !(*this)[last].inUse)
+        --last;
+    for (int32_t i = 0; i < last; ++i)
     {
         int32_t m = i;
-        for (int32_t j = i + 1; j < SIZE; ++j)
+        for (int32_t j = i + 1; j <= last; ++j)
         {
             if (!(*this)[j].inUse)
                 continue;
@@ -36,7 +44,12 @@ void MidiMap::SortMap()
                 m = j;
         }
         if (m != i)
+        {
+            // A free slot i and the last entry swapped: the last in use moves down.
             std::swap((*this)[i], (*this)[m]);
+            while (last > i && !(*this)[last].inUse)
+                --last;
+        }
     }
 }
 

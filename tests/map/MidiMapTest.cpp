@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -109,4 +110,48 @@ TEST(MidiMap, ResetMapFreesEverySlot)
     EXPECT_EQ(map.Count(), 0);
     EXPECT_EQ(map[0].kind, BUTTON);
     EXPECT_EQ(map[0].action, "BUTTON_DBO");
+}
+
+// The sort stops at the last slot in use; the order it leaves, duplicate keys
+// and gaps included, must be the one of the plain selection sort over all 500
+// slots.
+TEST(MidiMap, SortEqualsTheSelectionSortOverAllSlots)
+{
+    const auto fullWalk = [](MidiMap& map)
+    {
+        for (int32_t i = 0; i < MidiMap::SIZE - 1; ++i)
+        {
+            int32_t m = i;
+            for (int32_t j = i + 1; j < MidiMap::SIZE; ++j)
+                if (map[j].inUse && (!map[m].inUse || std::tie(map[j].channel, map[j].note, map[j].mode) <
+                                                           std::tie(map[m].channel, map[m].note, map[m].mode)))
+                    m = j;
+            if (m != i)
+                std::swap(map[i], map[m]);
+        }
+    };
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round)
+    {
+        MidiMap sorted, reference;
+        const int used = std::uniform_int_distribution<int>(0, 60)(random);
+        const int spread = std::uniform_int_distribution<int>(used, MidiMap::SIZE)(random);
+        for (int k = 0; k < used; ++k)
+        {
+            MidiMapEntry& e = sorted[std::uniform_int_distribution<int32_t>(0, spread - 1)(random)];
+            e.inUse = true;
+            e.channel = std::uniform_int_distribution<int32_t>(0, 1)(random);
+            e.note = std::uniform_int_distribution<int32_t>(0, 3)(random); // many duplicate keys
+            e.mode = std::uniform_int_distribution<int32_t>(0, 1)(random);
+            e.action = wxString::Format("A%d", k); // tells duplicates apart
+        }
+        reference = sorted;
+        sorted.SortMap();
+        fullWalk(reference);
+        for (int32_t i = 0; i < MidiMap::SIZE; ++i)
+        {
+            ASSERT_EQ(sorted[i].inUse, reference[i].inUse) << "round " << round << " slot " << i;
+            ASSERT_EQ(sorted[i].action, reference[i].action) << "round " << round << " slot " << i;
+        }
+    }
 }
