@@ -2,12 +2,14 @@
 # Keyloom's two commands:
 #   ./keyloom.sh run    install what is missing, build, start the editor
 #   ./keyloom.sh test   install what is missing, build every test build, run all tests
+#   ./keyloom.sh bench  install what is missing, build the core and its benchmarks, run them
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 ROOT=$PWD
 
 RUN_PACKAGES=(cmake make g++ pkg-config libwxgtk3.2-dev libpugixml-dev librtmidi-dev fonts-dejavu-core librsvg2-common librsvg2-bin libasound2-dev libjack-jackd2-dev)
 TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool clang libclang-rt-14-dev jackd2 libjack-jackd2-dev desktop-file-utils appstream xdg-utils shared-mime-info libglib2.0-bin dpkg-dev)
+BENCH_PACKAGES=(libbenchmark-dev)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_missing() {
@@ -77,7 +79,9 @@ run)
     exec "$ROOT/build/bin/keyloom"
     ;;
 test)
-    install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    # The benchmarks are built with the plain test build, so a change that
+    # breaks them fails here and not only when someone measures.
+    install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
     WORK=$(mktemp -d /tmp/keyloom-run-XXXXXX)
     trap cleanup EXIT
     trap 'exit 130' INT TERM
@@ -94,8 +98,16 @@ test)
     export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
     ctest --test-dir "$B/plain" --output-on-failure -j 2
     ;;
+bench)
+    install_missing "${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+    cmake -S "$ROOT" -B "$ROOT/build-bench" -DCMAKE_BUILD_TYPE=Release -DKEYLOOM_CORE_ONLY=ON \
+        -DKEYLOOM_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$ROOT/build-bench" -j "$JOBS" --target keyloom_bench
+    shift
+    exec "$ROOT/build-bench/bin/keyloom_bench" "$@"
+    ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|bench" >&2
     exit 2
     ;;
 esac

@@ -186,9 +186,10 @@ TEST(MapDocumentReader, KeepsTheFirst500EntriesInDocumentOrderAndCountsThemAll)
     WriteBytes(folder.File("600.xml"), xml);
 
     MidiMap map;
-    int32_t found = 0;
-    ASSERT_TRUE(LoadMap(folder.File("600.xml"), map, &found));
-    EXPECT_EQ(found, 600); // what the user is told the file held
+    const MapLoadResult loaded = LoadMapFile(wxString::FromUTF8(folder.File("600.xml")), map);
+    ASSERT_TRUE(loaded.parsed);
+    EXPECT_EQ(loaded.inFile, 600);
+    EXPECT_EQ(loaded.dropped, 100);
     ASSERT_EQ(map.Count(), 500);
     EXPECT_EQ(RowOf(map[0]), (Row{BUTTON, 0, 0, PressRelease, "B0"}));
     EXPECT_EQ(RowOf(map[299]), (Row{BUTTON, 0, 299, PressRelease, "B299"}));
@@ -199,10 +200,15 @@ TEST(MapDocumentReader, FilesThatDoNotParseAreRefused)
 {
     const char* files[] = {"reader/no-such-file.xml", "reader/empty.xml", "reader/declaration-only.xml",
                            "reader/unclosed.xml"};
+    MidiMap map;
+    AddRows(map, {{BUTTON, 1, 2, NoteValue, "BUTTON_GO 1"}});
     for (const char* file : files)
     {
         pugi::xml_document document;
         EXPECT_FALSE(ParseMapFile(wxString::FromUTF8(Fixture(file)), document)) << file;
+        // The load leaves the map it did not replace as it was.
+        EXPECT_FALSE(LoadMapFile(wxString::FromUTF8(Fixture(file)), map).parsed) << file;
+        EXPECT_EQ(Rows(map), (std::vector<Row>{{BUTTON, 1, 2, NoteValue, "BUTTON_GO 1"}})) << file;
     }
 }
 

@@ -22,6 +22,7 @@
 #include <wx/string.h>
 
 #include "file/MapDocument.h"
+#include "file/MapLoading.h"
 #include "map/MidiMap.h"
 
 struct StringWriter : pugi::xml_writer
@@ -119,18 +120,14 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
-// Loads a file the way the editor does, into a fresh map; false when it does
-// not parse. `found` gets the number of entries the file holds.
+// Loads a file with the editor's own load sequence; false when it does not
+// parse. `found` gets the number of entries the file holds.
 inline bool LoadMap(const std::string& path, MidiMap& map, int32_t* found = nullptr)
 {
-    pugi::xml_document document;
-    map.ResetMap();
-    const bool parsed = ParseMapFile(wxString::FromUTF8(path), document);
-    const int32_t entries = parsed ? ReadMapDocument(document, map) : 0;
+    const MapLoadResult loaded = LoadMapFile(wxString::FromUTF8(path), map);
     if (found)
-        *found = entries;
-    map.SortMap();
-    return parsed;
+        *found = loaded.parsed ? loaded.inFile : 0;
+    return loaded.parsed;
 }
 
 class ScratchFolder

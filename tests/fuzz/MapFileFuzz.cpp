@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include "file/MapDocument.h"
+#include "file/MapLoading.h"
 #include "map/MidiMap.h"
 
 namespace
@@ -21,14 +22,6 @@ struct StringWriter : pugi::xml_writer
     std::string bytes;
     void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
 };
-
-// As the editor loads: an emptied map, the entries, then the sort.
-void Read(const pugi::xml_document& document, MidiMap& map)
-{
-    map.ResetMap();
-    ReadMapDocument(document, map);
-    map.SortMap();
-}
 
 using Entry = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, std::string, bool>;
 
@@ -64,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static MidiMap first; // 500 slots: too big to build on the stack of every run
     static MidiMap second;
-    Read(input, first);
+    // The editor's own load sequence: an emptied map, the entries, the sort.
+    ReadMapInto(input, first);
 
     pugi::xml_document written;
     BuildMapDocument(first, written);
@@ -75,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (reparsed.load_buffer(printed.bytes.data(), printed.bytes.size(), pugi::parse_default, pugi::encoding_auto)
             .status != pugi::status_ok)
         Fail("the written document does not parse", printed.bytes);
-    Read(reparsed, second);
+    ReadMapInto(reparsed, second);
 
     bool firstSorted = false;
     bool secondSorted = false;

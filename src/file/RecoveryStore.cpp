@@ -1,0 +1,348 @@
+#include "file/RecoveryStore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <pugixml.hpp>
+
+#include "file/CustomXmlWriter.h"
+#include "file/MapDocument.h"
+#include "file/MapLoading.h"
+
+namespace
+{
+const char* const COPY_PREFIX = "copy-";
+const char* const KEPT_PREFIX = "kept-";
+const char* const COPY_SUFFIX = ".bvmidi";
+const char* const LOCK_SUFFIX = ".lock";
+const char* const RECOVERY_ELEMENT = "RECOVERY";
+
+wxString ErrnoText(const char* what, const std::string& path, int error)
+{
+    return wxString::Format("%s %s: %s", what, wxString::FromUTF8(path), wxString(std::strerror(error)));
+}
+
+// mkdir -p, private to the user: the copies are their maps.
+bool MakeFolders(const std::string& path, int& error)
+{
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
+    {
+        const std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+        {
+            error = errno;
+            return false;
+        }
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    {
+        error = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder, const char* prefix, const char* suffix)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* item = readdir(dir))
+    {
+        const std::string name = item->d_name;
+        if (name.starts_with(prefix) && name.ends_with(suffix))
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A token no other editor has, now or before: the process id alone comes
+// back after a reboot, the clock with it does not.
+std::string MakeToken()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%ld-%llx", static_cast<long>(getpid()),
+                  static_cast<unsigned long long>(now.tv_sec) * 1000000000ull +
+                      static_cast<unsigned long long>(now.tv_nsec));
+    return buffer;
+}
+
+bool ReadCopy(const std::string& path, MidiMap& map, RecoveryCopy& copy)
+{
+    pugi::xml_document document;
+    if (!ParseMapFile(wxString::FromUTF8(path), document))
+        return false;
+    ReadMapInto(document, map);
+    const pugi::xml_node recovery = document.document_element().child(RECOVERY_ELEMENT);
+    copy.copyPath = wxString::FromUTF8(path);
+    copy.sourcePath = wxString::FromUTF8(recovery.attribute("source").as_string());
+    copy.keptAt = recovery.attribute("kept").as_llong();
+    copy.entryCount = map.Count();
+    return true;
+}
+} // namespace
+
+RecoveryStore::RecoveryStore(const wxString& folder) : m_folder(folder.utf8_string()), m_token(MakeToken())
+{
+    m_ownCopy = m_folder + "/" + COPY_PREFIX + m_token + COPY_SUFFIX;
+    m_ownLock = LockPathOf(m_ownCopy);
+}
+
+RecoveryStore::~RecoveryStore()
+{
+    if (m_writer.joinable())
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_writer.join();
+    }
+    for (const auto& [copyPath, fd] : m_orphanLocks)
+        close(fd);
+    if (m_lockFd >= 0)
+    {
+        // Without a copy the lock file is only clutter; with one it stays, so
+        // the next start finds the pair as it finds a crashed editor's.
+        if (access(m_ownCopy.c_str(), F_OK) != 0)
+            unlink(m_ownLock.c_str());
+        close(m_lockFd);
+    }
+}
+
+std::string RecoveryStore::LockPathOf(const std::string& copyPath) const
+{
+    return copyPath.substr(0, copyPath.size() - std::strlen(COPY_SUFFIX)) + LOCK_SUFFIX;
+}
+
+bool RecoveryStore::Start()
+{
+    int error = 0;
+    if (!MakeFolders(m_folder, error))
+    {
+        m_errorText = ErrnoText("Cannot create the recovery folder", m_folder, error);
+        return false;
+    }
+    m_lockFd = open(m_ownLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_lockFd < 0 || flock(m_lockFd, LOCK_EX | LOCK_NB) != 0)
+    {
+        m_errorText = ErrnoText("Cannot lock the recovery copy", m_ownLock, errno);
+        if (m_lockFd >= 0)
+            close(m_lockFd);
+        m_lockFd = -1;
+        return false;
+    }
+    m_writer = std::thread(&RecoveryStore::Run, this);
+    return true;
+}
+
+std::vector<RecoveryCopy> RecoveryStore::FindOrphans()
+{
+    std::vector<RecoveryCopy> found;
+    auto map = std::make_unique<MidiMap>();
+    for (const std::string& name : NamesIn(m_folder, COPY_PREFIX, COPY_SUFFIX))
+    {
+        const std::string copyPath = m_folder + "/" + name;
+        if (copyPath == m_ownCopy || m_orphanLocks.count(copyPath))
+            continue;
+        const std::string lockPath = LockPathOf(copyPath);
+        const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            continue;
+        // A lock that cannot be had belongs to a running editor.
+        RecoveryCopy copy;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !ReadCopy(copyPath, *map, copy))
+        {
+            close(fd);
+            continue;
+        }
+        m_orphanLocks[copyPath] = fd;
+        found.push_back(copy);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const RecoveryCopy& a, const RecoveryCopy& b) { return a.keptAt < b.keptAt; });
+    return found;
+}
+
+void RecoveryStore::Release(const wxString& copyPath, bool removeLockFile)
+{
+    const std::string path = copyPath.utf8_string();
+    const auto held = m_orphanLocks.find(path);
+    if (held == m_orphanLocks.end())
+        return;
+    if (removeLockFile)
+        unlink(LockPathOf(path).c_str());
+    close(held->second);
+    m_orphanLocks.erase(held);
+}
+
+bool RecoveryStore::Restore(const RecoveryCopy& copy, MidiMap& map, wxString& sourcePath)
+{
+    const std::string path = copy.copyPath.utf8_string();
+    if (!m_orphanLocks.count(path) || m_lockFd < 0)
+        return false;
+    RecoveryCopy read;
+    auto restored = std::make_unique<MidiMap>();
+    if (!ReadCopy(path, *restored, read))
+        return false;
+    {
+        // Taken over by a rename, so the map is on the disk under one owner
+        // or the other at every moment.
+        std::lock_guard<std::mutex> files(m_fileMutex);
+        if (rename(path.c_str(), m_ownCopy.c_str()) != 0)
+        {
+            m_errorText = ErrnoText("Cannot take over the recovery copy", path, errno);
+            return false;
+        }
+    }
+    Release(copy.copyPath, true);
+    map = *restored;
+    sourcePath = read.sourcePath;
+    return true;
+}
+
+bool RecoveryStore::KeepAside(const RecoveryCopy& copy)
+{
+    const std::string path = copy.copyPath.utf8_string();
+    if (!m_orphanLocks.count(path))
+        return false;
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::string token = name.substr(std::strlen(COPY_PREFIX), name.size() - std::strlen(COPY_PREFIX) -
+                                                                         std::strlen(COPY_SUFFIX));
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &utc);
+    const std::string target = m_folder + "/" + KEPT_PREFIX + date + "-" + token + COPY_SUFFIX;
+    if (rename(path.c_str(), target.c_str()) != 0)
+    {
+        m_errorText = ErrnoText("Cannot keep the recovery copy aside", path, errno);
+        return false;
+    }
+    Release(copy.copyPath, true);
+    TrimKeptAside();
+    return true;
+}
+
+// The names begin with the date, so their order is the order they were kept
+// aside in.
+void RecoveryStore::TrimKeptAside()
+{
+    const std::vector<std::string> kept = NamesIn(m_folder, KEPT_PREFIX, COPY_SUFFIX);
+    for (size_t i = 0; i + KEPT_ASIDE_LIMIT < kept.size(); ++i)
+        unlink((m_folder + "/" + kept[i]).c_str());
+}
+
+void RecoveryStore::Keep(const MidiMap& map, const wxString& sourcePath)
+{
+    auto command = std::make_unique<Command>();
+    command->map = std::make_unique<MidiMap>(map);
+    command->sourcePath = sourcePath;
+    command->keptAt = static_cast<int64_t>(std::time(nullptr));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_writer.joinable())
+    {
+        if (!m_failing)
+            m_failure = m_errorText.empty() ? wxString("The recovery store was not started") : m_errorText;
+        m_failing = true;
+        return;
+    }
+    m_pending = std::move(command);
+    m_changed.notify_all();
+}
+
+void RecoveryStore::Remove()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_writer.joinable())
+        return;
+    m_pending = std::make_unique<Command>();
+    m_changed.notify_all();
+}
+
+void RecoveryStore::Flush()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_pending && !m_busy; });
+}
+
+wxString RecoveryStore::TakeFailure()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    wxString failure = m_failure;
+    m_failure.clear();
+    return failure;
+}
+
+void RecoveryStore::Run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;)
+    {
+        m_changed.wait(lock, [this] { return m_pending || m_stopping; });
+        if (!m_pending)
+            break; // stopping, and everything asked for is done
+        const std::unique_ptr<Command> command = std::move(m_pending);
+        m_busy = true;
+        lock.unlock();
+        Carry(*command);
+        lock.lock();
+        m_busy = false;
+        m_changed.notify_all();
+    }
+}
+
+// On the writer thread. Reports through m_failure only.
+void RecoveryStore::Carry(const Command& command)
+{
+    wxString failure;
+    {
+        std::lock_guard<std::mutex> files(m_fileMutex);
+        if (!command.map)
+        {
+            if (unlink(m_ownCopy.c_str()) != 0 && errno != ENOENT)
+                failure = ErrnoText("Cannot remove the recovery copy", m_ownCopy, errno);
+        }
+        else
+        {
+            CustomXmlWriter writer(wxString::FromUTF8(m_ownCopy));
+            {
+                pugi::xml_document document;
+                BuildMapDocument(*command.map, document);
+                pugi::xml_node recovery = document.document_element().append_child(RECOVERY_ELEMENT);
+                recovery.append_attribute("source").set_value(command.sourcePath.utf8_str().data());
+                recovery.append_attribute("kept").set_value(static_cast<long long>(command.keptAt));
+                PrintMapDocument(document, writer);
+            }
+            if (!writer.Commit())
+                failure = "Cannot keep the recovery copy: " + writer.ErrorText();
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (failure.empty())
+        m_failing = false;
+    else if (!m_failing)
+    {
+        m_failing = true;
+        m_failure = failure;
+    }
+}

@@ -1,0 +1,113 @@
+// The recovery copy: while the map has unsaved changes, a copy of it in the
+// state folder, so a crash or a power cut costs nothing. GUI-free (POSIX
+// files, a writer thread, pugixml, wxBase strings).
+//
+// Each running editor owns one copy, named after a token of its own, and
+// holds an flock on the copy's lock file for its whole life: a copy whose
+// lock can be taken has no running owner and is offered at the next start.
+// The copy is a map file (the same format, written by CustomXmlWriter) with
+// one more element, RECOVERY, naming the file it came from and when it was
+// kept; the map reader skips it, so a copy also loads as a plain map.
+//
+// Keep() and Remove() only hand a command to the writer thread and return at
+// once, so learning never waits for the disk. Only the latest command counts:
+// each one fully decides what the copy holds.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "map/MidiMap.h"
+
+struct RecoveryCopy
+{
+    wxString copyPath;
+    wxString sourcePath; // the map file the copy was edited from; empty for a new map
+    int32_t entryCount = 0;
+    int64_t keptAt = 0; // seconds since the epoch
+};
+
+class RecoveryStore
+{
+public:
+    static constexpr int KEPT_ASIDE_LIMIT = 10;
+
+    // Touches nothing until Start().
+    explicit RecoveryStore(const wxString& folder);
+    // Writes what is still pending, then stops the writer. The copy stays:
+    // unsaved changes at exit are offered at the next start.
+    ~RecoveryStore();
+    RecoveryStore(const RecoveryStore&) = delete;
+    RecoveryStore& operator=(const RecoveryStore&) = delete;
+
+    // Creates the folder and takes this process's lock, then starts the
+    // writer. False (with ErrorText()) when the folder or lock cannot be had;
+    // Keep() then only reports the failure.
+    bool Start();
+    const wxString& ErrorText() const { return m_errorText; }
+
+    // The copies no running editor owns, oldest first. This store holds their
+    // locks until each is restored or kept aside (or the store ends), so a
+    // second editor starting meanwhile does not offer them too. Call before
+    // the first Keep().
+    std::vector<RecoveryCopy> FindOrphans();
+    // Reads a found copy into `map` and takes it over as this process's own
+    // copy, so it is never without an owner on the disk.
+    bool Restore(const RecoveryCopy& copy, MidiMap& map, wxString& sourcePath);
+    // Renames a found copy to "kept-<UTC date and time>-<token>.bvmidi" and
+    // removes the oldest kept-aside copies beyond KEPT_ASIDE_LIMIT.
+    bool KeepAside(const RecoveryCopy& copy);
+
+    // Takes a snapshot (one map copy) for the writer.
+    void Keep(const MidiMap& map, const wxString& sourcePath);
+    // The map was saved or has no unsaved changes: the copy goes.
+    void Remove();
+    // Waits until the writer has carried out every command given so far.
+    void Flush();
+    // Why the last write failed, once per run of failures (the next success
+    // starts a new one); empty otherwise. For the caller's log, which is not
+    // the writer thread's to use.
+    wxString TakeFailure();
+
+    wxString OwnCopyPath() const { return wxString::FromUTF8(m_ownCopy); }
+
+private:
+    struct Command
+    {
+        std::unique_ptr<MidiMap> map; // null: remove the copy
+        wxString sourcePath;
+        int64_t keptAt = 0;
+    };
+
+    void Run();
+    void Carry(const Command& command);
+    void Release(const wxString& copyPath, bool removeLockFile);
+    void TrimKeptAside();
+    std::string LockPathOf(const std::string& copyPath) const;
+
+    std::string m_folder;
+    std::string m_token;
+    std::string m_ownCopy;
+    std::string m_ownLock;
+    int m_lockFd = -1;
+    wxString m_errorText;
+    std::map<std::string, int> m_orphanLocks; // copy path -> lock held for it
+
+    std::mutex m_fileMutex; // the writer's I/O against Restore's rename into the own copy
+    std::mutex m_mutex;     // everything below
+    std::condition_variable m_changed;
+    std::unique_ptr<Command> m_pending;
+    bool m_busy = false;
+    bool m_stopping = false;
+    bool m_failing = false;
+    wxString m_failure;
+    std::thread m_writer;
+};

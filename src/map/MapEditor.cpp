@@ -1,0 +1,276 @@
+#include "map/MapEditor.h"
+
+#include <utility>
+
+#include "map/EntryText.h"
+#include "map/NumberText.h"
+
+// --- Decisions shown by the window ------------------------------------------
+
+wxString ValidationMessage(int32_t channel, int32_t note, int32_t mode)
+{
+    if (static_cast<uint32_t>(channel) > 15u)
+        return "Error midi channel must be between 0-15 ";
+    if (static_cast<uint32_t>(note) > 127u)
+        return "Error midi note must be between 0-127 ";
+    if (static_cast<uint32_t>(mode) > 5u)
+        return "Error data error ";
+    return wxEmptyString;
+}
+
+int32_t SelectionAfterDelete(int32_t deleted, int32_t countAfter)
+{
+    if (countAfter <= 0)
+        return -1;
+    return deleted < countAfter ? deleted : countAfter - 1;
+}
+
+EntryEditorView ViewOfEntry(const MidiMap& map, int32_t selected)
+{
+    EntryEditorView view;
+    if (selected < 0 || selected >= MidiMap::SIZE || !map[selected].inUse)
+    {
+        // Nothing is selected: the editor looks as it did at start.
+        view.noteName = "Note_name";
+        return view;
+    }
+    const MidiMapEntry& entry = map[selected];
+    view.channel = wxString::Format("%d", static_cast<int>(entry.channel));
+    view.note = wxString::Format("%d", static_cast<int>(entry.note));
+    view.noteName = NoteName(entry.note);
+    view.action = entry.action;
+    view.modePanelShown = entry.kind == BUTTON;
+    if (view.modePanelShown)
+    {
+        // Mode 3 comes only from files and has no choice of its own.
+        const bool choosable = entry.mode >= PressRelease && entry.mode <= ChangeNote;
+        view.modeRadioEnabled = choosable;
+        view.modeRadioSelection = choosable ? entry.mode : 0;
+    }
+    view.setActionEnabled = entry.kind != ENCODER;
+    return view;
+}
+
+int32_t FindOpenedEntry(const MidiMap& map, int32_t selected, const MidiMapEntry& opened)
+{
+    const auto sameEntry = [&opened](const MidiMapEntry& e)
+    {
+        return e.inUse && e.channel == opened.channel && e.note == opened.note && e.mode == opened.mode &&
+               e.kind == opened.kind;
+    };
+    if (selected >= 0 && selected < MidiMap::SIZE && sameEntry(map[selected]))
+        return selected;
+    const int32_t index = map.FindEntry(opened.channel, opened.note, opened.mode);
+    return index >= 0 && sameEntry(map[index]) ? index : -1;
+}
+
+wxString ChosenActionName(int32_t kind, int32_t chosen, const wxArrayString& buttonActions,
+                          const wxArrayString& faderActions)
+{
+    const wxArrayString* names = nullptr;
+    if (kind == BUTTON)
+        names = &buttonActions;
+    else if (kind == FADER)
+        names = &faderActions;
+    if (!names || chosen < 0 || static_cast<size_t>(chosen) >= names->GetCount())
+        return wxEmptyString;
+    return (*names)[static_cast<size_t>(chosen)];
+}
+
+int32_t DefaultPortIndex(int32_t listed)
+{
+    return listed >= 2 ? 1 : 0;
+}
+
+// --- The editing layer ------------------------------------------------------
+
+MapEditor::MapEditor(size_t historyLimit) : m_limit(historyLimit > 0 ? historyLimit : 1)
+{
+    m_current.map = std::make_unique<MidiMap>();
+    m_current.path = std::make_shared<wxString>();
+}
+
+MapEditor::~MapEditor() = default;
+
+const wxString& MapEditor::FilePath() const
+{
+    return *m_current.path;
+}
+
+void MapEditor::Select(int32_t index)
+{
+    if (index >= 0 && index < MidiMap::SIZE && (*m_current.map)[index].inUse)
+        m_current.selection = index;
+}
+
+void MapEditor::Push(std::deque<State>& stack, State&& state)
+{
+    stack.push_back(std::move(state));
+    while (stack.size() > m_limit)
+        stack.pop_front();
+}
+
+void MapEditor::RecordStep()
+{
+    if (m_historyEnabled)
+    {
+        Push(m_undo, State{std::make_unique<MidiMap>(*m_current.map), m_current.selection, m_current.path, m_current.id});
+        m_redo.clear();
+    }
+    m_current.id = m_nextId++;
+}
+
+void MapEditor::RecordReplacement(std::unique_ptr<MidiMap> next, int32_t selection, std::shared_ptr<wxString> path)
+{
+    if (m_historyEnabled)
+    {
+        Push(m_undo, std::move(m_current));
+        m_redo.clear();
+    }
+    m_current.map = std::move(next);
+    m_current.selection = selection;
+    m_current.path = std::move(path);
+    m_current.id = m_nextId++;
+}
+
+LearnResult MapEditor::Learn(int32_t channel, int32_t note, int32_t mode)
+{
+    LearnResult result;
+    result.message = ValidationMessage(channel, note, mode);
+    if (!result.message.empty())
+        return result;
+    result.index = m_current.map->FindEntry(channel, note, mode);
+    if (result.index >= 0)
+    {
+        m_current.selection = result.index;
+        result.outcome = LearnOutcome::Selected;
+        return result;
+    }
+    if (m_current.map->FirstFreeSlot() < 0)
+    {
+        result.outcome = LearnOutcome::Full;
+        return result;
+    }
+    RecordStep();
+    result.index = m_current.map->AddLearnedEntry(channel, note, mode);
+    m_current.selection = result.index;
+    result.outcome = LearnOutcome::Added;
+    return result;
+}
+
+bool MapEditor::Delete()
+{
+    const int32_t index = m_current.selection;
+    if (index < 0 || index >= m_current.map->Count())
+        return false;
+    RecordStep();
+    (*m_current.map)[index].Reset();
+    m_current.map->SortMap();
+    m_current.selection = SelectionAfterDelete(index, m_current.map->Count());
+    return true;
+}
+
+int32_t MapEditor::SetAction(const MidiMapEntry& opened, const wxString& action)
+{
+    const int32_t index = FindOpenedEntry(*m_current.map, m_current.selection, opened);
+    if (index < 0 || action.empty())
+        return -1;
+    const MidiMapEntry& entry = (*m_current.map)[index];
+    const int32_t playbackNumber = entry.kind == FADER ? PlaybackNumberFromAction(action) : entry.playbackNumber;
+    if (entry.action == action && entry.playbackNumber == playbackNumber)
+        return -1;
+    RecordStep();
+    (*m_current.map)[index].action = action;
+    (*m_current.map)[index].playbackNumber = playbackNumber;
+    return index;
+}
+
+ModeChangeResult MapEditor::ChangeMode(int32_t mode)
+{
+    ModeChangeResult result;
+    const int32_t index = m_current.selection;
+    if (index < 0 || index >= m_current.map->Count() || mode < PressRelease || mode > ChangeNote)
+        return result;
+    const MidiMapEntry& entry = (*m_current.map)[index];
+    // The radio box is disabled for other kinds and for mode 3.
+    if (entry.kind != BUTTON || entry.mode < PressRelease || entry.mode > ChangeNote || entry.mode == mode)
+        return result;
+    const int32_t channel = entry.channel;
+    const int32_t note = entry.note;
+    if (m_current.map->FindEntry(channel, note, mode) >= 0)
+    {
+        result.statusText = wxString::Format("Mode not changed: channel %d, note %d already has an entry with that mode",
+                                             static_cast<int>(channel), static_cast<int>(note));
+        return result;
+    }
+    RecordStep();
+    (*m_current.map)[index].mode = mode;
+    m_current.map->SortMap();
+    m_current.selection = m_current.map->FindEntry(channel, note, mode);
+    result.changed = true;
+    return result;
+}
+
+bool MapEditor::New()
+{
+    if (m_current.map->Count() == 0 && m_current.path->empty())
+        return false;
+    RecordReplacement(std::make_unique<MidiMap>(), -1, std::make_shared<wxString>());
+    return true;
+}
+
+MapLoadResult MapEditor::Load(const wxString& path)
+{
+    auto loaded = std::make_unique<MidiMap>();
+    const MapLoadResult result = LoadMapFile(path, *loaded);
+    if (!result.parsed)
+        return result;
+    RecordReplacement(std::move(loaded), -1, std::make_shared<wxString>(path));
+    m_savedId = m_current.id;
+    return result;
+}
+
+void MapEditor::Adopt(const MidiMap& map, const wxString& path)
+{
+    RecordReplacement(std::make_unique<MidiMap>(map), -1, std::make_shared<wxString>(path));
+}
+
+bool MapEditor::Undo()
+{
+    if (m_undo.empty())
+        return false;
+    Push(m_redo, std::move(m_current));
+    m_current = std::move(m_undo.back());
+    m_undo.pop_back();
+    return true;
+}
+
+bool MapEditor::Redo()
+{
+    if (m_redo.empty())
+        return false;
+    Push(m_undo, std::move(m_current));
+    m_current = std::move(m_redo.back());
+    m_redo.pop_back();
+    return true;
+}
+
+void MapEditor::SetFilePath(const wxString& path)
+{
+    *m_current.path = path;
+}
+
+void MapEditor::MarkSaved()
+{
+    m_savedId = m_current.id;
+}
+
+void MapEditor::SetHistoryEnabled(bool enabled)
+{
+    m_historyEnabled = enabled;
+    if (!enabled)
+    {
+        m_undo.clear();
+        m_redo.clear();
+    }
+}

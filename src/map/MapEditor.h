@@ -1,0 +1,176 @@
+// The editing layer: every change to the control map goes through MapEditor,
+// which keeps the selection, the undo and redo history, the current file path
+// and the saved point. Beside it, the decisions the main window shows without
+// making them itself: entry validation and its message, the selection after a
+// Delete, what the entry editor shows, finding the entry again after the
+// actions dialog, the default port. GUI-free (wxBase strings only); the window
+// calls these and updates its controls from what they return.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "file/MapLoading.h"
+#include "map/MidiMap.h"
+
+// --- Decisions shown by the window ------------------------------------------
+
+inline constexpr const char* VALIDATION_CAPTION = "ERROR";
+
+// The message box text for values offered for learning: "" when they are
+// valid, otherwise the first failing test's text (each ends with a space).
+// The tests are unsigned, so negative values fail too.
+wxString ValidationMessage(int32_t channel, int32_t note, int32_t mode);
+
+// The entry the list selects after slot `deleted` was deleted and the map
+// holds `countAfter` entries: the one that moved into its place, or the new
+// last one, or -1 when none is left.
+int32_t SelectionAfterDelete(int32_t deleted, int32_t countAfter);
+
+// What the entry editor shows for the selected slot (or for none).
+struct EntryEditorView
+{
+    wxString channel;
+    wxString note;
+    wxString noteName;
+    wxString action;
+    bool modePanelShown = true; // otherwise the blank panel is shown
+    bool modeRadioEnabled = true;
+    int modeRadioSelection = 0;
+    bool setActionEnabled = true;
+};
+EntryEditorView ViewOfEntry(const MidiMap& map, int32_t selected);
+
+// The slot that the actions dialog's choice goes to: the dialog showed a copy
+// of `opened`, and learning may have moved or deleted it meanwhile. The
+// selection still on an entry with the same key and kind wins (it covers a
+// file's duplicate keys); otherwise the key is looked up again. -1 when the
+// entry is gone or its kind changed.
+int32_t FindOpenedEntry(const MidiMap& map, int32_t selected, const MidiMapEntry& opened);
+
+// The catalogue name at `chosen` in the list that the dialog offers for
+// `kind` (buttons or faders); empty for encoders or an index out of range.
+wxString ChosenActionName(int32_t kind, int32_t chosen, const wxArrayString& buttonActions,
+                          const wxArrayString& faderActions);
+
+// The port opened first after a scan of `listed` ports: port 0 is usually the
+// system's pass-through, so with two or more the second is the likelier
+// controller.
+int32_t DefaultPortIndex(int32_t listed);
+
+// --- The editing layer ------------------------------------------------------
+
+enum class LearnOutcome
+{
+    Invalid,  // out of range: show ValidationMessage, nothing changed
+    Selected, // the key existed; it is now selected (not a step)
+    Added,    // a new entry, selected (one step)
+    Full,     // all 500 slots in use: nothing changed
+};
+
+struct LearnResult
+{
+    LearnOutcome outcome = LearnOutcome::Invalid;
+    int32_t index = -1;   // the selected entry after Selected or Added
+    wxString message;     // the validation text after Invalid
+};
+
+struct ModeChangeResult
+{
+    bool changed = false;
+    wxString statusText; // why nothing changed, for the status bar; empty when there is nothing to say
+};
+
+class MapEditor
+{
+public:
+    static constexpr size_t DEFAULT_HISTORY_LIMIT = 200;
+
+    explicit MapEditor(size_t historyLimit = DEFAULT_HISTORY_LIMIT);
+    ~MapEditor();
+    MapEditor(const MapEditor&) = delete;
+    MapEditor& operator=(const MapEditor&) = delete;
+
+    const MidiMap& Map() const { return *m_current.map; }
+    int32_t Selection() const { return m_current.selection; }
+    const wxString& FilePath() const;
+
+    // Selecting is not a step. A slot not in use is ignored, as a click on
+    // no row would be.
+    void Select(int32_t index);
+
+    // Every change below is one step when it changes something.
+    LearnResult Learn(int32_t channel, int32_t note, int32_t mode);
+    // Deletes the selected entry; false when nothing is selected.
+    bool Delete();
+    // Gives the entry the dialog was opened on its new action (and a fader
+    // its playback number). Returns the slot changed, or -1 when the entry is
+    // gone or the action is the one it has already.
+    int32_t SetAction(const MidiMapEntry& opened, const wxString& action);
+    // The radio box's choice (0..2) for the selected button entry.
+    ModeChangeResult ChangeMode(int32_t mode);
+    // Empties the map and forgets the file path. An empty map without a path
+    // is left alone (false).
+    bool New();
+    // A successful load replaces map and path and becomes the saved point;
+    // a failed one changes nothing (result.parsed false).
+    MapLoadResult Load(const wxString& path);
+    // Takes a map read elsewhere (a recovered copy) as unsaved changes to
+    // `path`.
+    void Adopt(const MidiMap& map, const wxString& path);
+
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    bool Undo();
+    bool Redo();
+
+    // A save names the document (Save as) without making a step, and marks
+    // the saved point once the file is written.
+    void SetFilePath(const wxString& path);
+    void MarkSaved();
+    bool IsModified() const { return m_current.id != m_savedId; }
+    // The recovery copy is kept exactly while this holds.
+    bool WantsRecoveryCopy() const { return IsModified() && m_current.map->Count() > 0; }
+
+    // Off: no step is recorded and the history is emptied (for measuring
+    // what the history costs, and for callers that want none).
+    void SetHistoryEnabled(bool enabled);
+    bool HistoryEnabled() const { return m_historyEnabled; }
+    size_t HistoryLimit() const { return m_limit; }
+
+private:
+    // One state of the document. The path is shared by the states of one
+    // document (from one New or Load to the next), so "Save as" renames all
+    // of them and an undo does not bring back a name the user left.
+    // The map is held by pointer: wxString has no move, so moving a map by
+    // value would copy every action name, and undo and redo would each cost
+    // two copies instead of none.
+    struct State
+    {
+        std::unique_ptr<MidiMap> map;
+        int32_t selection = -1;
+        std::shared_ptr<wxString> path;
+        uint64_t id = 0;
+    };
+
+    // The state before a change goes to the history (the step's one copy),
+    // and the redo steps go.
+    void RecordStep();
+    // Like RecordStep, but the caller replaces the whole map, so the old one
+    // is moved into the history rather than copied.
+    void RecordReplacement(std::unique_ptr<MidiMap> next, int32_t selection, std::shared_ptr<wxString> path);
+    void Push(std::deque<State>& stack, State&& state);
+
+    size_t m_limit;
+    bool m_historyEnabled = true;
+    State m_current;
+    uint64_t m_nextId = 1;
+    uint64_t m_savedId = 0;
+    std::deque<State> m_undo;
+    std::deque<State> m_redo;
+};

@@ -1,0 +1,302 @@
+// The recovery store on real files in a scratch state folder: copies written
+// and removed, copies of running editors (another store, another process)
+// never offered, a killed owner's copy offered and restored, keeping aside
+// with its limit, and a failing write reported once.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "MapFileTestSupport.h"
+#include "app/StateFolder.h"
+#include "file/RecoveryStore.h"
+
+namespace
+{
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name.c_str(), m_old->c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+MidiMap MapWith(int32_t entries)
+{
+    MidiMap map;
+    for (int32_t i = 0; i < entries; ++i)
+        map.AddLearnedEntry(0, i, PressRelease);
+    return map;
+}
+
+std::vector<std::string> Matching(const ScratchFolder& folder, const std::string& pattern)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : folder.Names())
+        if (std::regex_match(name, std::regex(pattern)))
+            names.push_back(name);
+    return names;
+}
+
+// An editor that keeps a copy and then leaves it behind, as one that exits
+// with unsaved changes does.
+void LeaveCopy(const std::string& folder, int32_t entries, const wxString& source)
+{
+    RecoveryStore store(wxString::FromUTF8(folder));
+    ASSERT_TRUE(store.Start()) << store.ErrorText();
+    store.Keep(MapWith(entries), source);
+}
+
+bool WaitReadable(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 20000) == 1;
+}
+} // namespace
+
+TEST(StateFolder, FollowsXdgStateHomeElseHome)
+{
+    ScopedEnv home("HOME", "/home/tech");
+    {
+        ScopedEnv state("XDG_STATE_HOME", "/var/state");
+        EXPECT_EQ(KeyloomStateFolder(), "/var/state/keyloom");
+    }
+    {
+        ScopedEnv state("XDG_STATE_HOME", "relative/state"); // not absolute: ignored
+        EXPECT_EQ(KeyloomStateFolder(), "/home/tech/.local/state/keyloom");
+    }
+    ScopedEnv state("XDG_STATE_HOME", nullptr);
+    EXPECT_EQ(KeyloomStateFolder(), "/home/tech/.local/state/keyloom");
+}
+
+TEST(RecoveryStore, KeepsAMapFileWithItsSourceAndRemovesIt)
+{
+    ScratchFolder scratch;
+    const std::string folder = scratch.File("state/keyloom"); // created by Start
+    RecoveryStore store(wxString::FromUTF8(folder));
+    ASSERT_TRUE(store.Start()) << store.ErrorText();
+    const std::time_t before = std::time(nullptr);
+    store.Keep(MapWith(3), "/maps/rig one.bvmidi");
+    store.Flush();
+
+    MidiMap read;
+    ASSERT_TRUE(LoadMap(store.OwnCopyPath().utf8_string(), read)); // a plain map file as well
+    EXPECT_EQ(Rows(read), Rows(MapWith(3)));
+    pugi::xml_document document;
+    ASSERT_TRUE(ParseMapFile(store.OwnCopyPath(), document));
+    const pugi::xml_node recovery = document.child("MIDIMAP").child("RECOVERY");
+    EXPECT_STREQ(recovery.attribute("source").as_string(), "/maps/rig one.bvmidi");
+    EXPECT_GE(recovery.attribute("kept").as_llong(), before);
+    EXPECT_LE(recovery.attribute("kept").as_llong(), std::time(nullptr));
+
+    store.Keep(MapWith(5), "/maps/rig one.bvmidi");
+    store.Flush();
+    ASSERT_TRUE(LoadMap(store.OwnCopyPath().utf8_string(), read));
+    EXPECT_EQ(read.Count(), 5);
+
+    store.Remove();
+    store.Flush();
+    EXPECT_FALSE(std::filesystem::exists(store.OwnCopyPath().utf8_string()));
+    EXPECT_TRUE(store.TakeFailure().empty());
+}
+
+TEST(RecoveryStore, CopyOfARunningStoreIsNotOfferedAndStaysAfterExit)
+{
+    ScratchFolder scratch;
+    const wxString folder = wxString::FromUTF8(scratch.Path());
+    wxString firstCopy;
+    {
+        RecoveryStore first(folder);
+        ASSERT_TRUE(first.Start());
+        first.Keep(MapWith(2), "/maps/a.bvmidi");
+        first.Flush();
+        firstCopy = first.OwnCopyPath();
+
+        RecoveryStore second(folder);
+        ASSERT_TRUE(second.Start());
+        second.Keep(MapWith(4), "");
+        second.Flush();
+        EXPECT_NE(second.OwnCopyPath(), firstCopy); // each its own copy
+        EXPECT_TRUE(second.FindOrphans().empty());
+    }
+    RecoveryStore next(folder);
+    ASSERT_TRUE(next.Start());
+    const std::vector<RecoveryCopy> found = next.FindOrphans();
+    ASSERT_EQ(found.size(), 2u);
+    const auto first = std::find_if(found.begin(), found.end(), [&](const RecoveryCopy& c) { return c.copyPath == firstCopy; });
+    ASSERT_NE(first, found.end());
+    EXPECT_EQ(first->entryCount, 2);
+    EXPECT_EQ(first->sourcePath, "/maps/a.bvmidi");
+}
+
+// Two processes: the other editor's copy is never offered while it runs, and
+// offered once it was killed; restoring takes it over.
+TEST(RecoveryStore, KilledOwnersCopyIsOfferedAndRestored)
+{
+    ScratchFolder scratch;
+    const std::string folder = scratch.Path();
+    int ready[2], hold[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(hold), 0);
+    const pid_t child = fork(); // before this process starts any thread of its own
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(ready[0]);
+        close(hold[1]);
+        RecoveryStore store(wxString::FromUTF8(folder));
+        if (store.Start())
+        {
+            MidiMap map = MapWith(3);
+            map[1].action = "BUTTON_GO 7";
+            store.Keep(map, "/maps/child.bvmidi");
+            store.Flush();
+            (void)!write(ready[1], "r", 1);
+        }
+        char byte;
+        (void)!read(hold[0], &byte, 1); // until killed
+        _exit(0);
+    }
+    close(ready[1]);
+    close(hold[0]);
+    ASSERT_TRUE(WaitReadable(ready[0])) << "the other editor never kept its copy";
+
+    RecoveryStore store(wxString::FromUTF8(folder));
+    ASSERT_TRUE(store.Start());
+    store.Keep(MapWith(1), "");
+    store.Flush();
+    EXPECT_EQ(Matching(scratch, "copy-.*\\.bvmidi").size(), 2u);
+    EXPECT_TRUE(store.FindOrphans().empty());
+
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(hold[1]);
+
+    const std::vector<RecoveryCopy> found = store.FindOrphans();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].entryCount, 3);
+    EXPECT_EQ(found[0].sourcePath, "/maps/child.bvmidi");
+    EXPECT_LE(found[0].keptAt, std::time(nullptr));
+    EXPECT_GT(found[0].keptAt, std::time(nullptr) - 60);
+
+    // Not offered twice while this editor decides.
+    RecoveryStore third(wxString::FromUTF8(folder));
+    ASSERT_TRUE(third.Start());
+    EXPECT_TRUE(third.FindOrphans().empty());
+
+    MidiMap restored;
+    wxString source;
+    ASSERT_TRUE(store.Restore(found[0], restored, source));
+    EXPECT_EQ(restored.Count(), 3);
+    EXPECT_EQ(restored[1].action, "BUTTON_GO 7");
+    EXPECT_EQ(source, "/maps/child.bvmidi");
+    // The copy is now this editor's own: on the disk under its name, and offered to nobody.
+    EXPECT_FALSE(std::filesystem::exists(found[0].copyPath.utf8_string()));
+    MidiMap own;
+    ASSERT_TRUE(LoadMap(store.OwnCopyPath().utf8_string(), own));
+    EXPECT_EQ(own.Count(), 3);
+    EXPECT_TRUE(third.FindOrphans().empty());
+}
+
+TEST(RecoveryStore, KeepAsideUsesDatedNamesAndKeepsTheTenNewest)
+{
+    ScratchFolder scratch;
+    const std::string folder = scratch.Path();
+    for (int32_t entries = 1; entries <= 12; ++entries)
+        LeaveCopy(folder, entries, wxString::Format("/maps/%d.bvmidi", entries));
+
+    RecoveryStore store(wxString::FromUTF8(folder));
+    ASSERT_TRUE(store.Start());
+    const std::vector<RecoveryCopy> found = store.FindOrphans();
+    ASSERT_EQ(found.size(), 12u);
+    for (const RecoveryCopy& copy : found)
+        ASSERT_TRUE(store.KeepAside(copy)) << store.ErrorText();
+
+    // The copies and their lock files are gone; only this editor's lock is left.
+    const std::string ownName = std::filesystem::path(store.OwnCopyPath().utf8_string()).stem().string();
+    EXPECT_EQ(Matching(scratch, "copy-.*"), std::vector<std::string>{ownName + ".lock"});
+    const std::vector<std::string> kept = Matching(scratch, "kept-\\d{8}-\\d{6}-\\d+-[0-9a-f]+\\.bvmidi");
+    ASSERT_EQ(kept.size(), 10u) << ::testing::PrintToString(scratch.Names());
+    // The two kept aside first (1 and 2 entries) went; kept-aside maps are never offered.
+    std::vector<int32_t> counts;
+    for (const std::string& name : kept)
+    {
+        MidiMap map;
+        ASSERT_TRUE(LoadMap(scratch.File(name), map));
+        counts.push_back(map.Count());
+    }
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<int32_t>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_TRUE(store.FindOrphans().empty());
+}
+
+TEST(RecoveryStore, AFailingWriteIsReportedOncePerRunOfFailures)
+{
+    ScratchFolder scratch;
+    RecoveryStore store(wxString::FromUTF8(scratch.Path()));
+    ASSERT_TRUE(store.Start());
+    // A folder where the copy belongs: the final rename cannot replace it.
+    std::filesystem::create_directory(store.OwnCopyPath().utf8_string());
+    std::filesystem::create_directory(store.OwnCopyPath().utf8_string() + "/x");
+    store.Keep(MapWith(1), "");
+    store.Flush();
+    const wxString failure = store.TakeFailure();
+    EXPECT_TRUE(failure.StartsWith("Cannot keep the recovery copy: ")) << failure;
+    EXPECT_NE(failure.Find(store.OwnCopyPath()), wxNOT_FOUND) << failure;
+    store.Keep(MapWith(2), "");
+    store.Flush();
+    EXPECT_EQ(store.TakeFailure(), "");
+
+    std::filesystem::remove_all(store.OwnCopyPath().utf8_string());
+    store.Keep(MapWith(3), "");
+    store.Flush();
+    EXPECT_EQ(store.TakeFailure(), "");
+    std::filesystem::remove(store.OwnCopyPath().utf8_string());
+    std::filesystem::create_directories(store.OwnCopyPath().utf8_string() + "/x");
+    store.Keep(MapWith(4), "");
+    store.Flush();
+    EXPECT_FALSE(store.TakeFailure().empty()); // a new run of failures
+    std::filesystem::remove_all(store.OwnCopyPath().utf8_string());
+}
+
+TEST(RecoveryStore, UnusableFolderFailsToStartAndKeepSaysWhy)
+{
+    ScratchFolder scratch;
+    WriteBytes(scratch.File("file"), "not a folder");
+    RecoveryStore store(wxString::FromUTF8(scratch.File("file/keyloom")));
+    EXPECT_FALSE(store.Start());
+    EXPECT_TRUE(store.ErrorText().StartsWith("Cannot create the recovery folder")) << store.ErrorText();
+    store.Keep(MapWith(1), "");
+    EXPECT_EQ(store.TakeFailure(), store.ErrorText());
+    store.Keep(MapWith(1), "");
+    EXPECT_EQ(store.TakeFailure(), "");
+    EXPECT_TRUE(store.FindOrphans().empty());
+}

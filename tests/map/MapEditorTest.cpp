@@ -1,0 +1,679 @@
+// The editing layer: random sequences of user operations checked step by step
+// against a small model of the map written independently of MidiMap, then
+// the window's decisions (validation texts, the selection after Delete, the
+// entry editor, the dialog's entry, the default port) as tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <unistd.h>
+
+#include "map/ActionCatalogue.h"
+#include "map/MapEditor.h"
+
+namespace
+{
+struct Row
+{
+    int32_t channel;
+    int32_t note;
+    int32_t mode;
+    int32_t kind;
+    std::string action;
+    int32_t playbackNumber = 0;
+    bool upOnly = false;
+
+    auto Key() const { return std::tie(channel, note, mode); }
+    bool operator==(const Row&) const = default;
+    friend void PrintTo(const Row& r, std::ostream* os)
+    {
+        *os << "{" << r.channel << "/" << r.note << " mode " << r.mode << " kind " << r.kind << " \"" << r.action
+            << "\" pb " << r.playbackNumber << " up " << r.upOnly << "}";
+    }
+};
+
+std::vector<Row> RowsOf(const MidiMap& map)
+{
+    std::vector<Row> rows;
+    for (int32_t i = 0; i < map.Count(); ++i)
+    {
+        const MidiMapEntry& e = map[i];
+        rows.push_back({e.channel, e.note, e.mode, e.kind, e.action.utf8_string(), e.playbackNumber, e.upOnly});
+    }
+    return rows;
+}
+
+// A map file written by hand from rows, so loading is checked against the
+// format and not against the program's own writer.
+std::string FileText(const std::vector<Row>& rows)
+{
+    std::string buttons, faders, encoders;
+    for (const Row& r : rows)
+    {
+        const std::string key = " note=\"" + std::to_string(r.note) + "\" octave=\"" + std::to_string(r.channel) + "\"";
+        if (r.kind == BUTTON)
+        {
+            static const char* const modeAttribute[] = {"", " mode_value=\"True\"", " change_note=\"True\"",
+                                                        " change_mode=\"True\""};
+            buttons += "<BUTTON action=\"" + r.action + "\"" + key + modeAttribute[r.mode] + "/>";
+        }
+        else if (r.kind == FADER)
+            faders += r.action == "FADER_MASTER"
+                          ? "<FADER" + key + " master=\"True\"/>"
+                          : "<FADER" + key + " playback_number=\"" + std::to_string(r.playbackNumber) + "\"/>";
+        else
+            encoders += "<ENCODER action=\"" + r.action + "\"" + key + (r.upOnly ? " up_only=\"True\"" : "") + "/>";
+    }
+    return "<MIDIMAP><BUTTONS>" + buttons + "</BUTTONS><FADERS>" + faders + "</FADERS><ENCODERS>" + encoders +
+           "</ENCODERS></MIDIMAP>";
+}
+
+class Scratch
+{
+public:
+    Scratch()
+    {
+        char pattern[] = "/tmp/keyloom-editor-test-XXXXXX";
+        if (const char* made = mkdtemp(pattern))
+            m_path = made;
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        const std::string path = m_path + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+private:
+    std::string m_path;
+};
+
+// Files the random sequences load: a small mixed map (a mode-3 button, a
+// fader with a playback number, an encoder), a full map, one that is not a
+// map file at all.
+struct LoadFixture
+{
+    std::string path;
+    std::vector<Row> rows; // empty for the broken file
+    bool parses;
+};
+
+std::vector<LoadFixture> MakeFixtures(const Scratch& scratch)
+{
+    std::vector<Row> small = {{0, 1, NoteValue, BUTTON, "BUTTON_GO 1"},
+                              {0, 2, ChangeMode, BUTTON, "BUTTON_DBO"},
+                              {1, 0, FaderValue, FADER, "FADER_PLAYBACK_2", 2},
+                              {0, 3, EncoderValue, ENCODER, "BUTTON_DBO", 0, true}};
+    std::vector<Row> full;
+    for (int32_t channel = 2; channel < 6; ++channel)
+        for (int32_t note = 0; note < 125; ++note)
+            full.push_back({channel, note, PressRelease, BUTTON, "BUTTON_FLASH 1"});
+    std::vector<LoadFixture> fixtures = {{scratch.Write("small.bvmidi", FileText(small)), small, true},
+                                         {scratch.Write("full.bvmidi", FileText(full)), full, true},
+                                         {scratch.Write("broken.bvmidi", "<MIDIMAP><BUT"), {}, false}};
+    for (LoadFixture& f : fixtures)
+        std::sort(f.rows.begin(), f.rows.end(), [](const Row& a, const Row& b) { return a.Key() < b.Key(); });
+    return fixtures;
+}
+
+// The model: a sorted vector of rows, whole states on two stacks, the saved
+// state by serial number, file names per document.
+class Model
+{
+public:
+    explicit Model(size_t limit) : m_limit(limit) { m_paths[0] = ""; }
+
+    std::vector<Row> rows;
+    int32_t selection = -1;
+
+    const std::string& Path() const { return m_paths.at(m_doc); }
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    bool Modified() const { return m_serial != m_savedSerial; }
+
+    int32_t IndexOf(int32_t channel, int32_t note, int32_t mode) const
+    {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].channel == channel && rows[i].note == note && rows[i].mode == mode)
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+
+    void Step() // before a change
+    {
+        m_undo.push_back(Snapshot());
+        if (m_undo.size() > m_limit)
+            m_undo.pop_front();
+        m_redo.clear();
+        m_serial = ++m_lastSerial;
+    }
+    void NewDocument(const std::string& path)
+    {
+        m_doc = ++m_lastDoc;
+        m_paths[m_doc] = path;
+    }
+    void Sort()
+    {
+        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.Key() < b.Key(); });
+    }
+    void Undo()
+    {
+        if (m_undo.empty())
+            return;
+        m_redo.push_back(Snapshot());
+        Restore(m_undo.back());
+        m_undo.pop_back();
+    }
+    void Redo()
+    {
+        if (m_redo.empty())
+            return;
+        m_undo.push_back(Snapshot());
+        Restore(m_redo.back());
+        m_redo.pop_back();
+    }
+    void Saved(const std::string& path)
+    {
+        m_paths[m_doc] = path;
+        m_savedSerial = m_serial;
+    }
+
+private:
+    struct Snap
+    {
+        std::vector<Row> rows;
+        int32_t selection;
+        int doc;
+        int serial;
+    };
+    Snap Snapshot() const { return {rows, selection, m_doc, m_serial}; }
+    void Restore(const Snap& s)
+    {
+        rows = s.rows;
+        selection = s.selection;
+        m_doc = s.doc;
+        m_serial = s.serial;
+    }
+
+    size_t m_limit;
+    std::deque<Snap> m_undo, m_redo;
+    std::map<int, std::string> m_paths;
+    int m_doc = 0, m_lastDoc = 0;
+    int m_serial = 0, m_lastSerial = 0, m_savedSerial = 0;
+};
+
+int32_t PlaybackOf(const std::string& action)
+{
+    const std::string prefix = "FADER_PLAYBACK_";
+    return action.starts_with(prefix) ? std::atoi(action.c_str() + prefix.size()) : 0;
+}
+
+class Sequence
+{
+public:
+    Sequence(uint32_t seed, size_t limit, const std::vector<LoadFixture>& fixtures, const wxArrayString& buttons,
+             const wxArrayString& faders)
+        : m_random(seed), m_editor(limit), m_model(limit), m_fixtures(fixtures), m_buttons(buttons), m_faders(faders)
+    {
+    }
+
+    void Run(int operations)
+    {
+        for (int i = 0; i < operations; ++i)
+        {
+            const std::string what = Operate();
+            Check(what);
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+
+private:
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+
+    void Learn(int32_t channel, int32_t note, int32_t mode, std::string& what)
+    {
+        what = "learn " + std::to_string(channel) + "/" + std::to_string(note) + " mode " + std::to_string(mode);
+        const LearnResult result = m_editor.Learn(channel, note, mode);
+        const bool valid = channel >= 0 && channel <= 15 && note >= 0 && note <= 127 && mode >= 0 && mode <= 5;
+        if (!valid)
+        {
+            EXPECT_EQ(result.outcome, LearnOutcome::Invalid) << what;
+            EXPECT_FALSE(result.message.empty()) << what;
+            return;
+        }
+        const int32_t existing = m_model.IndexOf(channel, note, mode);
+        if (existing >= 0)
+        {
+            EXPECT_EQ(result.outcome, LearnOutcome::Selected) << what;
+            m_model.selection = existing;
+            return;
+        }
+        if (m_model.rows.size() == 500)
+        {
+            EXPECT_EQ(result.outcome, LearnOutcome::Full) << what;
+            return;
+        }
+        EXPECT_EQ(result.outcome, LearnOutcome::Added) << what;
+        m_model.Step();
+        m_model.rows.push_back(mode == FaderValue ? Row{channel, note, mode, FADER, "FADER_MASTER"}
+                                                  : Row{channel, note, mode, BUTTON, "BUTTON_DBO"});
+        m_model.Sort();
+        m_model.selection = m_model.IndexOf(channel, note, mode);
+        EXPECT_EQ(result.index, m_model.selection) << what;
+    }
+
+    void RandomLearn(std::string& what)
+    {
+        static const int32_t modes[] = {PressRelease, NoteValue, ChangeNote, FaderValue, EncoderValue};
+        if (Pick(12) == 0)
+        {
+            const int32_t bad[][3] = {{16, 0, 0}, {0, -1, 0}, {0, 128, 1}, {0, 0, 6}, {-5, 200, 9}};
+            const auto& v = bad[Pick(5)];
+            Learn(v[0], v[1], v[2], what);
+        }
+        else
+            Learn(Pick(3), Pick(4), modes[Pick(5)], what);
+    }
+
+    // The dialog opens on a copy of the selected entry; sometimes a learn
+    // arrives while it is open.
+    void SetAction(std::string& what)
+    {
+        what = "set action";
+        if (m_model.selection < 0)
+        {
+            MidiMapEntry nothing;
+            nothing.inUse = true;
+            EXPECT_EQ(m_editor.SetAction(nothing, "BUTTON_GO 2"), -1);
+            return;
+        }
+        const MidiMapEntry opened = m_editor.Map()[m_editor.Selection()];
+        const Row openedRow = m_model.rows[static_cast<size_t>(m_model.selection)];
+        if (Pick(4) == 0)
+        {
+            std::string learned;
+            RandomLearn(learned);
+            Check("learn while the dialog is open: " + learned);
+            what += " after " + learned;
+        }
+        const wxArrayString* names = openedRow.kind == BUTTON ? &m_buttons : &m_faders;
+        int32_t chosen = Pick(static_cast<int>(names->GetCount()));
+        if (Pick(3) == 0)
+            chosen = names->Index(wxString::FromUTF8(openedRow.action)); // the one it has: no step
+        const wxString name = ChosenActionName(opened.kind, chosen, m_buttons, m_faders);
+        const int32_t index = m_editor.SetAction(opened, name);
+
+        const int32_t found = m_model.IndexOf(openedRow.channel, openedRow.note, openedRow.mode);
+        if (openedRow.kind == ENCODER || chosen < 0 || found < 0 || m_model.rows[size_t(found)].kind != openedRow.kind)
+        {
+            EXPECT_EQ(index, -1) << what;
+            return;
+        }
+        Row changed = m_model.rows[size_t(found)];
+        changed.action = (*names)[size_t(chosen)].utf8_string();
+        if (changed.kind == FADER)
+            changed.playbackNumber = PlaybackOf(changed.action);
+        if (changed == m_model.rows[size_t(found)])
+        {
+            EXPECT_EQ(index, -1) << what;
+            return;
+        }
+        EXPECT_EQ(index, found) << what;
+        m_model.Step();
+        m_model.rows[size_t(found)] = changed;
+    }
+
+    void ChangeMode(std::string& what)
+    {
+        const int32_t mode = Pick(3);
+        what = "change mode to " + std::to_string(mode);
+        const ModeChangeResult result = m_editor.ChangeMode(mode);
+        const int32_t s = m_model.selection;
+        if (s < 0)
+        {
+            EXPECT_FALSE(result.changed) << what;
+            return;
+        }
+        const Row row = m_model.rows[size_t(s)];
+        if (row.kind != BUTTON || row.mode > ChangeNote || row.mode == mode)
+        {
+            EXPECT_FALSE(result.changed) << what;
+            EXPECT_TRUE(result.statusText.empty()) << what;
+            return;
+        }
+        if (m_model.IndexOf(row.channel, row.note, mode) >= 0)
+        {
+            EXPECT_FALSE(result.changed) << what;
+            EXPECT_FALSE(result.statusText.empty()) << what;
+            return;
+        }
+        EXPECT_TRUE(result.changed) << what;
+        m_model.Step();
+        m_model.rows[size_t(s)].mode = mode;
+        m_model.Sort();
+        m_model.selection = m_model.IndexOf(row.channel, row.note, mode);
+    }
+
+    std::string Operate()
+    {
+        std::string what;
+        switch (Pick(20))
+        {
+        case 0: case 1: case 2: case 3: case 4: case 5:
+            RandomLearn(what);
+            break;
+        case 6: case 7:
+            what = "delete";
+            EXPECT_EQ(m_editor.Delete(), m_model.selection >= 0);
+            if (m_model.selection >= 0)
+            {
+                m_model.Step();
+                m_model.rows.erase(m_model.rows.begin() + m_model.selection);
+                if (m_model.selection >= int32_t(m_model.rows.size()))
+                    m_model.selection = int32_t(m_model.rows.size()) - 1;
+            }
+            break;
+        case 8: case 9:
+            SetAction(what);
+            break;
+        case 10:
+            ChangeMode(what);
+            break;
+        case 11:
+        {
+            what = "new";
+            const bool changes = !m_model.rows.empty() || !m_model.Path().empty();
+            EXPECT_EQ(m_editor.New(), changes);
+            if (changes)
+            {
+                m_model.Step();
+                m_model.NewDocument("");
+                m_model.rows.clear();
+                m_model.selection = -1;
+            }
+            break;
+        }
+        case 12:
+        {
+            // The full map mostly stays out of the way: learning has little to do in it.
+            const LoadFixture& f = m_fixtures[size_t(Pick(16) == 0 ? 1 : Pick(2) * 2)];
+            what = "load " + f.path;
+            const MapLoadResult result = m_editor.Load(wxString::FromUTF8(f.path));
+            EXPECT_EQ(result.parsed, f.parses);
+            if (f.parses)
+            {
+                m_model.Step();
+                m_model.NewDocument(f.path);
+                m_model.rows = f.rows;
+                m_model.selection = -1;
+                m_model.Saved(f.path);
+            }
+            break;
+        }
+        case 13: case 14:
+            what = "undo";
+            EXPECT_EQ(m_editor.Undo(), m_model.CanUndo());
+            m_model.Undo();
+            break;
+        case 15: case 16:
+            what = "redo";
+            EXPECT_EQ(m_editor.Redo(), m_model.CanRedo());
+            m_model.Redo();
+            break;
+        case 17:
+        {
+            // "Save" keeps the name; "Save as" (or a first save) gives a new one.
+            std::string path = m_model.Path();
+            if (path.empty() || Pick(2) == 0)
+                path = "/saved/map-" + std::to_string(Pick(1000)) + ".bvmidi";
+            what = "save as " + path;
+            m_editor.SetFilePath(wxString::FromUTF8(path));
+            m_editor.MarkSaved();
+            m_model.Saved(path);
+            break;
+        }
+        default:
+        {
+            const int32_t index = Pick(6) - 1;
+            what = "select " + std::to_string(index);
+            m_editor.Select(index);
+            if (index >= 0 && index < int32_t(m_model.rows.size()))
+                m_model.selection = index;
+            break;
+        }
+        }
+        return what;
+    }
+
+    void Check(const std::string& what)
+    {
+        m_history += what + "\n";
+        ASSERT_EQ(RowsOf(m_editor.Map()), m_model.rows) << m_history;
+        ASSERT_EQ(m_editor.Selection(), m_model.selection) << m_history;
+        ASSERT_EQ(m_editor.CanUndo(), m_model.CanUndo()) << m_history;
+        ASSERT_EQ(m_editor.CanRedo(), m_model.CanRedo()) << m_history;
+        ASSERT_EQ(m_editor.IsModified(), m_model.Modified()) << m_history;
+        ASSERT_EQ(m_editor.FilePath().utf8_string(), m_model.Path()) << m_history;
+        ASSERT_EQ(m_editor.WantsRecoveryCopy(), m_model.Modified() && !m_model.rows.empty()) << m_history;
+    }
+
+    std::mt19937 m_random;
+    MapEditor m_editor;
+    Model m_model;
+    const std::vector<LoadFixture>& m_fixtures;
+    const wxArrayString& m_buttons;
+    const wxArrayString& m_faders;
+    std::string m_history;
+};
+} // namespace
+
+// A short history (5 steps) most of the time, so dropping the oldest step is
+// exercised as often as undo and redo; the default one now and then.
+TEST(MapEditor, RandomSequencesMatchTheModel)
+{
+    Scratch scratch;
+    const std::vector<LoadFixture> fixtures = MakeFixtures(scratch);
+    wxArrayString buttons, faders;
+    FillActionCatalogue(buttons, faders);
+    for (uint32_t seed = 1; seed <= 1500; ++seed)
+    {
+        const size_t limit = seed % 10 == 0 ? MapEditor::DEFAULT_HISTORY_LIMIT : 5;
+        Sequence(seed, limit, fixtures, buttons, faders).Run(40);
+        if (HasFailure())
+        {
+            ADD_FAILURE() << "seed " << seed;
+            return;
+        }
+    }
+}
+
+TEST(MapEditor, KeepsTwoHundredStepsAndDropsTheOldest)
+{
+    MapEditor editor;
+    for (int32_t i = 0; i < 250; ++i)
+        ASSERT_EQ(editor.Learn(i / 128, i % 128, PressRelease).outcome, LearnOutcome::Added);
+    int undone = 0;
+    while (editor.Undo())
+        ++undone;
+    EXPECT_EQ(undone, 200);
+    EXPECT_EQ(editor.Map().Count(), 50);
+    EXPECT_TRUE(editor.IsModified()); // the saved (empty) state is no longer in reach
+}
+
+TEST(MapEditor, HistoryOffRecordsNothingButStillTracksTheSavedPoint)
+{
+    MapEditor editor;
+    editor.Learn(0, 1, PressRelease);
+    editor.SetHistoryEnabled(false);
+    EXPECT_FALSE(editor.CanUndo());
+    editor.Learn(0, 2, PressRelease);
+    EXPECT_FALSE(editor.CanUndo());
+    EXPECT_TRUE(editor.IsModified());
+    editor.MarkSaved();
+    EXPECT_FALSE(editor.IsModified());
+    EXPECT_TRUE(editor.New());
+    EXPECT_FALSE(editor.Undo());
+    EXPECT_EQ(editor.Map().Count(), 0);
+}
+
+// A recovered copy comes back as unsaved changes to the file it came from,
+// and the restore itself can be undone.
+TEST(MapEditor, AdoptedMapIsUnsavedChangesToItsFile)
+{
+    MidiMap recovered;
+    recovered.AddLearnedEntry(3, 60, FaderValue);
+    MapEditor editor;
+    editor.Adopt(recovered, "/maps/rig.bvmidi");
+    EXPECT_EQ(editor.Map().Count(), 1);
+    EXPECT_EQ(editor.FilePath(), "/maps/rig.bvmidi");
+    EXPECT_TRUE(editor.IsModified());
+    EXPECT_EQ(editor.Selection(), -1);
+    ASSERT_TRUE(editor.Undo());
+    EXPECT_EQ(editor.Map().Count(), 0);
+    EXPECT_FALSE(editor.IsModified());
+}
+
+TEST(MapEditor, ModeChangeRefusedForAnExistingKeySaysWhy)
+{
+    MapEditor editor;
+    editor.Learn(2, 60, NoteValue);
+    editor.Learn(2, 60, PressRelease);
+    ASSERT_EQ(editor.Selection(), 0);
+    const ModeChangeResult refused = editor.ChangeMode(NoteValue);
+    EXPECT_FALSE(refused.changed);
+    EXPECT_EQ(refused.statusText, "Mode not changed: channel 2, note 60 already has an entry with that mode");
+    // The radio box goes back to the entry's mode.
+    EXPECT_EQ(ViewOfEntry(editor.Map(), editor.Selection()).modeRadioSelection, PressRelease);
+
+    const ModeChangeResult changed = editor.ChangeMode(ChangeNote);
+    EXPECT_TRUE(changed.changed);
+    EXPECT_EQ(editor.Selection(), 1); // re-sorted behind (2, 60, 1), still selected
+    EXPECT_EQ(editor.Map()[1].mode, ChangeNote);
+}
+
+TEST(MapEditorDecisions, ValidationMessages)
+{
+    struct Case
+    {
+        int32_t channel, note, mode;
+        const char* message;
+    } cases[] = {
+        {0, 0, 0, ""},
+        {15, 127, 5, ""},
+        {16, 0, 0, "Error midi channel must be between 0-15 "},
+        {-1, 0, 0, "Error midi channel must be between 0-15 "},
+        {16, 200, 9, "Error midi channel must be between 0-15 "}, // only the first failing test
+        {0, 128, 0, "Error midi note must be between 0-127 "},
+        {0, -1, 6, "Error midi note must be between 0-127 "},
+        {0, 0, 6, "Error data error "},
+        {0, 0, -1, "Error data error "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ValidationMessage(c.channel, c.note, c.mode), c.message) << c.channel << "/" << c.note << "/" << c.mode;
+    MapEditor editor;
+    EXPECT_EQ(editor.Learn(0, 128, 0).message, "Error midi note must be between 0-127 ");
+    EXPECT_FALSE(editor.CanUndo());
+}
+
+TEST(MapEditorDecisions, SelectionAfterDelete)
+{
+    // deleted, count after, selected
+    const int32_t cases[][3] = {{0, 2, 0}, {1, 2, 1}, {2, 2, 1}, {0, 0, -1}, {499, 499, 498}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SelectionAfterDelete(c[0], c[1]), c[2]) << c[0] << " of " << c[1];
+}
+
+TEST(MapEditorDecisions, EntryEditorShowsEachKind)
+{
+    MidiMap map;
+    map.AddLearnedEntry(0, 60, PressRelease);
+    map.AddLearnedEntry(0, 61, NoteValue);
+    map.AddLearnedEntry(3, 7, FaderValue);
+    const int32_t mode3 = map.AddLearnedEntry(1, 0, ChangeMode);
+    const int32_t encoder = map.AddLearnedEntry(2, 5, EncoderValue);
+    map[encoder].kind = ENCODER;
+
+    struct Case
+    {
+        int32_t index;
+        const char *channel, *note, *noteName;
+        bool modePanel, radioEnabled;
+        int radio;
+        bool setAction;
+    } cases[] = {
+        {-1, "", "", "Note_name", true, true, 0, true},
+        {0, "0", "60", "4/C", true, true, 0, true},
+        {1, "0", "61", "4/C#", true, true, 1, true},
+        {map.FindEntry(3, 7, FaderValue), "3", "7", "-1/G", false, true, 0, true},
+        {mode3, "1", "0", "-1/C", true, false, 0, true},
+        {encoder, "2", "5", "-1/F", false, true, 0, false},
+        {400, "", "", "Note_name", true, true, 0, true}, // a free slot shows nothing
+    };
+    for (const Case& c : cases)
+    {
+        const EntryEditorView view = ViewOfEntry(map, c.index);
+        EXPECT_EQ(view.channel, c.channel) << c.index;
+        EXPECT_EQ(view.note, c.note) << c.index;
+        EXPECT_EQ(view.noteName, c.noteName) << c.index;
+        EXPECT_EQ(view.modePanelShown, c.modePanel) << c.index;
+        EXPECT_EQ(view.modeRadioEnabled, c.radioEnabled) << c.index;
+        EXPECT_EQ(view.modeRadioSelection, c.radio) << c.index;
+        EXPECT_EQ(view.setActionEnabled, c.setAction) << c.index;
+    }
+    EXPECT_EQ(ViewOfEntry(map, map.FindEntry(3, 7, FaderValue)).action, "FADER_MASTER");
+}
+
+// The entry the dialog was opened on, after learning moved or changed things.
+TEST(MapEditorDecisions, FindOpenedEntryAfterTheDialog)
+{
+    MidiMap map;
+    map.AddLearnedEntry(0, 10, PressRelease);
+    map.AddLearnedEntry(0, 20, PressRelease);
+    const MidiMapEntry opened = map[1]; // (0, 20)
+    EXPECT_EQ(FindOpenedEntry(map, 1, opened), 1);
+    map.AddLearnedEntry(0, 5, PressRelease); // moves it to slot 2, selection now elsewhere
+    EXPECT_EQ(FindOpenedEntry(map, 0, opened), 2);
+    EXPECT_EQ(FindOpenedEntry(map, -1, opened), 2);
+    map[2].kind = FADER; // same key, other kind: not the entry that was opened
+    EXPECT_EQ(FindOpenedEntry(map, 2, opened), -1);
+    map[2].Reset();
+    map.SortMap();
+    EXPECT_EQ(FindOpenedEntry(map, 1, opened), -1);
+
+    // Duplicate keys from a file: the selection tells them apart.
+    MidiMap duplicates;
+    duplicates.AddLearnedEntry(1, 1, PressRelease);
+    duplicates[1] = duplicates[0];
+    duplicates[1].action = "BUTTON_GO 3";
+    EXPECT_EQ(FindOpenedEntry(duplicates, 1, duplicates[1]), 1);
+}
+
+TEST(MapEditorDecisions, ChosenActionNameAndDefaultPort)
+{
+    wxArrayString buttons, faders;
+    FillActionCatalogue(buttons, faders);
+    EXPECT_EQ(ChosenActionName(BUTTON, 2, buttons, faders), "BUTTON_DBO");
+    EXPECT_EQ(ChosenActionName(FADER, 2, buttons, faders), "FADER_PLAYBACK_2");
+    EXPECT_EQ(ChosenActionName(FADER, 31, buttons, faders), "");
+    EXPECT_EQ(ChosenActionName(ENCODER, 0, buttons, faders), "");
+    EXPECT_EQ(ChosenActionName(BUTTON, -1, buttons, faders), "");
+
+    const int32_t ports[][2] = {{0, 0}, {1, 0}, {2, 1}, {10, 1}};
+    for (const auto& p : ports)
+        EXPECT_EQ(DefaultPortIndex(p[0]), p[1]) << p[0] << " ports";
+}
