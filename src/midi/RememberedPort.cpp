@@ -39,7 +39,7 @@ std::unique_ptr<wxFileConfig> ReadConfig(const wxString& path, bool& unreadable)
 
 wxString RememberedPort::ConfigPath()
 {
-    // The base directory spec ignores a relative XDG_CONFIG_HOME.
+    // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
     wxString base;
     if (!wxGetEnv("XDG_CONFIG_HOME", &base) || !wxIsAbsolutePath(base))
         base = wxGetHomeDir() + "/.config";
