@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Keyloom's two commands:
-#   ./keyloom.sh run    install what is missing, build, start the editor
+#   ./keyloom.sh run [FILE]   install what is missing, build, start the editor (with FILE open)
 #   ./keyloom.sh test   install what is missing, build every test build, run all tests
 #   ./keyloom.sh bench  install what is missing, build the core and its benchmarks, run them
 set -euo pipefail
@@ -76,7 +76,8 @@ case "${1:-}" in
 run)
     install_missing "${RUN_PACKAGES[@]}"
     configure_and_build "$ROOT/build" -DKEYLOOM_BUILD_TESTS=OFF
-    exec "$ROOT/build/bin/keyloom"
+    shift
+    exec "$ROOT/build/bin/keyloom" "$@"
     ;;
 test)
     # The benchmarks are built with the plain test build, so a change that
