@@ -1,8 +1,9 @@
 // The main window's behaviour. It owns all state of the running editor: the
-// control map, the selection, the current file, the action catalogue and the
-// MIDI input. Its member functions live in the folder of the concern they
-// serve: map state in src/map, list and dialogs in src/ui, files in
-// src/file, ports and learning in src/midi; start and end here in src/app.
+// editing layer (control map, selection, current file, undo history), the
+// recovery copy, the action catalogue and the MIDI input. Its member
+// functions live in the folder of the concern they serve: map state and
+// undo in src/map, list and dialogs in src/ui, files in src/file, ports and
+// learning in src/midi; start and end here in src/app.
 #pragma once
 
 #include <array>

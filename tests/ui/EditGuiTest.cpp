@@ -9,10 +9,10 @@
 #include <wx/dir.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
-#include <wx/listbox.h>
-#include <wx/textctrl.h>
 #include <wx/filename.h>
+#include <wx/listbox.h>
 #include <wx/testing.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -85,11 +85,6 @@ public:
 private:
     std::function<void(T*)> m_drive;
 };
-
-int MenuPosition(wxMenuBar* bar, const wxString& title)
-{
-    return bar->FindMenu(title);
-}
 } // namespace
 
 class Editing : public EditorWindowTest
@@ -119,7 +114,7 @@ protected:
 
 TEST_F(Editing, TheEditMenuFollowsMainAndEnablesOnlyWhatCanBeDone)
 {
-    EXPECT_EQ(MenuPosition(m_frame->m_menuBar, "Edit"), 1);
+    EXPECT_EQ(m_frame->m_menuBar->FindMenu("Edit"), 1);
     EXPECT_EQ(m_frame->m_undoItem->GetItemLabelText(), "Undo");
     EXPECT_EQ(m_frame->m_redoItem->GetItemLabelText(), "Redo");
     EXPECT_FALSE(m_frame->m_undoItem->IsEnabled());
