@@ -110,7 +110,8 @@ void keyloomFrame::OfferRecovery()
         const RecoveryCopy& copy = orphans[i];
         if (i + 1 < orphans.size())
         {
-            m_recovery->KeepAside(copy);
+            if (!m_recovery->KeepAside(copy))
+                Logger::Error("The recovered copy " + copy.copyPath + " could not be kept aside");
             continue;
         }
         const wxString kept = wxDateTime(static_cast<time_t>(copy.keptAt)).Format("%Y-%m-%d %H:%M:%S");
