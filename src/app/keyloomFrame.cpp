@@ -7,6 +7,7 @@
 
 #include "app/AppIcon.h"
 #include "app/Logger.h"
+#include "file/RecoveryStore.h"
 #include "ui/MapFileDropTarget.h"
 
 keyloomFrame::keyloomFrame(wxWindow* parent)
@@ -17,9 +18,7 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
     Logger::SetLogFile("/tmp/keyloom.log");
 
     m_portsPending = true;
-    m_filePath = wxEmptyString;
     m_overwriteConfirmed = false;
-    m_selectedIndex = -1;
     m_midiIn = nullptr;
 
     CreateMidiInput();
@@ -37,6 +36,7 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
     }
 
     BuildActionCatalogue();
+    StartRecovery();
     NewMap();
     RefreshList();
     SetDropTarget(new MapFileDropTarget(this));

@@ -1,23 +1,28 @@
 // The main window's behaviour. It owns all state of the running editor: the
-// control map, the selection, the current file, the action catalogue and the
-// MIDI input. Its member functions live in the folder of the concern they
-// serve: map state in src/map, list and dialogs in src/ui, files in
-// src/file, ports and learning in src/midi; start and end here in src/app.
+// editing layer (control map, selection, current file, undo history), the
+// recovery copy, the action catalogue and the MIDI input. Its member
+// functions live in the folder of the concern they serve: map state and
+// undo in src/map, list and dialogs in src/ui, files in src/file, ports and
+// learning in src/midi; start and end here in src/app.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <wx/arrstr.h>
 
+#include "map/MapEditor.h"
 #include "map/MidiMap.h"
 #include "midi/DecodedMessage.h"
 #include "midi/MidiQueue.h"
 #include "ui/MainFrame.h"
 
 class RtMidiIn;
+class RecoveryStore;
+class wxTimer;
 
 struct MidiPortRecord
 {
@@ -45,6 +50,17 @@ public:
     void NewMap();
     void SetFilePath(const wxString& path);
     void BuildActionCatalogue();
+    // The map being edited: every change goes through the editing layer.
+    const MidiMap& CurrentMap() const { return m_editor.Map(); }
+    bool CanUndo() const { return m_editor.CanUndo(); }
+    bool CanRedo() const { return m_editor.CanRedo(); }
+    void Undo();
+    void Redo();
+    // After every change: status fields, Undo/Redo items, the recovery copy.
+    void ShowEditState();
+    // At start, once the window is shown: offers a copy left by an editor
+    // that ended without saving.
+    void OfferRecovery();
 
     // List and entry editor (src/ui/keyloomFrameList.cpp)
     void RefreshList();
@@ -98,6 +114,9 @@ protected:
     void OnSetActionClicked(wxCommandEvent& event) override;
     void OnModeSelected(wxCommandEvent& event) override;
     void OnMidiTimer(wxTimerEvent& event) override;
+    void OnUndo(wxCommandEvent& event) override;
+    void OnRedo(wxCommandEvent& event) override;
+    void OnGridKey(wxKeyEvent& event) override;
 
     // Protected rather than private so the GUI tests can look at them through
     // a derived peer class; nothing else derives from this window.
@@ -105,13 +124,13 @@ protected:
     wxArrayString m_faderActions;
     bool m_portsPending = true;
     bool m_overwriteConfirmed = false;
-    wxString m_filePath;
     std::array<MidiPortRecord, MAX_PORTS> m_ports{};
-    MidiMap m_map;
+    MapEditor m_editor;
+    std::unique_ptr<RecoveryStore> m_recovery;
+    std::unique_ptr<wxTimer> m_recoveryTimer; // logs the writer's failures, which it may not log itself
     DecodedMessage m_lastMessage{};
     MidiQueue m_midiQueue;
     bool m_processingMidi = false; // a tick inside a box opened by the previous tick does nothing
-    int32_t m_selectedIndex = -1;
     RtMidiIn* m_midiIn = nullptr;
 
     // MIDI port helpers (src/midi/keyloomFrameMidi.cpp)
@@ -129,6 +148,14 @@ protected:
     void ReportMapFull(int32_t channel, int32_t note, int32_t mode);
     int64_t m_mapFullLoggedAtMs = -1; // refusals of a full map are logged once a second at most
     void SelectFromGrid(wxGridEvent& event);
+    // Forgets the half-seen MIDI pair and the waiting messages: after New or
+    // a load they belong to the map that is gone.
+    void ForgetMidiPairing();
+    // Creates the recovery store of this editor and its failure timer.
+    void StartRecovery();
+    // The list, editor and status after the map was replaced as a whole
+    // (New, load, undo, redo).
+    void ShowWholeMap();
     // Dialog helpers (src/ui/keyloomFrameDialogs.cpp)
     void ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen);
     // Set while the list is rebuilt or rows are removed: the grid may move

@@ -61,21 +61,17 @@ wxString TargetOf(const wxString& path)
 int32_t keyloomFrame::LoadMapFile(const wxString& path)
 {
     wxLogNull noToolkitBoxes;
-    pugi::xml_document document;
-    int32_t found = 0;
-    if (!ParseMapFile(path, document))
+    // One step, and the saved point; a file that does not load changes nothing.
+    const MapLoadResult result = m_editor.Load(path);
+    if (!result.parsed)
     {
         wxMessageBox("The file is not a valid bvmidi file, or there are some problems accessing it.",
                      "Error loading the file", wxOK | wxICON_INFORMATION);
+        return 0;
     }
-    else
-    {
-        NewMap();
-        SetFilePath(path);
-        found = ReadMapDocument(document, m_map);
-    }
-    m_map.SortMap();
-    return found;
+    m_overwriteConfirmed = true;
+    ForgetMidiPairing();
+    return result.inFile;
 }
 
 void keyloomFrame::OpenMapFile(const wxString& path)
@@ -87,8 +83,8 @@ void keyloomFrame::OpenMapFile(const wxString& path)
     const int32_t found = LoadMapFile(absolute.GetFullPath());
     // The path "Save" writes to: the loaded file, or after a failed load
     // still the previous one.
-    m_statusBar->SetStatusText(m_filePath, 0);
     RefreshList();
+    ShowEditState();
     if (found > MidiMap::SIZE)
     {
         Logger::Warn(wxString::Format("%s holds %d entries; the first %d were loaded", path, found, MidiMap::SIZE));
@@ -120,7 +116,7 @@ void keyloomFrame::OnSaveAs(wxCommandEvent& event)
 
 void keyloomFrame::OnSave(wxCommandEvent& event)
 {
-    if (!m_filePath.empty())
+    if (!m_editor.FilePath().empty())
         SaveToCurrentPath();
     else
         SaveAs();
@@ -143,7 +139,7 @@ void keyloomFrame::SaveAs()
 
 void keyloomFrame::SaveToCurrentPath()
 {
-    SaveMapTo(m_filePath);
+    SaveMapTo(m_editor.FilePath());
 }
 
 bool keyloomFrame::SaveMapTo(const wxString& confirmed)
@@ -164,6 +160,8 @@ bool keyloomFrame::SaveMapTo(const wxString& confirmed)
     // Only a save that went ahead moves the path "Save" writes to.
     SetFilePath(target);
     m_overwriteConfirmed = true;
+    m_editor.MarkSaved();
+    ShowEditState();
     return true;
 }
 
@@ -173,7 +171,7 @@ bool keyloomFrame::WriteMapFile(const wxString& path)
     CustomXmlWriter writer(path);
     {
         pugi::xml_document document;
-        BuildMapDocument(m_map, document);
+        BuildMapDocument(m_editor.Map(), document);
         PrintMapDocument(document, writer);
     }
     if (!writer.Commit())

@@ -10,6 +10,9 @@ DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxSt
 
     wxBoxSizer* mainSizer = new wxBoxSizer(wxVERTICAL);
 
+    m_filterText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    mainSizer->Add(m_filterText, 0, wxALL | wxEXPAND, 5);
+
     m_actionList = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0);
     mainSizer->Add(m_actionList, 1, wxALL | wxEXPAND, 5);
 
@@ -29,10 +32,20 @@ DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxSt
 
     Connect(wxEVT_INIT_DIALOG, wxInitDialogEventHandler(DialogActionsBase::OnInitDialog));
     m_actionList->Connect(wxEVT_LISTBOX, wxCommandEventHandler(DialogActionsBase::OnActionSelected), nullptr, this);
+    m_actionList->Connect(wxEVT_LISTBOX_DCLICK, wxCommandEventHandler(DialogActionsBase::OnActionDoubleClicked), nullptr,
+                          this);
+    m_filterText->Connect(wxEVT_TEXT, wxCommandEventHandler(DialogActionsBase::OnFilterText), nullptr, this);
+    m_filterText->Connect(wxEVT_KEY_DOWN, wxKeyEventHandler(DialogActionsBase::OnFilterKey), nullptr, this);
+    m_filterText->Connect(wxEVT_TEXT_ENTER, wxCommandEventHandler(DialogActionsBase::OnFilterEnter), nullptr, this);
 }
 
 DialogActionsBase::~DialogActionsBase()
 {
     Disconnect(wxEVT_INIT_DIALOG, wxInitDialogEventHandler(DialogActionsBase::OnInitDialog));
     m_actionList->Disconnect(wxEVT_LISTBOX, wxCommandEventHandler(DialogActionsBase::OnActionSelected), nullptr, this);
+    m_actionList->Disconnect(wxEVT_LISTBOX_DCLICK, wxCommandEventHandler(DialogActionsBase::OnActionDoubleClicked),
+                             nullptr, this);
+    m_filterText->Disconnect(wxEVT_TEXT, wxCommandEventHandler(DialogActionsBase::OnFilterText), nullptr, this);
+    m_filterText->Disconnect(wxEVT_KEY_DOWN, wxKeyEventHandler(DialogActionsBase::OnFilterKey), nullptr, this);
+    m_filterText->Disconnect(wxEVT_TEXT_ENTER, wxCommandEventHandler(DialogActionsBase::OnFilterEnter), nullptr, this);
 }

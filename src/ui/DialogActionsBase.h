@@ -1,5 +1,5 @@
-// Layout of the actions dialog: the list of action names and the Ok/Cancel
-// buttons pushed to the right. DialogActions fills the list and reads the
+// Layout of the actions dialog: the search field, the list of action names
+// and the Ok/Cancel buttons pushed to the right. DialogActions fills the list and reads the
 // user's choice.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
+#include <wx/textctrl.h>
 
 class DialogActionsBase : public wxDialog
 {
@@ -17,6 +18,7 @@ public:
     ~DialogActionsBase() override;
 
 protected:
+    wxTextCtrl* m_filterText;
     wxListBox* m_actionList;
     wxPanel* m_buttonSpacerPanel;
     wxButton* m_okButton;
@@ -24,4 +26,8 @@ protected:
 
     virtual void OnInitDialog(wxInitDialogEvent& event) { event.Skip(); }
     virtual void OnActionSelected(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnActionDoubleClicked(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnFilterText(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnFilterKey(wxKeyEvent& event) { event.Skip(); }
+    virtual void OnFilterEnter(wxCommandEvent& event) { event.Skip(); }
 };

@@ -40,6 +40,8 @@ DialogSimulateKeyBase::DialogSimulateKeyBase(wxWindow* parent, wxWindowID id, co
     m_buttonsPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     wxBoxSizer* buttonsSizer = new wxBoxSizer(wxHORIZONTAL);
     m_okButton = new wxButton(m_buttonsPanel, wxID_OK, "Ok", wxDefaultPosition, wxDefaultSize, 0);
+    // Enter in a field presses Ok.
+    m_okButton->SetDefault();
     buttonsSizer->Add(m_okButton, 0, wxALL, 5);
     m_cancelButton = new wxButton(m_buttonsPanel, wxID_CANCEL, "Cancel", wxDefaultPosition, wxDefaultSize, 0);
     buttonsSizer->Add(m_cancelButton, 0, wxALL, 5);

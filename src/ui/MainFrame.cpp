@@ -10,12 +10,12 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
     m_menuBar = new wxMenuBar(0);
     m_mainMenu = new wxMenu();
-    wxMenuItem* newItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "New", wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* newItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "New\tCtrl+N", wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* loadItem = m_mainMenu->Append(
-        new wxMenuItem(m_mainMenu, wxID_ANY, "Load", "Load midi file to edit", wxITEM_NORMAL));
+        new wxMenuItem(m_mainMenu, wxID_ANY, "Load\tCtrl+O", "Load midi file to edit", wxITEM_NORMAL));
     wxMenuItem* saveAsItem =
-        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Save as", wxEmptyString, wxITEM_NORMAL));
-    wxMenuItem* saveItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Save", wxEmptyString, wxITEM_NORMAL));
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Save as\tCtrl+Shift+S", wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* saveItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Save\tCtrl+S", wxEmptyString, wxITEM_NORMAL));
     m_mainMenu->AppendSeparator();
     wxMenuItem* refreshItem =
         m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Refresh Midi", wxEmptyString, wxITEM_NORMAL));
@@ -25,6 +25,15 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     wxMenuItem* aboutItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "About", wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* exitItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Exit", wxEmptyString, wxITEM_NORMAL));
     m_menuBar->Append(m_mainMenu, "Main");
+    m_editMenu = new wxMenu();
+    m_undoItem = m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, "Undo\tCtrl+Z", wxEmptyString, wxITEM_NORMAL));
+    m_redoItem =
+        m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, "Redo\tCtrl+Shift+Z", wxEmptyString, wxITEM_NORMAL));
+    // Both habits for Redo work; the menu shows the first.
+    m_redoItem->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL, 'Y', m_redoItem->GetId()));
+    m_undoItem->Enable(false);
+    m_redoItem->Enable(false);
+    m_menuBar->Append(m_editMenu, "Edit");
     SetMenuBar(m_menuBar);
 
     wxBoxSizer* mainSizer = new wxBoxSizer(wxVERTICAL);
@@ -111,7 +120,9 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     entrySizer->Fit(m_entryPanel);
     rightColumn->Add(m_entryPanel, 0, wxALL | wxEXPAND, 5);
 
-    m_modeBlankPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    // Only fills the place of the mode box; Tab passes it by.
+    m_modeBlankPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    m_modeBlankPanel->SetCanFocus(false);
     m_modeBlankPanel->Hide();
     rightColumn->Add(m_modeBlankPanel, 1, wxALL | wxEXPAND, 5);
 
@@ -140,10 +151,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_midiTimer.SetOwner(this, wxID_ANY);
     m_midiTimer.Start(100, wxTIMER_CONTINUOUS);
 
-    // The file path, and notes about what the editor could not do.
-    m_statusBar = CreateStatusBar(2, wxSTB_SIZEGRIP, wxID_ANY);
-    const int statusWidths[] = {-3, -2};
-    m_statusBar->SetStatusWidths(2, statusWidths);
+    // The file path, "Unsaved changes", and notes about what the editor could not do.
+    m_statusBar = CreateStatusBar(3, wxSTB_SIZEGRIP, wxID_ANY);
+    const int statusWidths[] = {-3, -1, -2};
+    m_statusBar->SetStatusWidths(3, statusWidths);
 
     Centre(wxBOTH);
 
@@ -160,10 +171,13 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnSimulateKey, this, simulateItem->GetId());
     m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnAbout, this, aboutItem->GetId());
     m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnExit, this, exitItem->GetId());
+    m_editMenu->Bind(wxEVT_MENU, &MainFrame::OnUndo, this, m_undoItem->GetId());
+    m_editMenu->Bind(wxEVT_MENU, &MainFrame::OnRedo, this, m_redoItem->GetId());
 
     m_portChoice->Connect(wxEVT_CHOICE, wxCommandEventHandler(MainFrame::OnPortSelected), nullptr, this);
     m_mapGrid->Connect(wxEVT_GRID_CELL_LEFT_CLICK, wxGridEventHandler(MainFrame::OnGridCellClick), nullptr, this);
     m_mapGrid->Connect(wxEVT_GRID_SELECT_CELL, wxGridEventHandler(MainFrame::OnGridSelectCell), nullptr, this);
+    m_mapGrid->Bind(wxEVT_KEY_DOWN, &MainFrame::OnGridKey, this);
     m_deleteButton->Connect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnDeleteClicked), nullptr, this);
     m_setActionButton->Connect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnSetActionClicked), nullptr, this);
     m_modeRadio->Connect(wxEVT_RADIOBOX, wxCommandEventHandler(MainFrame::OnModeSelected), nullptr, this);

@@ -25,6 +25,9 @@ public:
 protected:
     wxMenuBar* m_menuBar;
     wxMenu* m_mainMenu;
+    wxMenu* m_editMenu;
+    wxMenuItem* m_undoItem;
+    wxMenuItem* m_redoItem;
     wxChoice* m_portChoice;
     wxPanel* m_topSpacerPanel;
     wxGrid* m_mapGrid;
@@ -61,4 +64,7 @@ protected:
     virtual void OnSetActionClicked(wxCommandEvent& event) { event.Skip(); }
     virtual void OnModeSelected(wxCommandEvent& event) { event.Skip(); }
     virtual void OnMidiTimer(wxTimerEvent& event) { event.Skip(); }
+    virtual void OnUndo(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnRedo(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnGridKey(wxKeyEvent& event) { event.Skip(); }
 };

@@ -6,7 +6,6 @@
 #include <wx/generic/aboutdlgg.h>
 #include <wx/intl.h>
 
-#include "map/NumberText.h"
 #include "ui/AboutInfo.h"
 #include "ui/DialogActions.h"
 #include "ui/DialogSimulateKey.h"
@@ -56,7 +55,8 @@ void keyloomFrame::OnSimulateKey(wxCommandEvent& event)
 
 void keyloomFrame::OnSetActionClicked(wxCommandEvent& event)
 {
-    if (m_selectedIndex < 0 || m_selectedIndex >= MidiMap::SIZE || !m_map[m_selectedIndex].inUse)
+    const int32_t selected = m_editor.Selection();
+    if (selected < 0 || selected >= MidiMap::SIZE || !m_editor.Map()[selected].inUse)
     {
         event.Skip();
         return;
@@ -64,7 +64,7 @@ void keyloomFrame::OnSetActionClicked(wxCommandEvent& event)
     // The timer goes on learning while the dialog is open and may re-sort the
     // map or move the selection, so the dialog reads a copy of the entry and
     // the choice goes back to the entry with the same key afterwards.
-    const MidiMapEntry opened = m_map[m_selectedIndex];
+    const MidiMapEntry opened = m_editor.Map()[selected];
     int32_t chosen = -1;
     {
         DialogActions dialog(this);
@@ -80,36 +80,20 @@ void keyloomFrame::OnSetActionClicked(wxCommandEvent& event)
 
 void keyloomFrame::ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen)
 {
-    const auto sameEntry = [&opened](const MidiMapEntry& e)
-    {
-        return e.inUse && e.channel == opened.channel && e.note == opened.note && e.mode == opened.mode &&
-               e.kind == opened.kind;
-    };
-    // The selection still on the entry covers a file's duplicate keys too;
-    // otherwise look the key up again.
-    int32_t index = m_selectedIndex;
-    if (index < 0 || index >= MidiMap::SIZE || !sameEntry(m_map[index]))
-        index = m_map.FindEntry(opened.channel, opened.note, opened.mode);
-    if (index < 0 || !sameEntry(m_map[index]))
+    const wxString action = ChosenActionName(opened.kind, chosen, m_buttonActions, m_faderActions);
+    if (action.empty())
         return;
-
-    const wxArrayString* names = nullptr;
-    if (opened.kind == BUTTON)
-        names = &m_buttonActions;
-    else if (opened.kind == FADER)
-        names = &m_faderActions;
-    if (!names || static_cast<size_t>(chosen) >= names->GetCount())
+    // The old name's width is measured before the layer changes it.
+    const int32_t target = FindOpenedEntry(m_editor.Map(), m_editor.Selection(), opened);
+    const bool wasWidest =
+        target >= 0 && CellBestWidth(target, 2) + AUTOSIZE_COLUMN_MARGIN >= m_mapGrid->GetColSize(2);
+    const int32_t index = m_editor.SetAction(opened, action);
+    if (index < 0)
         return;
-
-    MidiMapEntry& entry = m_map[index];
-    entry.action = (*names)[static_cast<size_t>(chosen)];
-    if (entry.kind == FADER)
-        entry.playbackNumber = PlaybackNumberFromAction(entry.action);
 
     // The column follows the new name as a refresh would size it: wider for a
     // longer name, measured again when the old name was the widest.
-    const bool wasWidest = CellBestWidth(index, 2) + AUTOSIZE_COLUMN_MARGIN >= m_mapGrid->GetColSize(2);
-    m_mapGrid->SetCellValue(index, 2, entry.action);
+    m_mapGrid->SetCellValue(index, 2, m_editor.Map()[index].action);
     if (wasWidest)
     {
         wxGridUpdateLocker locker(m_mapGrid);
@@ -117,6 +101,7 @@ void keyloomFrame::ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen)
     }
     FitListToRow(index);
     Layout();
-    if (index == m_selectedIndex)
+    if (index == m_editor.Selection())
         ShowSelectedEntry();
+    ShowEditState();
 }

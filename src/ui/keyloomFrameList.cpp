@@ -34,7 +34,7 @@ private:
 
 void keyloomFrame::FillListRow(int32_t index)
 {
-    const MidiMapEntry& entry = m_map[index];
+    const MidiMapEntry& entry = m_editor.Map()[index];
     const RowColour c = KindColour(entry.kind);
     const wxColour colour(c.red, c.green, c.blue, c.alpha);
     const wxString cells[LIST_COLUMNS] = {KindText(entry.kind), KeyText(entry.channel, entry.note), entry.action,
@@ -56,7 +56,7 @@ void keyloomFrame::RefreshList()
         m_mapGrid->BeginBatch();
         if (m_mapGrid->GetNumberRows() > 0)
             m_mapGrid->DeleteRows(0, m_mapGrid->GetNumberRows(), true);
-        const int32_t count = m_map.Count();
+        const int32_t count = m_editor.Map().Count();
         if (count > 0)
             m_mapGrid->InsertRows(0, count, true);
         for (int32_t i = 0; i < count; ++i)
@@ -67,16 +67,17 @@ void keyloomFrame::RefreshList()
         m_mapGrid->AutoSizeColumns(true);
         m_mapGrid->AutoSizeRows(true);
     }
-    m_statusBar->SetStatusText(wxEmptyString, 1);
+    m_statusBar->SetStatusText(wxEmptyString, 2);
     Layout();
 
-    // The rows were rebuilt, so the editor must not go on showing an entry
-    // that is no longer selected (after "New" or a load nothing is).
-    if (m_selectedIndex >= 0 && m_selectedIndex < m_map.Count())
-        SelectEntry(m_selectedIndex);
+    // The rows were rebuilt: the editor shows the entry the layer has
+    // selected (none after "New" or a load, the earlier one after an undo).
+    const int32_t selected = m_editor.Selection();
+    if (selected >= 0 && selected < m_editor.Map().Count())
+        SelectEntry(selected);
     else
     {
-        m_selectedIndex = -1;
+        m_mapGrid->ClearSelection();
         ShowSelectedEntry();
     }
 }
@@ -114,8 +115,9 @@ void keyloomFrame::FitListToRow(int32_t index)
 
 void keyloomFrame::SelectEntry(int32_t index)
 {
-    if (index < 0 || index >= MidiMap::SIZE || !m_map[index].inUse)
+    if (index < 0 || index >= MidiMap::SIZE || !m_editor.Map()[index].inUse)
         return;
+    m_editor.Select(index);
     // The cursor goes along, so the arrow keys move from the selected entry.
     if (m_mapGrid->GetGridCursorRow() != index)
     {
@@ -124,69 +126,44 @@ void keyloomFrame::SelectEntry(int32_t index)
     }
     m_mapGrid->SelectRow(index, false);
     m_mapGrid->MakeCellVisible(index, 0);
-    m_selectedIndex = index;
     ShowSelectedEntry();
 }
 
 void keyloomFrame::ShowSelectedEntry()
 {
-    const bool selected = m_selectedIndex >= 0 && m_selectedIndex < MidiMap::SIZE && m_map[m_selectedIndex].inUse;
-    if (!selected)
-    {
-        // Nothing is selected: the editor looks as it did at start.
-        m_channelValue->SetLabel(wxEmptyString);
-        m_noteValue->SetLabel(wxEmptyString);
-        m_noteNameValue->SetLabel("Note_name");
-        m_actionValue->SetLabel(wxEmptyString);
-        m_actionValue->UnsetToolTip();
-        m_modeBlankPanel->Hide();
-        m_modeRadio->Enable();
-        m_modeRadio->SetSelection(0);
-        m_modePanel->Show();
-        m_setActionButton->Enable();
-        m_entryPanel->Layout();
-        Layout();
-        return;
-    }
-
-    const MidiMapEntry entry = m_map[m_selectedIndex];
-    m_channelValue->SetLabel(wxString::Format("%d", static_cast<int>(entry.channel)));
-    m_noteValue->SetLabel(wxString::Format("%d", static_cast<int>(entry.note)));
-    m_noteNameValue->SetLabel(NoteName(entry.note));
-    m_actionValue->SetLabel(entry.action);
+    const EntryEditorView view = ViewOfEntry(m_editor.Map(), m_editor.Selection());
+    m_channelValue->SetLabel(view.channel);
+    m_noteValue->SetLabel(view.note);
+    m_noteNameValue->SetLabel(view.noteName);
+    m_actionValue->SetLabel(view.action);
     // The field shortens an action longer than any name on offer.
-    m_actionValue->SetToolTip(entry.action);
-    if (entry.kind != BUTTON)
+    if (view.action.empty())
+        m_actionValue->UnsetToolTip();
+    else
+        m_actionValue->SetToolTip(view.action);
+    if (view.modePanelShown)
+    {
+        m_modeBlankPanel->Hide();
+        m_modeRadio->Enable(view.modeRadioEnabled);
+        m_modeRadio->SetSelection(view.modeRadioSelection);
+        m_modePanel->Show();
+    }
+    else
     {
         m_modePanel->Hide();
         m_modeBlankPanel->Show();
     }
-    else
-    {
-        m_modeBlankPanel->Hide();
-        // Mode 3 comes only from files and has no choice of its own.
-        const bool choosable = entry.mode >= PressRelease && entry.mode <= ChangeNote;
-        m_modeRadio->Enable(choosable);
-        m_modeRadio->SetSelection(choosable ? entry.mode : 0);
-        m_modePanel->Show();
-    }
-    m_setActionButton->Enable(entry.kind != ENCODER);
+    m_setActionButton->Enable(view.setActionEnabled);
     m_entryPanel->Layout();
     Layout();
 }
 
 bool keyloomFrame::ValidateEntry(int32_t channel, int32_t note, int32_t mode)
 {
-    wxString message;
-    if (static_cast<uint32_t>(channel) > 15u)
-        message = "Error midi channel must be between 0-15 ";
-    else if (static_cast<uint32_t>(note) > 127u)
-        message = "Error midi note must be between 0-127 ";
-    else if (static_cast<uint32_t>(mode) > 5u)
-        message = "Error data error ";
-    else
+    const wxString message = ValidationMessage(channel, note, mode);
+    if (message.empty())
         return true;
-    wxMessageBox(message, "ERROR", wxOK | wxICON_INFORMATION);
+    wxMessageBox(message, VALIDATION_CAPTION, wxOK | wxICON_INFORMATION);
     return false;
 }
 
@@ -194,27 +171,29 @@ void keyloomFrame::LearnEntry(int32_t channel, int32_t note, int32_t mode)
 {
     if (!ValidateEntry(channel, note, mode))
         return;
-    int32_t index = m_map.FindEntry(channel, note, mode);
-    if (index >= 0)
+    const LearnResult result = m_editor.Learn(channel, note, mode);
+    switch (result.outcome)
     {
-        SelectEntry(index);
+    case LearnOutcome::Invalid:
         return;
-    }
-    index = m_map.AddLearnedEntry(channel, note, mode);
-    if (index < 0)
-    {
+    case LearnOutcome::Full:
         ReportMapFull(channel, note, mode);
         return;
+    case LearnOutcome::Added:
+        InsertListRow(result.index);
+        ShowEditState();
+        break;
+    case LearnOutcome::Selected:
+        break;
     }
-    InsertListRow(index);
-    SelectEntry(index);
+    SelectEntry(result.index);
 }
 
 // A controller may keep sending while the map is full, so the log hears about
 // it once a second at most; the status bar says it every time.
 void keyloomFrame::ReportMapFull(int32_t channel, int32_t note, int32_t mode)
 {
-    m_statusBar->SetStatusText(wxString::Format("The map is full (%d entries)", static_cast<int>(MidiMap::SIZE)), 1);
+    m_statusBar->SetStatusText(wxString::Format("The map is full (%d entries)", static_cast<int>(MidiMap::SIZE)), 2);
     const int64_t now = wxGetLocalTimeMillis().GetValue();
     if (m_mapFullLoggedAtMs >= 0 && now - m_mapFullLoggedAtMs < 1000)
         return;
@@ -253,7 +232,8 @@ void keyloomFrame::OnDeleteClicked(wxCommandEvent& event)
     // With nothing selected there is nothing to delete. The last remaining
     // entry can be deleted too: "New" should not be the only way to empty a
     // map.
-    if (m_selectedIndex < 0 || m_selectedIndex >= m_map.Count())
+    const int32_t deleted = m_editor.Selection();
+    if (deleted < 0 || deleted >= m_editor.Map().Count())
     {
         event.Skip();
         return;
@@ -262,33 +242,67 @@ void keyloomFrame::OnDeleteClicked(wxCommandEvent& event)
     // columns end up as a refresh of the remaining map would make them.
     std::vector<int> shrinking;
     for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
-        if (CellBestWidth(m_selectedIndex, col) + AUTOSIZE_COLUMN_MARGIN >= m_mapGrid->GetColSize(col))
+        if (CellBestWidth(deleted, col) + AUTOSIZE_COLUMN_MARGIN >= m_mapGrid->GetColSize(col))
             shrinking.push_back(col);
+    m_editor.Delete();
     {
         UpdateGuard guard(m_updatingList);
         wxGridUpdateLocker locker(m_mapGrid);
-        m_mapGrid->DeleteRows(m_selectedIndex, 1, true);
+        m_mapGrid->DeleteRows(deleted, 1, true);
         for (const int col : shrinking)
             m_mapGrid->AutoSizeColumn(col, true);
     }
-    m_statusBar->SetStatusText(wxEmptyString, 1);
-    m_map[m_selectedIndex].Reset();
-    m_map.SortMap();
-    if (m_selectedIndex >= m_mapGrid->GetNumberRows())
-        --m_selectedIndex;
-    if (m_selectedIndex >= 0)
-        SelectEntry(m_selectedIndex);
+    m_statusBar->SetStatusText(wxEmptyString, 2);
+    if (m_editor.Selection() >= 0)
+        SelectEntry(m_editor.Selection());
     else
     {
         m_mapGrid->ClearSelection();
         ShowSelectedEntry();
     }
+    ShowEditState();
     event.Skip();
 }
 
 void keyloomFrame::OnModeSelected(wxCommandEvent& event)
 {
-    // The radio box only shows a button's mode; a mode changes by learning
-    // the key again or by loading a file.
+    const ModeChangeResult result = m_editor.ChangeMode(m_modeRadio->GetSelection());
+    if (result.changed)
+    {
+        // The map is sorted by mode too, so the entry may have moved.
+        RefreshList();
+        ShowEditState();
+    }
+    else
+    {
+        // The box goes back to the mode the entry still has.
+        ShowSelectedEntry();
+        if (!result.statusText.empty())
+            m_statusBar->SetStatusText(result.statusText, 2);
+    }
     event.Skip();
+}
+
+void keyloomFrame::OnGridKey(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode())
+    {
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE:
+    {
+        wxCommandEvent command(wxEVT_BUTTON, m_deleteButton->GetId());
+        OnDeleteClicked(command);
+        return;
+    }
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        if (m_setActionButton->IsEnabled())
+        {
+            wxCommandEvent command(wxEVT_BUTTON, m_setActionButton->GetId());
+            OnSetActionClicked(command);
+        }
+        return;
+    default:
+        event.Skip();
+    }
 }

@@ -23,8 +23,9 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
     EXPECT_EQ(m_frame->GetMinSize(), wxSize(800, 350));
 
     wxMenuBar* bar = m_frame->GetMenuBar();
-    ASSERT_EQ(bar->GetMenuCount(), 1u);
+    ASSERT_EQ(bar->GetMenuCount(), 2u);
     EXPECT_EQ(bar->GetMenuLabelText(0), "Main");
+    EXPECT_EQ(bar->GetMenuLabelText(1), "Edit");
     const wxMenuItemList& items = bar->GetMenu(0)->GetMenuItems();
     const char* expected[] = {"New", "Load", "Save as", "Save", "", "Refresh Midi", "Simulate Key", "", "About", "Exit"};
     ASSERT_EQ(items.size(), WXSIZEOF(expected));
@@ -69,13 +70,14 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
     EXPECT_EQ(m_frame->m_modeRadio->GetString(2), "Detect button change by change note");
     EXPECT_EQ(m_frame->m_modeRadio->GetSelection(), 0);
 
-    EXPECT_EQ(m_frame->m_statusBar->GetFieldsCount(), 2);
+    EXPECT_EQ(m_frame->m_statusBar->GetFieldsCount(), 3);
     EXPECT_EQ(m_frame->m_statusBar->GetStatusText(0), "");
     EXPECT_EQ(m_frame->m_statusBar->GetStatusText(1), "");
-    EXPECT_EQ(m_frame->m_selectedIndex, -1);
+    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(2), "");
+    EXPECT_EQ(m_frame->SelectedIndex(), -1);
     EXPECT_TRUE(m_frame->m_overwriteConfirmed);
-    EXPECT_EQ(m_frame->m_filePath, "");
-    EXPECT_EQ(m_frame->m_map.Count(), 0);
+    EXPECT_EQ(m_frame->FilePath(), "");
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
     EXPECT_EQ(m_frame->m_buttonActions.size(), 353u);
     EXPECT_EQ(m_frame->m_faderActions.size(), 31u);
     ASSERT_EQ(m_frame->GetIcons().GetIconCount(), 1u);
@@ -122,7 +124,7 @@ TEST_F(MainWindow, TimerTicksAboutTenTimesASecond)
 
 TEST_F(MainWindow, ExitClosesWithoutAQuestion)
 {
-    m_frame->m_map.AddLearnedEntry(0, 60, 0); // unsaved work: still no question
+    m_frame->LearnEntry(0, 60, 0); // unsaved work: still no question
     wxMenuItem* exitItem = m_frame->m_mainMenu->FindItemByPosition(9);
     ASSERT_EQ(exitItem->GetItemLabelText(), "Exit");
     wxWindow* window = m_frame;
@@ -139,7 +141,7 @@ TEST_F(MainWindow, ExitClosesWithoutAQuestion)
 
 TEST_F(MainWindow, CloseBoxClosesWithoutAQuestion)
 {
-    m_frame->m_map.AddLearnedEntry(1, 2, 0);
+    m_frame->LearnEntry(1, 2, 0);
     wxWindow* window = m_frame;
     // The close box raises the same close-window event as Close().
     EXPECT_TRUE(m_frame->Close(false));

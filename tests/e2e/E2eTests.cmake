@@ -54,3 +54,9 @@ if(NOT KEYLOOM_SANITIZE)
     set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_open_from_file_manager PROPERTIES ENVIRONMENT "${gui_env}"
                          TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
+
+# Recovery after SIGKILL, the question's two answers and two editors at once,
+# each run on a state folder of its own. It types into the window that has the
+# keyboard, so it runs alone.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_recovery COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/recovery.sh $<TARGET_FILE:keyloom>)
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_recovery PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 300 RUN_SERIAL TRUE)

@@ -26,6 +26,9 @@ require_display() {
 start_editor() {
     out=$work/stdout
     err=$work/stderr
+    # Recovery copies go to the script's own state folder, never the user's;
+    # a script that restarts the editor on the same copies sets $state.
+    export XDG_STATE_HOME=${state:-$work/state}
     (cd "$work" && exec "$binary" "$@") >"$out" 2>"$err" &
     pid=$!
 }

@@ -54,6 +54,8 @@ printf '%s\n' "$OLD" >"$work/other/sub/rel/rig.bvmidi"
 
 export JACK_DEFAULT_SERVER="keyloom-absent-$$"
 export JACK_NO_START_SERVER=1
+# Recovery copies go to the script's own state folder, never the user's.
+export XDG_STATE_HOME="$work/state"
 cd "$work/shown"
 "$binary" >"$out" 2>"$err" &
 pid=$!

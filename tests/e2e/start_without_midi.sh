@@ -25,6 +25,8 @@ err=$work/stderr
 # JACK's client library would otherwise try to start a server of its own.
 export JACK_DEFAULT_SERVER="keyloom-absent-$$"
 export JACK_NO_START_SERVER=1
+# Recovery copies go to the script's own state folder, never the user's.
+export XDG_STATE_HOME="$work/state"
 cd "$work"
 "$binary" >"$out" 2>"$err" &
 pid=$!

@@ -159,12 +159,12 @@ protected:
     }
     void SetMap(const std::vector<Row>& rows)
     {
-        m_frame->m_map.ResetMap();
-        AddRows(m_frame->m_map, rows);
-        m_frame->RefreshList();
+        MidiMap map;
+        AddRows(map, rows);
+        m_frame->SetMap(map);
     }
     wxString Status() const { return m_frame->m_statusBar->GetStatusText(0); }
-    std::string FilePath() const { return m_frame->m_filePath.utf8_string(); }
+    std::string FilePath() const { return m_frame->FilePath().utf8_string(); }
     int ListRows() const { return m_frame->m_mapGrid->GetNumberRows(); }
 
     ScratchFolder m_folder;
@@ -205,7 +205,7 @@ TEST_F(MapFileCommands, SaveWithoutPathAsksAndCancellingWritesNothing)
     EXPECT_EQ(FilePath(), "");
     EXPECT_EQ(Status(), "");
     EXPECT_TRUE(m_folder.Names().empty());
-    EXPECT_EQ(Rows(m_frame->m_map), Rows(
+    EXPECT_EQ(Rows(m_frame->CurrentMap()), Rows(
                                         []
                                         {
                                             MidiMap map;
@@ -227,7 +227,7 @@ TEST_F(MapFileCommands, SaveAsWritesTheMapUnderTheExtendedName)
         {"done.bvmidi", "done.bvmidi"},
     };
     SetMap(SMALL_MAP);
-    const std::string expected = PrintMap(m_frame->m_map);
+    const std::string expected = PrintMap(m_frame->CurrentMap());
     for (const Case& c : cases)
     {
         SaveAsThroughDialog(m_folder.File(c.chosen));
@@ -255,11 +255,11 @@ TEST_F(MapFileCommands, LoadedFileIsSavedBesideItWithTheExtension)
     const long loadStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_PREVIEW;
     EXPECT_EQ(seen.style & loadStyle, loadStyle);
 
-    EXPECT_EQ(m_frame->m_map.Count(), 5);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 5);
     EXPECT_EQ(ListRows(), 5);
     EXPECT_EQ(FilePath(), rig);
     EXPECT_EQ(Status(), wxString::FromUTF8(rig));
-    EXPECT_EQ(m_frame->m_selectedIndex, -1);
+    EXPECT_EQ(m_frame->SelectedIndex(), -1);
 
     // No file there: saved without a question (the guard fails the test on any dialog).
     Command("Save");
@@ -312,14 +312,14 @@ TEST_F(MapFileCommands, FileUnderTheExtendedNameIsReplacedOnlyAfterAYes)
         EXPECT_EQ(Status(), wxString::FromUTF8(pathBefore));
 
         route.save(ExpectReplaceQuestion(target, wxYES));
-        EXPECT_EQ(ReadBytes(target), PrintMap(m_frame->m_map));
+        EXPECT_EQ(ReadBytes(target), PrintMap(m_frame->CurrentMap()));
         EXPECT_EQ(FilePath(), target);
         EXPECT_EQ(Status(), wxString::FromUTF8(target));
 
         // The file is now the user's choice: saving again asks nothing.
         SetMap(ManyButtons(3));
         Command("Save");
-        EXPECT_EQ(ReadBytes(target), PrintMap(m_frame->m_map));
+        EXPECT_EQ(ReadBytes(target), PrintMap(m_frame->CurrentMap()));
         std::filesystem::remove(target);
     }
 }
@@ -346,7 +346,7 @@ TEST_F(MapFileCommands, FailedSaveAsKeepsThePathOfTheLastGoodSave)
 
     SetMap(ManyButtons(7));
     Command("Save"); // no dialog: the guard fails the test on one
-    EXPECT_EQ(ReadBytes(good), PrintMap(m_frame->m_map));
+    EXPECT_EQ(ReadBytes(good), PrintMap(m_frame->CurrentMap()));
     EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"good.bvmidi"});
 }
 
@@ -362,7 +362,7 @@ TEST_F(MapFileCommands, FileWithMoreEntriesThanTheMapHoldsIsLoadedInPartWithOneB
 
     wxTEST_DIALOG(Command("Load"), ExpectFileDialog(wxString::FromUTF8(path)),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the box about the entries left out"));
-    EXPECT_EQ(m_frame->m_map.Count(), 500);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 500);
     EXPECT_EQ(ListRows(), 500);
     EXPECT_EQ(FilePath(), path);
 
@@ -376,7 +376,7 @@ TEST_F(MapFileCommands, FileWithMoreEntriesThanTheMapHoldsIsLoadedInPartWithOneB
     EXPECT_TRUE(style & wxOK) << std::hex << style;
     // A file that fits says nothing: the guard fails the test on any box.
     m_frame->OpenMapFile(wxString::FromUTF8(Fixture("five-entries.bvmidi")));
-    EXPECT_EQ(m_frame->m_map.Count(), 5);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 5);
 }
 
 TEST_F(MapFileCommands, SavingTwiceReplacesTheFile)
@@ -388,7 +388,7 @@ TEST_F(MapFileCommands, SavingTwiceReplacesTheFile)
     SetMap(SMALL_MAP);
     Command("Save");
     const std::string second = ReadBytes(m_folder.File("show.bvmidi"));
-    EXPECT_EQ(second, PrintMap(m_frame->m_map));
+    EXPECT_EQ(second, PrintMap(m_frame->CurrentMap()));
     EXPECT_LT(second.size(), first.size());
     EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"show.bvmidi"});
 
@@ -410,11 +410,11 @@ TEST_F(MapFileCommands, MapLargerThanOneOutputBufferSavesAndLoadsWhole)
     EXPECT_GT(ReadBytes(m_folder.File("big.bvmidi")).size(), 10000u);
 
     Command("New");
-    ASSERT_EQ(m_frame->m_map.Count(), 0);
+    ASSERT_EQ(m_frame->CurrentMap().Count(), 0);
     LoadThroughDialog(m_folder.File("big.bvmidi"));
     MidiMap expected;
     AddRows(expected, rows);
-    EXPECT_EQ(Rows(m_frame->m_map), Rows(expected));
+    EXPECT_EQ(Rows(m_frame->CurrentMap()), Rows(expected));
     EXPECT_EQ(ListRows(), 150);
 }
 
@@ -424,7 +424,7 @@ TEST_F(MapFileCommands, FileThatDoesNotParseLeavesMapPathAndList)
     WriteBytes(good, ReadBytes(Fixture("five-entries.bvmidi")));
     LoadThroughDialog(good);
     m_frame->SelectEntry(1);
-    const std::vector<Row> before = Rows(m_frame->m_map);
+    const std::vector<Row> before = Rows(m_frame->CurrentMap());
     ASSERT_EQ(before.size(), 5u);
 
     const char* files[] = {"no-such-file.xml", "empty.xml", "declaration-only.xml", "unclosed.xml"};
@@ -433,12 +433,12 @@ TEST_F(MapFileCommands, FileThatDoesNotParseLeavesMapPathAndList)
         const std::string path = Fixture(std::string("reader/") + file);
         wxTEST_DIALOG(Command("Load"), ExpectFileDialog(wxString::FromUTF8(path)),
                       ExpectInfoBox(LOAD_ERROR_CAPTION, LOAD_ERROR_TEXT));
-        EXPECT_EQ(Rows(m_frame->m_map), before) << file;
+        EXPECT_EQ(Rows(m_frame->CurrentMap()), before) << file;
         EXPECT_EQ(ListRows(), 5) << file;
         EXPECT_EQ(FilePath(), good) << file;
         // Never a path that "Save" would not write to.
         EXPECT_EQ(Status(), wxString::FromUTF8(good)) << file;
-        EXPECT_EQ(m_frame->m_selectedIndex, 1) << file;
+        EXPECT_EQ(m_frame->SelectedIndex(), 1) << file;
     }
 }
 
@@ -457,7 +457,7 @@ TEST_F(MapFileCommands, NextDialogStartsInTheFolderOfTheLastChosenFile)
 TEST_F(MapFileCommands, WriteErrorsShowOneBoxAndKeepTheOldFile)
 {
     SetMap(ManyButtons(500)); // about 50 kB: more than the small disk holds
-    const std::vector<Row> map = Rows(m_frame->m_map);
+    const std::vector<Row> map = Rows(m_frame->CurrentMap());
     const std::string old = "<MIDIMAP>the map saved last week</MIDIMAP>\n";
 
     // Targets whose folder cannot take the file; the full disk comes below.
@@ -472,7 +472,7 @@ TEST_F(MapFileCommands, WriteErrorsShowOneBoxAndKeepTheOldFile)
         wxTEST_DIALOG(Command("Save"), ExpectInfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT));
         EXPECT_EQ(FilePath(), target);
         EXPECT_EQ(Status(), wxString::FromUTF8(target));
-        EXPECT_EQ(Rows(m_frame->m_map), map);
+        EXPECT_EQ(Rows(m_frame->CurrentMap()), map);
         EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"not-a-folder"});
         EXPECT_EQ(ReadBytes(m_folder.File("not-a-folder")), old);
     }
@@ -500,7 +500,7 @@ TEST_F(MapFileCommands, FileOpenedByARelativePathKeepsItsAbsolutePath)
 {
     WriteBytes(m_folder.File("relative.bvmidi"), ReadBytes(Fixture("five-entries.bvmidi")));
     m_frame->OpenMapFile("relative.bvmidi"); // the working directory is the test's folder
-    EXPECT_EQ(m_frame->m_map.Count(), 5);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 5);
     EXPECT_EQ(FilePath(), m_folder.File("relative.bvmidi"));
     EXPECT_EQ(Status(), wxString::FromUTF8(m_folder.File("relative.bvmidi")));
 }

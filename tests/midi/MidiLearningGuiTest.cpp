@@ -128,7 +128,7 @@ std::vector<wxString> ChoiceEntries(FramePeer* frame)
 
 bool HasEntry(FramePeer* frame, int32_t channel, int32_t note, int32_t mode)
 {
-    return frame->m_map.FindEntry(channel, note, mode) >= 0;
+    return frame->CurrentMap().FindEntry(channel, note, mode) >= 0;
 }
 
 // A JACK server of the test's own, for the one test that takes it away.
@@ -327,11 +327,11 @@ TEST_F(MidiLearning, LearnsEveryKindOfGesture)
     {
         controller.Gesture(c.first, c.second);
         ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, c.channel, c.note, c.mode); })) << c.what;
-        const int32_t index = m_frame->m_map.FindEntry(c.channel, c.note, c.mode);
-        EXPECT_EQ(m_frame->m_map.Count(), ++count) << c.what;
-        EXPECT_EQ(m_frame->m_map[index].kind, c.kind) << c.what;
-        EXPECT_EQ(m_frame->m_map[index].action, c.action) << c.what;
-        EXPECT_EQ(m_frame->m_selectedIndex, index) << c.what;
+        const int32_t index = m_frame->CurrentMap().FindEntry(c.channel, c.note, c.mode);
+        EXPECT_EQ(m_frame->CurrentMap().Count(), ++count) << c.what;
+        EXPECT_EQ(m_frame->CurrentMap()[index].kind, c.kind) << c.what;
+        EXPECT_EQ(m_frame->CurrentMap()[index].action, c.action) << c.what;
+        EXPECT_EQ(m_frame->SelectedIndex(), index) << c.what;
         EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), count) << c.what;
     }
 }
@@ -346,12 +346,12 @@ TEST_F(MidiLearning, RepeatedGestureSelectsWithoutAdding)
     ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 41, PressRelease); }));
     controller.Gesture({0x90, 42, 100}, {0x80, 42, 0});
     ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 42, PressRelease); }));
-    EXPECT_EQ(m_frame->m_selectedIndex, m_frame->m_map.FindEntry(0, 42, PressRelease));
+    EXPECT_EQ(m_frame->SelectedIndex(), m_frame->CurrentMap().FindEntry(0, 42, PressRelease));
 
     controller.Gesture({0x90, 41, 100}, {0x80, 41, 0});
-    EXPECT_TRUE(WaitFor([&] { return m_frame->m_selectedIndex == m_frame->m_map.FindEntry(0, 41, PressRelease); }));
+    EXPECT_TRUE(WaitFor([&] { return m_frame->SelectedIndex() == m_frame->CurrentMap().FindEntry(0, 41, PressRelease); }));
     Pump(300ms);
-    EXPECT_EQ(m_frame->m_map.Count(), 2);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 2);
     EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), 2);
 }
 
@@ -406,7 +406,7 @@ TEST_F(MidiLearning, APortOpenedWhileTheControllerSendsLearnsFromItsFirstMessage
     EXPECT_LE(first, sentWhenOpen + 3) << "taps sent as the port opened were lost";
     for (int tap = first; tap <= last; ++tap)
         EXPECT_TRUE(HasEntry(m_frame, key(tap).first, key(tap).second, PressRelease)) << "tap " << tap;
-    EXPECT_EQ(m_frame->m_map.Count(), last - first + 1);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), last - first + 1);
 }
 
 TEST_F(MidiLearning, UnprocessablePairIsLoggedAndLearnsNothing)
@@ -433,8 +433,8 @@ TEST_F(MidiLearning, UnprocessablePairIsLoggedAndLearnsNothing)
     EXPECT_EQ(fileText.find(expected), 20u) << fileText;
     EXPECT_EQ(fileText.size(), 20 + expected.size() + 1) << fileText;
     EXPECT_NE(console.find(expected), std::string::npos) << console;
-    EXPECT_EQ(m_frame->m_map.Count(), 0);
-    EXPECT_EQ(m_frame->m_selectedIndex, -1);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
+    EXPECT_EQ(m_frame->SelectedIndex(), -1);
 }
 
 TEST_F(MidiLearning, TwoPortsOpenTheSecondAndPickingReopens)
@@ -494,7 +494,7 @@ TEST_F(MidiLearning, ControllerVanishingWhileOpenCrashesNothing)
     Pump(100ms);
     m_controllers.clear();
     Pump(300ms);
-    EXPECT_EQ(m_frame->m_map.Count(), 0);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
 
     ChooseMenu(m_frame, "Refresh Midi");
     EXPECT_EQ(ChoiceEntries(m_frame), std::vector<wxString>{"No midi"});
@@ -567,7 +567,7 @@ TEST_F(MidiLearning, FloodKeepsTheEditorResponsive)
     {
         EXPECT_LT(ResidentKiB() - residentBefore, 4 * 1024) << "memory stays flat";
     }
-    EXPECT_LE(m_frame->m_map.Count(), 8 * 3) << "only the flooded keys were learned";
+    EXPECT_LE(m_frame->CurrentMap().Count(), 8 * 3) << "only the flooded keys were learned";
 
     controller.Gesture({0x99, 100, 100}, {0x89, 100, 0});
     EXPECT_TRUE(WaitFor([&] { return HasEntry(m_frame, 9, 100, PressRelease); }));

@@ -26,7 +26,7 @@ protected:
     void Post(std::vector<unsigned char> bytes) { m_frame->PostMidiMessage(bytes); }
     bool Learned(int32_t channel, int32_t note, int32_t mode)
     {
-        return m_frame->m_map.FindEntry(channel, note, mode) >= 0;
+        return m_frame->CurrentMap().FindEntry(channel, note, mode) >= 0;
     }
 
     FramePeer* m_frame = nullptr;
@@ -60,7 +60,7 @@ TEST_F(MidiTimer, ATapFasterThanATickIsLearned)
     Post({0x80, 36, 0});
     EXPECT_EQ(m_frame->m_midiQueue.Size(), 2u);
     ASSERT_TRUE(WaitFor([&] { return Learned(0, 36, PressRelease); }));
-    EXPECT_EQ(m_frame->m_map.Count(), 1);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 1);
     EXPECT_EQ(m_frame->m_midiQueue.Size(), 0u);
     EXPECT_EQ(m_frame->m_lastMessage, (DecodedMessage{8, 0, 36, 0}));
 }
@@ -97,7 +97,7 @@ TEST_F(MidiTimer, NewDiscardsWhatWaitsAndForgetsTheLastMessage)
     Post({0x80, 36, 0});
     Post({0x80, 37, 0});
     ASSERT_TRUE(WaitFor([&] { return m_frame->m_lastMessage == DecodedMessage{8, 0, 37, 0}; }));
-    EXPECT_EQ(m_frame->m_map.Count(), 0);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
 }
 
 // Learning a value the editor rejects opens a box. A tick delivered while
@@ -119,7 +119,7 @@ TEST_F(MidiTimer, TicksUnderABoxOpenedByLearningDoNothing)
                 m_frame->GetEventHandler()->ProcessEvent(tick);
             }
             waitingInsideBox = m_frame->m_midiQueue.Size();
-            entriesInsideBox = m_frame->m_map.Count();
+            entriesInsideBox = m_frame->CurrentMap().Count();
         });
     wxTEST_DIALOG(
         {
@@ -133,7 +133,7 @@ TEST_F(MidiTimer, TicksUnderABoxOpenedByLearningDoNothing)
     EXPECT_EQ(waitingInsideBox, 2u);
     EXPECT_EQ(entriesInsideBox, 0);
     EXPECT_TRUE(WaitFor([&] { return Learned(0, 60, PressRelease); }));
-    EXPECT_EQ(m_frame->m_map.Count(), 1);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 1);
 }
 
 // A device's identity reply used to learn a master fader on key 67; system
@@ -150,6 +150,6 @@ TEST_F(MidiTimer, SystemMessagesNeitherLearnNorBreakATap)
     Post({0xF2, 0x24, 0x7F});
     ASSERT_TRUE(WaitFor([&] { return Learned(0, 36, PressRelease); }));
     ASSERT_TRUE(WaitFor([&] { return m_frame->m_midiQueue.Size() == 0u; }));
-    EXPECT_EQ(m_frame->m_map.Count(), 1) << "nothing learned from the system messages";
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 1) << "nothing learned from the system messages";
     EXPECT_EQ(m_frame->m_lastMessage, (DecodedMessage{8, 0, 36, 0}));
 }

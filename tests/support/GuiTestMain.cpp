@@ -2,7 +2,9 @@
 // command (a private Xvfb). Any toolkit assert becomes a test failure instead
 // of a dialog that would hang the run.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 
 #include "app/Logger.h"
@@ -27,6 +29,16 @@ wxIMPLEMENT_APP_NO_MAIN(GuiTestApp);
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // Every window keeps its recovery copy under the state folder: the tests'
+    // copies go to a folder of their own, never the user's, and no run sees
+    // another's.
+    char stateTemplate[] = "/tmp/keyloom-gui-state-XXXXXX";
+    const char* stateFolder = mkdtemp(stateTemplate);
+    if (!stateFolder || setenv("XDG_STATE_HOME", stateFolder, 1) != 0)
+    {
+        fprintf(stderr, "cannot make a state folder for the tests\n");
+        return 2;
+    }
     wxApp::SetInstance(new GuiTestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit())
     {
@@ -39,5 +51,6 @@ int main(int argc, char** argv)
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
+    wxFileName::Rmdir(stateFolder, wxPATH_RMDIR_RECURSIVE);
     return result;
 }

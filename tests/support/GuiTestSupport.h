@@ -34,15 +34,27 @@ public:
 
     using keyloomFrame::m_buttonActions;
     using keyloomFrame::m_faderActions;
-    using keyloomFrame::m_filePath;
     using keyloomFrame::m_lastMessage;
-    using keyloomFrame::m_map;
+    using keyloomFrame::m_editor;
     using keyloomFrame::m_midiIn;
     using keyloomFrame::m_midiQueue;
     using keyloomFrame::m_overwriteConfirmed;
     using keyloomFrame::m_ports;
     using keyloomFrame::m_portsPending;
-    using keyloomFrame::m_selectedIndex;
+    using MainFrame::m_editMenu;
+    using MainFrame::m_redoItem;
+    using MainFrame::m_undoItem;
+
+    int32_t SelectedIndex() const { return m_editor.Selection(); }
+    wxString FilePath() const { return m_editor.FilePath(); }
+    wxString StatusText(int field) const { return m_statusBar->GetStatusText(field); }
+    // Puts a map made by the test in place, as one step with unsaved changes.
+    void SetMap(const MidiMap& map)
+    {
+        m_editor.Adopt(map, m_editor.FilePath());
+        RefreshList();
+        ShowEditState();
+    }
 
     int timerTicks = 0;
 

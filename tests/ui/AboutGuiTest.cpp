@@ -99,8 +99,8 @@ TEST_F(About, ShowsNameVersionDescriptionAndIconTheSameEachTime)
     EXPECT_TRUE(first == second);
 
     // Nothing else changes.
-    EXPECT_EQ(m_frame->m_map.Count(), 1);
-    EXPECT_EQ(m_frame->m_selectedIndex, 0);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 1);
+    EXPECT_EQ(m_frame->SelectedIndex(), 0);
 }
 
 // Without the testing hooks: the box is really shown, the command waits in

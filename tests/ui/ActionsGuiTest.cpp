@@ -99,7 +99,7 @@ TEST_F(SetAction, EachKindGetsItsOwnListInCatalogueOrder)
     EXPECT_EQ(fader.items.size(), 31u);
     EXPECT_TRUE(encoder.items.empty());
     EXPECT_EQ(encoder.selected, wxNOT_FOUND);
-    EXPECT_EQ(m_frame->m_map[2].action, "ENCODER_WHEEL");
+    EXPECT_EQ(m_frame->CurrentMap()[2].action, "ENCODER_WHEEL");
     EXPECT_GE(button.size.GetWidth(), 300);
     EXPECT_GE(button.size.GetHeight(), 300);
 }
@@ -134,7 +134,7 @@ TEST_F(SetAction, TheCurrentActionIsPreselectedWhateverItsLetterCase)
 
         ASSERT_NE(seen.selected, wxNOT_FOUND);
         EXPECT_EQ(seen.items[static_cast<size_t>(seen.selected)], c.preselected);
-        EXPECT_EQ(m_frame->m_map[0].action, c.preselected);
+        EXPECT_EQ(m_frame->CurrentMap()[0].action, c.preselected);
         EXPECT_EQ(Cell(0, 2), c.preselected);
         EXPECT_EQ(m_frame->m_actionValue->GetLabel(), c.preselected);
     }
@@ -149,14 +149,14 @@ TEST_F(SetAction, TheChosenActionShowsInTheListAndTheEditorAtOnce)
 
     ChooseVia(ChooseAction(IndexOf(m_frame->m_buttonActions, "BUTTON_EXECUTOR_LINE_01")));
 
-    EXPECT_EQ(m_frame->m_map[1].action, "BUTTON_EXECUTOR_LINE_01");
+    EXPECT_EQ(m_frame->CurrentMap()[1].action, "BUTTON_EXECUTOR_LINE_01");
     EXPECT_EQ(Cell(1, 2), "BUTTON_EXECUTOR_LINE_01");
     EXPECT_EQ(m_frame->m_actionValue->GetLabel(), "BUTTON_EXECUTOR_LINE_01");
-    EXPECT_EQ(m_frame->m_map[0].action, "BUTTON_DBO");
+    EXPECT_EQ(m_frame->CurrentMap()[0].action, "BUTTON_DBO");
     EXPECT_EQ(Cell(0, 2), "BUTTON_DBO");
     // The longer name is not cut off.
     EXPECT_GT(m_frame->m_mapGrid->GetColSize(2), widthBefore);
-    EXPECT_EQ(m_frame->m_selectedIndex, 1);
+    EXPECT_EQ(m_frame->SelectedIndex(), 1);
 }
 
 TEST_F(SetAction, AFadersPlaybackNumberFollowsTheChosenName)
@@ -171,8 +171,8 @@ TEST_F(SetAction, AFadersPlaybackNumberFollowsTheChosenName)
     {
         SCOPED_TRACE(c.action);
         ChooseVia(ChooseAction(IndexOf(m_frame->m_faderActions, c.action)));
-        EXPECT_EQ(m_frame->m_map[0].action, c.action);
-        EXPECT_EQ(m_frame->m_map[0].playbackNumber, c.playback);
+        EXPECT_EQ(m_frame->CurrentMap()[0].action, c.action);
+        EXPECT_EQ(m_frame->CurrentMap()[0].playbackNumber, c.playback);
         EXPECT_EQ(Cell(0, 2), c.action);
         EXPECT_EQ(m_frame->m_actionValue->GetLabel(), c.action);
     }
@@ -182,8 +182,8 @@ TEST_F(SetAction, CancelAfterPickingAnotherItemChangesNothing)
 {
     m_frame->LearnEntry(2, 7, 4);
     ChooseVia(ChooseAction(5, wxID_CANCEL));
-    EXPECT_EQ(m_frame->m_map[0].action, "FADER_MASTER");
-    EXPECT_EQ(m_frame->m_map[0].playbackNumber, 0);
+    EXPECT_EQ(m_frame->CurrentMap()[0].action, "FADER_MASTER");
+    EXPECT_EQ(m_frame->CurrentMap()[0].playbackNumber, 0);
     EXPECT_EQ(Cell(0, 2), "FADER_MASTER");
     EXPECT_EQ(m_frame->m_actionValue->GetLabel(), "FADER_MASTER");
 }
@@ -193,13 +193,12 @@ TEST_F(SetAction, WithNothingSelectedNoDialogOpens)
     m_frame->LearnEntry(0, 1, 0);
     ChooseMenu("New");
     m_frame->LearnEntry(0, 1, 0);
-    m_frame->m_selectedIndex = -1;
-    m_frame->RefreshList();
+    m_frame->SetMap(m_frame->CurrentMap()); // taken over as a whole: nothing selected
 
     // The fixture's guard fails the test if a dialog appears.
     Press(m_frame->m_setActionButton);
 
-    EXPECT_EQ(m_frame->m_map[0].action, "BUTTON_DBO");
+    EXPECT_EQ(m_frame->CurrentMap()[0].action, "BUTTON_DBO");
 }
 
 // MIDI learning goes on while the dialog is open: a fader learned then lands
@@ -215,18 +214,18 @@ TEST_F(SetAction, AnEntryLearnedWhileTheDialogIsOpenDoesNotTakeTheChoice)
     ASSERT_GT(pick, 30); // beyond the fader list: a wrong list would not even have it
     ChooseVia(ChooseAction(pick, wxID_OK, nullptr, [this] { m_frame->LearnEntry(0, 10, 4); }));
 
-    ASSERT_EQ(m_frame->m_map.Count(), 3);
-    EXPECT_EQ(m_frame->m_map[0].kind, FADER);
-    EXPECT_EQ(m_frame->m_map[0].action, "FADER_MASTER");
-    EXPECT_EQ(m_frame->m_map[0].playbackNumber, 0);
+    ASSERT_EQ(m_frame->CurrentMap().Count(), 3);
+    EXPECT_EQ(m_frame->CurrentMap()[0].kind, FADER);
+    EXPECT_EQ(m_frame->CurrentMap()[0].action, "FADER_MASTER");
+    EXPECT_EQ(m_frame->CurrentMap()[0].playbackNumber, 0);
     EXPECT_EQ(Cell(0, 2), "FADER_MASTER");
-    EXPECT_EQ(m_frame->m_map[1].note, 50);
-    EXPECT_EQ(m_frame->m_map[1].action, "BUTTON_GO 3");
+    EXPECT_EQ(m_frame->CurrentMap()[1].note, 50);
+    EXPECT_EQ(m_frame->CurrentMap()[1].action, "BUTTON_GO 3");
     EXPECT_EQ(Cell(1, 2), "BUTTON_GO 3");
-    EXPECT_EQ(m_frame->m_map[2].action, "BUTTON_DBO");
+    EXPECT_EQ(m_frame->CurrentMap()[2].action, "BUTTON_DBO");
     EXPECT_EQ(Cell(2, 2), "BUTTON_DBO");
     // The editor goes on showing the fader that learning selected.
-    EXPECT_EQ(m_frame->m_selectedIndex, 0);
+    EXPECT_EQ(m_frame->SelectedIndex(), 0);
     EXPECT_EQ(m_frame->m_actionValue->GetLabel(), "FADER_MASTER");
 }
 
@@ -238,9 +237,9 @@ TEST_F(SetAction, AnEntryGoneWhileTheDialogIsOpenChangesNothing)
 
     ChooseVia(ChooseAction(7, wxID_OK, nullptr, [this] { Press(m_frame->m_deleteButton); }));
 
-    ASSERT_EQ(m_frame->m_map.Count(), 1);
-    EXPECT_EQ(m_frame->m_map[0].note, 60);
-    EXPECT_EQ(m_frame->m_map[0].action, "BUTTON_DBO");
+    ASSERT_EQ(m_frame->CurrentMap().Count(), 1);
+    EXPECT_EQ(m_frame->CurrentMap()[0].note, 60);
+    EXPECT_EQ(m_frame->CurrentMap()[0].action, "BUTTON_DBO");
     EXPECT_EQ(Cell(0, 2), "BUTTON_DBO");
 }
 
@@ -259,12 +258,12 @@ TEST_F(SetAction, CursorAndColumnWidthsAfterLearnDeleteAndSetActionAreAsARefresh
     };
     const auto expectAsRefresh = [&](const char* step)
     {
-        EXPECT_EQ(grid->GetGridCursorRow(), m_frame->m_selectedIndex) << step;
+        EXPECT_EQ(grid->GetGridCursorRow(), m_frame->SelectedIndex()) << step;
         const std::vector<int> before = widths();
-        const int32_t selected = m_frame->m_selectedIndex;
+        const int32_t selected = m_frame->SelectedIndex();
         m_frame->RefreshList();
         EXPECT_EQ(widths(), before) << step;
-        EXPECT_EQ(m_frame->m_selectedIndex, selected) << step;
+        EXPECT_EQ(m_frame->SelectedIndex(), selected) << step;
     };
     const int longName = IndexOf(m_frame->m_buttonActions, "BUTTON_EXECUTOR_LINE_16");
     const int shortName = IndexOf(m_frame->m_buttonActions, "BUTTON_DBO");
@@ -278,7 +277,7 @@ TEST_F(SetAction, CursorAndColumnWidthsAfterLearnDeleteAndSetActionAreAsARefresh
     m_frame->SelectEntry(0);
 
     m_frame->LearnEntry(0, 35, 0);
-    ASSERT_EQ(m_frame->m_selectedIndex, 3);
+    ASSERT_EQ(m_frame->SelectedIndex(), 3);
     expectAsRefresh("learn");
 
     // The widest name goes, another as wide stays.
@@ -288,10 +287,10 @@ TEST_F(SetAction, CursorAndColumnWidthsAfterLearnDeleteAndSetActionAreAsARefresh
 
     // The last long name becomes a short one: the column narrows.
     m_frame->SelectEntry(1);
-    ASSERT_EQ(m_frame->m_map[1].action, "BUTTON_EXECUTOR_LINE_15");
+    ASSERT_EQ(m_frame->CurrentMap()[1].action, "BUTTON_EXECUTOR_LINE_15");
     const int wide = grid->GetColSize(2);
     ChooseVia(ChooseAction(shortName));
-    ASSERT_EQ(m_frame->m_map[1].action, "BUTTON_DBO");
+    ASSERT_EQ(m_frame->CurrentMap()[1].action, "BUTTON_DBO");
     const int narrow = grid->GetColSize(2);
     EXPECT_LT(narrow, wide);
     expectAsRefresh("set a shorter action");

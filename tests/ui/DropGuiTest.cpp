@@ -131,18 +131,18 @@ TEST_F(DropOnFrame, RealDragOfOneAndOfTwoFilesLoadsTheFirst)
     wxArrayString one;
     one.Add(FIVE_ENTRIES);
     ASSERT_TRUE(DragOnto(frame, one));
-    ASSERT_TRUE(WaitFor([&] { return frame->m_filePath == FIVE_ENTRIES; })) << frame->m_filePath;
-    EXPECT_EQ(frame->m_map.Count(), 5);
+    ASSERT_TRUE(WaitFor([&] { return frame->FilePath() == FIVE_ENTRIES; })) << frame->FilePath();
+    EXPECT_EQ(frame->CurrentMap().Count(), 5);
 
     wxArrayString two;
     two.Add(FADERS);
     two.Add(FIVE_ENTRIES);
     ASSERT_TRUE(DragOnto(frame, two));
-    ASSERT_TRUE(WaitFor([&] { return frame->m_filePath == FADERS; })) << frame->m_filePath;
+    ASSERT_TRUE(WaitFor([&] { return frame->FilePath() == FADERS; })) << frame->FilePath();
     Pump(std::chrono::milliseconds(200));
-    EXPECT_EQ(frame->m_filePath, FADERS);
+    EXPECT_EQ(frame->FilePath(), FADERS);
     EXPECT_EQ(frame->m_statusBar->GetStatusText(0), FADERS);
-    EXPECT_EQ(frame->m_map.Count(), 4);
+    EXPECT_EQ(frame->CurrentMap().Count(), 4);
 }
 
 TEST_F(DropOnFrame, FileThatDoesNotLoadShowsTheLoadErrorBox)
@@ -157,7 +157,7 @@ TEST_F(DropOnFrame, FileThatDoesNotLoadShowsTheLoadErrorBox)
     wxTEST_DIALOG(WaitFor([&] { return !seen.empty(); }), ExpectMessageBox(seen));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].caption, "Error loading the file");
-    EXPECT_EQ(frame->m_filePath, wxString());
-    EXPECT_EQ(frame->m_map.Count(), 0);
+    EXPECT_EQ(frame->FilePath(), wxString());
+    EXPECT_EQ(frame->CurrentMap().Count(), 0);
 }
 } // namespace

@@ -53,7 +53,7 @@ TEST_F(WindowLayout, EditorStaysVisibleAndShowsItsValuesAtEverySize)
         PutEntry(1, 2, 0, BUTTON, "BUTTON_GO 1");
         m_frame->RefreshList();
         m_frame->SetSize(c.size);
-        m_frame->SelectEntry(m_frame->m_map.FindEntry(99, 300, 0));
+        m_frame->SelectEntry(m_frame->CurrentMap().FindEntry(99, 300, 0));
         Pump(std::chrono::milliseconds(100));
         ASSERT_EQ(m_frame->GetSize(), c.size) << what;
 

@@ -21,19 +21,19 @@ protected:
     std::vector<Key> MapKeys() const
     {
         std::vector<Key> keys;
-        for (int32_t i = 0; i < m_frame->m_map.Count(); ++i)
-            keys.emplace_back(m_frame->m_map[i].channel, m_frame->m_map[i].note, m_frame->m_map[i].mode);
+        for (int32_t i = 0; i < m_frame->CurrentMap().Count(); ++i)
+            keys.emplace_back(m_frame->CurrentMap()[i].channel, m_frame->CurrentMap()[i].note, m_frame->CurrentMap()[i].mode);
         return keys;
     }
 
     // Row i of the grid shows slot i of the map, with nothing left over.
     void ExpectListInStepWithMap() const
     {
-        const int32_t count = m_frame->m_map.Count();
+        const int32_t count = m_frame->CurrentMap().Count();
         ASSERT_EQ(m_frame->m_mapGrid->GetNumberRows(), count);
         for (int32_t i = 0; i < count; ++i)
         {
-            const MidiMapEntry& e = m_frame->m_map[i];
+            const MidiMapEntry& e = m_frame->CurrentMap()[i];
             EXPECT_EQ(Cell(i, 0), KindText(e.kind)) << "row " << i;
             EXPECT_EQ(Cell(i, 1), KeyText(e.channel, e.note)) << "row " << i;
             EXPECT_EQ(Cell(i, 2), e.action) << "row " << i;
@@ -74,7 +74,7 @@ TEST_F(Learning, NewRowLandsAtItsSortedPositionAndIsSelected)
 
         EXPECT_EQ(MapKeys(), c.after);
         ExpectListInStepWithMap();
-        EXPECT_EQ(m_frame->m_selectedIndex, c.row);
+        EXPECT_EQ(m_frame->SelectedIndex(), c.row);
         EXPECT_TRUE(m_frame->m_mapGrid->IsInSelection(c.row, 0));
         EXPECT_EQ(m_frame->m_noteValue->GetLabel(), wxString::Format("%d", std::get<1>(c.learned)));
     }
@@ -177,9 +177,9 @@ TEST_F(Learning, RowCellsColoursAndEditorFollowTheKind)
         EXPECT_EQ(Cell(0, 3), " Keyloom");
         for (int col = 0; col < 4; ++col)
             EXPECT_EQ(m_frame->m_mapGrid->GetCellBackgroundColour(0, col), c.colour) << "column " << col;
-        EXPECT_EQ(m_frame->m_map[0].kind, c.kind);
+        EXPECT_EQ(m_frame->CurrentMap()[0].kind, c.kind);
 
-        EXPECT_EQ(m_frame->m_selectedIndex, 0);
+        EXPECT_EQ(m_frame->SelectedIndex(), 0);
         EXPECT_EQ(m_frame->m_channelValue->GetLabel(), wxString::Format("%d", channel));
         EXPECT_EQ(m_frame->m_noteValue->GetLabel(), wxString::Format("%d", note));
         EXPECT_EQ(m_frame->m_noteNameValue->GetLabel(), c.noteName);
@@ -199,18 +199,20 @@ TEST_F(Learning, AnExistingKeyIsOnlySelected)
 {
     m_frame->LearnEntry(0, 60, 0);
     m_frame->LearnEntry(0, 61, 0);
-    m_frame->m_map[0].action = "BUTTON_GO 3";
-    m_frame->RefreshList();
-    EXPECT_EQ(m_frame->m_selectedIndex, 1);
+    MidiMap map = m_frame->CurrentMap();
+    map[0].action = "BUTTON_GO 3";
+    m_frame->SetMap(map);
+    m_frame->SelectEntry(1);
+    EXPECT_EQ(m_frame->SelectedIndex(), 1);
 
     m_frame->LearnEntry(0, 60, 0);
 
-    EXPECT_EQ(m_frame->m_map.Count(), 2);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 2);
     EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), 2);
-    EXPECT_EQ(m_frame->m_selectedIndex, 0);
+    EXPECT_EQ(m_frame->SelectedIndex(), 0);
     EXPECT_TRUE(m_frame->m_mapGrid->IsInSelection(0, 0));
     EXPECT_FALSE(m_frame->m_mapGrid->IsInSelection(1, 0));
-    EXPECT_EQ(m_frame->m_map[0].action, "BUTTON_GO 3");
+    EXPECT_EQ(m_frame->CurrentMap()[0].action, "BUTTON_GO 3");
     EXPECT_EQ(m_frame->m_actionValue->GetLabel(), "BUTTON_GO 3");
     ExpectListInStepWithMap();
 }
@@ -238,7 +240,7 @@ TEST_F(Learning, AFullTableRefusesANewKeyAndSaysSo)
     ASSERT_EQ(m_frame->m_mapGrid->GetNumberRows(), MidiMap::SIZE);
     m_frame->SelectEntry(7);
     const std::vector<Key> before = MapKeys();
-    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(1), "");
+    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(2), "");
 
     // The guard of the fixture fails the test if any box appears.
     m_frame->LearnEntry(15, 0, 0);
@@ -246,8 +248,8 @@ TEST_F(Learning, AFullTableRefusesANewKeyAndSaysSo)
 
     EXPECT_EQ(MapKeys(), before);
     EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), MidiMap::SIZE);
-    EXPECT_EQ(m_frame->m_selectedIndex, 7);
-    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(1), "The map is full (500 entries)");
+    EXPECT_EQ(m_frame->SelectedIndex(), 7);
+    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(2), "The map is full (500 entries)");
     std::vector<std::string> lines = logLines();
     ASSERT_EQ(lines.size(), 1u) << "the second refusal came within the second";
     EXPECT_NE(lines[0].find(" WARN  The map is full (500 entries): channel 15 note 0 mode 0 not learned"),
@@ -263,11 +265,11 @@ TEST_F(Learning, AFullTableRefusesANewKeyAndSaysSo)
 
     // An existing key is still found and selected in a full table.
     m_frame->LearnEntry(3, 115, 0);
-    EXPECT_EQ(m_frame->m_selectedIndex, 499);
+    EXPECT_EQ(m_frame->SelectedIndex(), 499);
 
     // With room again the note goes.
     Press(m_frame->m_deleteButton);
-    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(1), "");
+    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(2), "");
 }
 
 TEST_F(Learning, OutOfRangeValuesShowTheFirstFailingCheckOnly)
@@ -306,7 +308,7 @@ TEST_F(Learning, OutOfRangeValuesShowTheFirstFailingCheckOnly)
         EXPECT_TRUE(seen[0].style & wxICON_INFORMATION);
         EXPECT_EQ(MapKeys(), before);
         ExpectListInStepWithMap();
-        EXPECT_EQ(m_frame->m_selectedIndex, 0);
+        EXPECT_EQ(m_frame->SelectedIndex(), 0);
         EXPECT_EQ(m_frame->m_noteValue->GetLabel(), "60");
     }
 }
@@ -326,8 +328,8 @@ TEST_F(Learning, LearnedRowsAreSizedAsARefreshSizesThem)
     m_frame->LearnEntry(3, 7, 4);
     m_frame->LearnEntry(15, 127, 0);
     // An action longer than the column heading, inserted as learning does.
-    const int32_t slot = m_frame->m_map.AddLearnedEntry(1, 1, 0);
-    m_frame->m_map[slot].action = "BUTTON_EXECUTOR_LINE_01";
+    const int32_t slot = m_frame->m_editor.Learn(1, 1, 0).index;
+    ASSERT_EQ(m_frame->m_editor.SetAction(m_frame->CurrentMap()[slot], "BUTTON_EXECUTOR_LINE_01"), slot);
     m_frame->InsertListRow(slot);
     Pump();
     std::vector<int> widths, heights;

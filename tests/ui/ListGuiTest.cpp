@@ -31,8 +31,8 @@ protected:
     std::vector<wxString> KeysInMap() const
     {
         std::vector<wxString> keys;
-        for (int32_t i = 0; i < m_frame->m_map.Count(); ++i)
-            keys.push_back(wxString::Format("%d/%02d", m_frame->m_map[i].channel, m_frame->m_map[i].note));
+        for (int32_t i = 0; i < m_frame->CurrentMap().Count(); ++i)
+            keys.push_back(wxString::Format("%d/%02d", m_frame->CurrentMap()[i].channel, m_frame->CurrentMap()[i].note));
         return keys;
     }
 
@@ -56,7 +56,7 @@ TEST_F(MapList, AClickOnACellAndTheArrowKeysSelectThatRowsEntry)
     sim.MouseMove(CellOnScreen(2, 2));
     Pump(std::chrono::milliseconds(50));
     sim.MouseClick();
-    ASSERT_TRUE(WaitFor([&] { return m_frame->m_selectedIndex == 2; })) << m_frame->m_selectedIndex;
+    ASSERT_TRUE(WaitFor([&] { return m_frame->SelectedIndex() == 2; })) << m_frame->SelectedIndex();
     EXPECT_EQ(m_frame->m_channelValue->GetLabel(), "1");
     EXPECT_EQ(m_frame->m_noteValue->GetLabel(), "5");
     EXPECT_EQ(m_frame->m_noteNameValue->GetLabel(), "-1/F");
@@ -68,7 +68,7 @@ TEST_F(MapList, AClickOnACellAndTheArrowKeysSelectThatRowsEntry)
     m_frame->m_mapGrid->GetGridWindow()->SetFocus();
     Pump(std::chrono::milliseconds(50));
     sim.Char(WXK_DOWN);
-    ASSERT_TRUE(WaitFor([&] { return m_frame->m_selectedIndex == 3; })) << m_frame->m_selectedIndex;
+    ASSERT_TRUE(WaitFor([&] { return m_frame->SelectedIndex() == 3; })) << m_frame->SelectedIndex();
     EXPECT_EQ(m_frame->m_channelValue->GetLabel(), "2");
     EXPECT_EQ(m_frame->m_noteValue->GetLabel(), "0");
     EXPECT_EQ(m_frame->m_actionValue->GetLabel(), "BUTTON_DBO");
@@ -78,17 +78,21 @@ TEST_F(MapList, AClickOnACellAndTheArrowKeysSelectThatRowsEntry)
 
     sim.Char(WXK_UP);
     sim.Char(WXK_UP);
-    ASSERT_TRUE(WaitFor([&] { return m_frame->m_selectedIndex == 1; })) << m_frame->m_selectedIndex;
+    ASSERT_TRUE(WaitFor([&] { return m_frame->SelectedIndex() == 1; })) << m_frame->SelectedIndex();
     EXPECT_EQ(m_frame->m_noteValue->GetLabel(), "20");
 
-    // Choosing a mode in the radio box is display only.
+    // Choosing a mode in the radio box changes the selected entry's mode,
+    // which stays selected wherever the new mode sorts it.
     m_frame->m_modeRadio->SetSelection(2);
     wxCommandEvent radio(wxEVT_RADIOBOX, m_frame->m_modeRadio->GetId());
     radio.SetEventObject(m_frame->m_modeRadio);
     radio.SetInt(2);
     m_frame->m_modeRadio->HandleWindowEvent(radio);
-    EXPECT_EQ(m_frame->m_map[1].mode, 0);
-    EXPECT_EQ(m_frame->m_map.Count(), 4);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 4);
+    ASSERT_GE(m_frame->SelectedIndex(), 0);
+    EXPECT_EQ(m_frame->CurrentMap()[m_frame->SelectedIndex()].mode, 2);
+    EXPECT_EQ(m_frame->m_noteValue->GetLabel(), "20");
+    EXPECT_EQ(m_frame->m_modeRadio->GetSelection(), 2);
 }
 
 TEST_F(MapList, DeleteRemovesTheSelectedEntryAndShowsTheOneThatTookItsPlace)
@@ -117,9 +121,9 @@ TEST_F(MapList, DeleteRemovesTheSelectedEntryAndShowsTheOneThatTookItsPlace)
 
         EXPECT_EQ(KeysInMap(), c.keys);
         EXPECT_EQ(KeysInList(), c.keys);
-        EXPECT_FALSE(m_frame->m_map[3].inUse);
-        EXPECT_EQ(m_frame->m_map[3].action, "BUTTON_DBO");
-        EXPECT_EQ(m_frame->m_selectedIndex, c.selectedAfter);
+        EXPECT_FALSE(m_frame->CurrentMap()[3].inUse);
+        EXPECT_EQ(m_frame->CurrentMap()[3].action, "BUTTON_DBO");
+        EXPECT_EQ(m_frame->SelectedIndex(), c.selectedAfter);
         EXPECT_TRUE(m_frame->m_mapGrid->IsInSelection(c.selectedAfter, 0));
         EXPECT_EQ(m_frame->m_noteValue->GetLabel(), c.noteAfter);
         // The rows that moved up keep their own colours.
@@ -136,29 +140,28 @@ TEST_F(MapList, DeleteRemovesTheOnlyEntryToo)
 
     Press(m_frame->m_deleteButton);
 
-    EXPECT_EQ(m_frame->m_map.Count(), 0);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
     EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), 0);
-    EXPECT_EQ(m_frame->m_selectedIndex, -1);
+    EXPECT_EQ(m_frame->SelectedIndex(), -1);
     ExpectEditorAtStart();
 
     // Nothing left to delete: nothing happens.
     Press(m_frame->m_deleteButton);
-    EXPECT_EQ(m_frame->m_selectedIndex, -1);
+    EXPECT_EQ(m_frame->SelectedIndex(), -1);
 }
 
 TEST_F(MapList, DeleteWithNothingSelectedDoesNothing)
 {
     LearnFour();
     // A load leaves the list filled and nothing selected.
-    m_frame->m_selectedIndex = -1;
-    m_frame->RefreshList();
+    m_frame->SetMap(m_frame->CurrentMap()); // taken over as a whole: nothing selected
     const std::vector<wxString> before = KeysInMap();
 
     Press(m_frame->m_deleteButton);
 
     EXPECT_EQ(KeysInMap(), before);
     EXPECT_EQ(KeysInList(), before);
-    EXPECT_EQ(m_frame->m_selectedIndex, -1);
+    EXPECT_EQ(m_frame->SelectedIndex(), -1);
     ExpectEditorAtStart();
 }
 
@@ -170,9 +173,9 @@ TEST_F(MapList, NewEmptiesTheListAndTheEditor)
 
     ChooseMenu("New");
 
-    EXPECT_EQ(m_frame->m_map.Count(), 0);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
     EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), 0);
-    EXPECT_EQ(m_frame->m_selectedIndex, -1);
+    EXPECT_EQ(m_frame->SelectedIndex(), -1);
     ExpectEditorAtStart();
 }
 
@@ -191,7 +194,7 @@ TEST_F(MapList, RefreshingAfterANewMapLeavesNothingSelected)
     EXPECT_EQ(KeysInList(), (std::vector<wxString>{"4/01", "5/01"}));
     EXPECT_EQ(Cell(0, 2), "FADER_PLAYBACK_3");
     EXPECT_EQ(m_frame->m_mapGrid->GetCellBackgroundColour(1, 3), wxColour(255, 192, 192));
-    EXPECT_EQ(m_frame->m_selectedIndex, -1);
+    EXPECT_EQ(m_frame->SelectedIndex(), -1);
     EXPECT_FALSE(m_frame->m_mapGrid->IsSelection());
     ExpectEditorAtStart();
 }

@@ -93,21 +93,21 @@ TEST_F(SimulateKey, OpensFreshWithChannel0Note1AndTheFirstChoice)
         EXPECT_EQ(seen.choice, 0);
     }
     // Channel 15, note 127 and "Fader", twice: one fader entry, selected.
-    ASSERT_EQ(m_frame->m_map.Count(), 1);
-    EXPECT_EQ(m_frame->m_map[0].channel, 15);
-    EXPECT_EQ(m_frame->m_map[0].note, 127);
-    EXPECT_EQ(m_frame->m_map[0].mode, FaderValue);
-    EXPECT_EQ(m_frame->m_map[0].kind, FADER);
+    ASSERT_EQ(m_frame->CurrentMap().Count(), 1);
+    EXPECT_EQ(m_frame->CurrentMap()[0].channel, 15);
+    EXPECT_EQ(m_frame->CurrentMap()[0].note, 127);
+    EXPECT_EQ(m_frame->CurrentMap()[0].mode, FaderValue);
+    EXPECT_EQ(m_frame->CurrentMap()[0].kind, FADER);
     EXPECT_EQ(Cell(0, 1), "15/127");
-    EXPECT_EQ(m_frame->m_selectedIndex, 0);
+    EXPECT_EQ(m_frame->SelectedIndex(), 0);
 }
 
 TEST_F(SimulateKey, OkAtOnceLearnsAPressReleaseButtonOnChannel0Note1)
 {
     Simulate("0", "1");
-    ASSERT_EQ(m_frame->m_map.Count(), 1);
-    EXPECT_EQ(m_frame->m_map[0].mode, PressRelease);
-    EXPECT_EQ(m_frame->m_map[0].kind, BUTTON);
+    ASSERT_EQ(m_frame->CurrentMap().Count(), 1);
+    EXPECT_EQ(m_frame->CurrentMap()[0].mode, PressRelease);
+    EXPECT_EQ(m_frame->CurrentMap()[0].kind, BUTTON);
     EXPECT_EQ(Cell(0, 0), "BUTTON");
     EXPECT_EQ(Cell(0, 1), "0/01");
     EXPECT_EQ(m_frame->m_noteNameValue->GetLabel(), "-1/C#");
@@ -130,9 +130,9 @@ TEST_F(SimulateKey, FieldsAreReadFromTheirLeadingNumber)
         SCOPED_TRACE(testing::Message() << '"' << c.channel << "\" \"" << c.note << '"');
         ChooseMenu("New");
         Simulate(c.channel, c.note);
-        ASSERT_EQ(m_frame->m_map.Count(), 1);
-        EXPECT_EQ(m_frame->m_map[0].channel, c.learnedChannel);
-        EXPECT_EQ(m_frame->m_map[0].note, c.learnedNote);
+        ASSERT_EQ(m_frame->CurrentMap().Count(), 1);
+        EXPECT_EQ(m_frame->CurrentMap()[0].channel, c.learnedChannel);
+        EXPECT_EQ(m_frame->CurrentMap()[0].note, c.learnedNote);
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(SimulateKey, OutOfRangeValuesShowTheLearningBoxAndLearnNothing)
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].caption, "ERROR");
         EXPECT_EQ(seen[0].message, c.message);
-        EXPECT_EQ(m_frame->m_map.Count(), 1);
+        EXPECT_EQ(m_frame->CurrentMap().Count(), 1);
         EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), 1);
     }
 }
@@ -183,9 +183,9 @@ TEST_F(SimulateKey, EachChoiceLearnsItsMode)
         SCOPED_TRACE(c.choice);
         ChooseMenu("New");
         Simulate("4", "40", c.choice);
-        ASSERT_EQ(m_frame->m_map.Count(), 1);
-        EXPECT_EQ(m_frame->m_map[0].mode, c.mode);
-        EXPECT_EQ(m_frame->m_map[0].kind, c.kind);
+        ASSERT_EQ(m_frame->CurrentMap().Count(), 1);
+        EXPECT_EQ(m_frame->CurrentMap()[0].mode, c.mode);
+        EXPECT_EQ(m_frame->CurrentMap()[0].kind, c.kind);
         EXPECT_EQ(m_frame->m_actionValue->GetLabel(), c.action);
         if (c.kind == BUTTON)
         {
@@ -198,7 +198,7 @@ TEST_F(SimulateKey, CancelChangesNothing)
 {
     Simulate("1", "1");
     Simulate("0", "9", 3, wxID_CANCEL);
-    EXPECT_EQ(m_frame->m_map.Count(), 1);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 1);
     EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), 1);
     EXPECT_EQ(m_frame->m_noteValue->GetLabel(), "1");
 }
@@ -207,11 +207,11 @@ TEST_F(SimulateKey, TheSameValuesTwiceAddOneEntryAndThenSelectIt)
 {
     Simulate("3", "30");
     Simulate("3", "31");
-    ASSERT_EQ(m_frame->m_selectedIndex, 1);
+    ASSERT_EQ(m_frame->SelectedIndex(), 1);
     Simulate("3", "30");
-    EXPECT_EQ(m_frame->m_map.Count(), 2);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 2);
     EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), 2);
-    EXPECT_EQ(m_frame->m_selectedIndex, 0);
+    EXPECT_EQ(m_frame->SelectedIndex(), 0);
     EXPECT_EQ(m_frame->m_noteValue->GetLabel(), "30");
 }
 

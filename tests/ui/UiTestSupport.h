@@ -70,16 +70,19 @@ protected:
     // Puts an entry straight into the map, as a loaded file would.
     void PutEntry(int32_t channel, int32_t note, int32_t mode, int32_t kind, const wxString& action)
     {
-        const int32_t slot = m_frame->m_map.FirstFreeSlot();
+        MidiMap map = m_frame->CurrentMap();
+        const int32_t slot = map.FirstFreeSlot();
         ASSERT_GE(slot, 0);
-        MidiMapEntry& e = m_frame->m_map[slot];
+        MidiMapEntry& e = map[slot];
         e.channel = channel;
         e.note = note;
         e.mode = mode;
         e.kind = kind;
         e.action = action;
         e.inUse = true;
-        m_frame->m_map.SortMap();
+        map.SortMap();
+        // As a load would: the list is refreshed by the caller.
+        m_frame->m_editor.Adopt(map, m_frame->m_editor.FilePath());
     }
 
     wxString Cell(int row, int col) const { return m_frame->m_mapGrid->GetCellValue(row, col); }

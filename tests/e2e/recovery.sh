@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Recovery after a crash, on the real binary, judged by the windows that
+# appear and the bytes on disk:
+#   1. Learn three entries by "Simulate Key", kill the editor with SIGKILL,
+#      start it again on the same state folder: the question appears; Yes,
+#      then "Save as" through the real GTK chooser: the file holds the three.
+#   2. The same, answered No: no map is restored and the copy is kept aside.
+#   3. Two editors at once, each with unsaved work: a third one started
+#      meanwhile is offered neither copy.
+# Usage: recovery.sh path/to/keyloom   (needs DISPLAY and xdotool)
+set -u
+binary=$(readlink -f "$1")
+work=$(mktemp -d /tmp/keyloom-e2e-recovery-XXXXXX)
+state=$work/state
+. "$(dirname "$0")/editor_driver.sh"
+require_display
+others=()
+cleanup() {
+    for p in ${pid:-} "${others[@]}"; do kill -KILL "$p" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+QUESTION='^Unsaved changes found$'
+
+# simulate_key CHANNEL NOTE: "Simulate Key" from the menu, the two fields
+# typed into, Enter in the note field presses Ok.
+simulate_key() {
+    local dialog
+    main_menu 3
+    dialog=$(wait_window '^Select key$' 100) || fail "no \"Select key\" dialog"
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 30 "$1"
+    xdotool key Tab
+    sleep 0.1
+    xdotool key ctrl+a
+    xdotool type --delay 30 "$2"
+    sleep 0.2
+    xdotool key Return
+    wait_gone '^Select key$' || fail "\"Select key\" still open after Enter"
+}
+
+# The editor's own copies (not the ones kept aside) holding this many entries.
+copies_with() {
+    local copy
+    for copy in "$state"/keyloom/*.bvmidi; do
+        [ -f "$copy" ] || continue
+        case $(basename "$copy") in kept-*) continue ;; esac
+        [ "$(grep -c '<BUTTON ' "$copy")" -eq "$1" ] && echo "$copy"
+    done
+}
+wait_copy() { # entries -> waits up to 10 s for a copy with that many entries
+    for _ in $(seq 100); do
+        [ -n "$(copies_with "$1")" ] && return 0
+        sleep 0.1
+    done
+    fail "no recovery copy with $1 entries within 10 s"
+}
+
+learn_three_and_crash() {
+    start_editor
+    wait_window '^Keyloom$' >/dev/null || fail "no main window"
+    simulate_key 1 10
+    simulate_key 1 11
+    simulate_key 1 12
+    wait_copy 3
+    kill -KILL "$pid"
+    wait "$pid" 2>/dev/null
+    pid=""
+}
+
+# 1. Yes restores; Save as writes the three entries.
+learn_three_and_crash
+start_editor
+question=$(wait_window "$QUESTION" 100) || fail "no recovery question after the crash"
+xdotool windowfocus --sync "$question"
+sleep 0.3
+xdotool key Return # Yes is the default answer
+wait_gone "$QUESTION" || fail "the question stayed open"
+save_as restored.bvmidi
+for note in 10 11 12; do
+    grep -q "note=\"$note\"" "$work/restored.bvmidi" || fail "restored.bvmidi lacks note $note: $(cat "$work/restored.bvmidi")"
+done
+[ "$(grep -c '<BUTTON ' "$work/restored.bvmidi")" -eq 3 ] || fail "restored.bvmidi does not hold exactly three entries"
+# Saved: the copy goes.
+for _ in $(seq 100); do [ -z "$(copies_with 3)" ] && break; sleep 0.1; done
+[ -z "$(copies_with 3)" ] || fail "the copy stayed after the save"
+quit_editor
+
+# 2. No keeps the copy aside and restores nothing.
+learn_three_and_crash
+start_editor
+question=$(wait_window "$QUESTION" 100) || fail "no recovery question after the second crash"
+xdotool windowfocus --sync "$question"
+sleep 0.3
+xdotool key alt+n # the mnemonic of "No"
+wait_gone "$QUESTION" || fail "the question stayed open"
+kept=$(find "$state/keyloom" -name 'kept-*.bvmidi' | head -n1)
+[ -n "$kept" ] || fail "no copy kept aside: $(ls "$state/keyloom")"
+[ "$(grep -c '<BUTTON ' "$kept")" -eq 3 ] || fail "the copy kept aside does not hold the three entries"
+[ -z "$(copies_with 3)" ] || fail "the copy is still offered"
+quit_editor
+
+# 3. Two editors at once: neither offers the other's copy, nor does a third.
+rm -rf "$state"
+start_editor
+wait_window '^Keyloom$' >/dev/null || fail "no first window"
+simulate_key 2 20
+wait_copy 1
+others+=("$pid")
+first=$pid
+start_editor
+wait_window '^Keyloom$' >/dev/null || fail "no second window"
+sleep 1
+wait_window "$QUESTION" 5 >/dev/null && fail "the second editor offered the first one's copy"
+simulate_key 2 21
+for _ in $(seq 100); do [ "$(copies_with 1 | wc -l)" -eq 2 ] && break; sleep 0.1; done
+[ "$(copies_with 1 | wc -l)" -eq 2 ] || fail "the two editors do not each keep a copy: $(ls "$state/keyloom")"
+others+=("$pid")
+start_editor
+wait_window '^Keyloom$' >/dev/null || fail "no third window"
+sleep 1
+wait_window "$QUESTION" 5 >/dev/null && fail "the third editor offered a running editor's copy"
+quit_editor
+kill -0 "$first" 2>/dev/null || fail "the first editor ended"
+echo "recovery: all cases passed"
