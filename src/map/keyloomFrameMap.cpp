@@ -11,7 +11,7 @@ void keyloomFrame::NewMap()
     m_statusBar->SetStatusText(m_filePath, 0);
     m_selectedIndex = -1;
     m_map.ResetMap();
-    m_lastMessage = DecodedMessage{};
+    m_intake.ForgetLastMessage();
     m_midiQueue.Discard();
 }
 

@@ -25,6 +25,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     wxMenuItem* aboutItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "About", wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* exitItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Exit", wxEmptyString, wxITEM_NORMAL));
     m_menuBar->Append(m_mainMenu, "Main");
+    m_viewMenu = new wxMenu();
+    wxMenuItem* monitorItem =
+        m_viewMenu->Append(new wxMenuItem(m_viewMenu, wxID_ANY, "MIDI monitor", wxEmptyString, wxITEM_NORMAL));
+    m_menuBar->Append(m_viewMenu, "View");
     SetMenuBar(m_menuBar);
 
     wxBoxSizer* mainSizer = new wxBoxSizer(wxVERTICAL);
@@ -140,10 +144,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_midiTimer.SetOwner(this, wxID_ANY);
     m_midiTimer.Start(100, wxTIMER_CONTINUOUS);
 
-    // The file path, and notes about what the editor could not do.
-    m_statusBar = CreateStatusBar(2, wxSTB_SIZEGRIP, wxID_ANY);
-    const int statusWidths[] = {-3, -2};
-    m_statusBar->SetStatusWidths(2, statusWidths);
+    // The file path, notes about the map, and what the last gesture did.
+    m_statusBar = CreateStatusBar(3, wxSTB_SIZEGRIP, wxID_ANY);
+    const int statusWidths[] = {-3, -2, -3};
+    m_statusBar->SetStatusWidths(3, statusWidths);
 
     Centre(wxBOTH);
 
@@ -160,6 +164,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnSimulateKey, this, simulateItem->GetId());
     m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnAbout, this, aboutItem->GetId());
     m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnExit, this, exitItem->GetId());
+    m_viewMenu->Bind(wxEVT_MENU, &MainFrame::OnMidiMonitor, this, monitorItem->GetId());
 
     m_portChoice->Connect(wxEVT_CHOICE, wxCommandEventHandler(MainFrame::OnPortSelected), nullptr, this);
     m_mapGrid->Connect(wxEVT_GRID_CELL_LEFT_CLICK, wxGridEventHandler(MainFrame::OnGridCellClick), nullptr, this);

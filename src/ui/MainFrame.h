@@ -25,6 +25,7 @@ public:
 protected:
     wxMenuBar* m_menuBar;
     wxMenu* m_mainMenu;
+    wxMenu* m_viewMenu;
     wxChoice* m_portChoice;
     wxPanel* m_topSpacerPanel;
     wxGrid* m_mapGrid;
@@ -55,6 +56,7 @@ protected:
     virtual void OnAbout(wxCommandEvent& event) { event.Skip(); }
     virtual void OnExit(wxCommandEvent& event) { event.Skip(); }
     virtual void OnPortSelected(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnMidiMonitor(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGridCellClick(wxGridEvent& event) { event.Skip(); }
     virtual void OnGridSelectCell(wxGridEvent& event) { event.Skip(); }
     virtual void OnDeleteClicked(wxCommandEvent& event) { event.Skip(); }

@@ -23,8 +23,12 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
     EXPECT_EQ(m_frame->GetMinSize(), wxSize(800, 350));
 
     wxMenuBar* bar = m_frame->GetMenuBar();
-    ASSERT_EQ(bar->GetMenuCount(), 1u);
+    ASSERT_EQ(bar->GetMenuCount(), 2u);
     EXPECT_EQ(bar->GetMenuLabelText(0), "Main");
+    EXPECT_EQ(bar->GetMenuLabelText(bar->GetMenuCount() - 1), "View");
+    const wxMenuItemList& viewItems = bar->GetMenu(bar->GetMenuCount() - 1)->GetMenuItems();
+    ASSERT_EQ(viewItems.size(), 1u);
+    EXPECT_EQ(viewItems.front()->GetItemLabelText(), "MIDI monitor");
     const wxMenuItemList& items = bar->GetMenu(0)->GetMenuItems();
     const char* expected[] = {"New", "Load", "Save as", "Save", "", "Refresh Midi", "Simulate Key", "", "About", "Exit"};
     ASSERT_EQ(items.size(), WXSIZEOF(expected));
@@ -69,9 +73,10 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
     EXPECT_EQ(m_frame->m_modeRadio->GetString(2), "Detect button change by change note");
     EXPECT_EQ(m_frame->m_modeRadio->GetSelection(), 0);
 
-    EXPECT_EQ(m_frame->m_statusBar->GetFieldsCount(), 2);
+    EXPECT_EQ(m_frame->m_statusBar->GetFieldsCount(), 3);
     EXPECT_EQ(m_frame->m_statusBar->GetStatusText(0), "");
     EXPECT_EQ(m_frame->m_statusBar->GetStatusText(1), "");
+    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(2), "");
     EXPECT_EQ(m_frame->m_selectedIndex, -1);
     EXPECT_TRUE(m_frame->m_overwriteConfirmed);
     EXPECT_EQ(m_frame->m_filePath, "");

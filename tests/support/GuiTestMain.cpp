@@ -2,6 +2,8 @@
 // command (a private Xvfb). Any toolkit assert becomes a test failure instead
 // of a dialog that would hang the run.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <wx/app.h>
 #include <wx/log.h>
 
@@ -27,6 +29,11 @@ wxIMPLEMENT_APP_NO_MAIN(GuiTestApp);
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // The editor remembers the last port in the user's configuration; the
+    // tests' windows keep theirs in a folder of their own.
+    char configHome[] = "/tmp/keyloom-gui-config-XXXXXX";
+    if (mkdtemp(configHome))
+        setenv("XDG_CONFIG_HOME", configHome, 1);
     wxApp::SetInstance(new GuiTestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit())
     {
