@@ -698,6 +698,20 @@ wxString OpenName(FramePeer* frame)
 {
     return frame->m_portChooser.OpenName();
 }
+
+// A tap on channel 0, repeated until it is learned: JACK connects a freshly
+// opened port a period or more later, longer on a busy machine, and what is
+// sent before that is not delivered.
+bool TapUntilLearned(FramePeer* frame, Controller& controller, unsigned char note)
+{
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        controller.Gesture({0x90, note, 100}, {0x80, note, 0});
+        if (WaitFor([&] { return HasEntry(frame, 0, note, PressRelease); }, std::chrono::milliseconds(1000)))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 // The monitor shows every message in order with what its pair did; Pause
@@ -707,6 +721,7 @@ TEST_F(MidiLearning, MonitorShowsRowsInOrderAndPauseKeepsLearning)
     Controller& controller = AddController();
     ASSERT_TRUE(controller.Ok());
     StartEditor();
+    ASSERT_TRUE(TapUntilLearned(m_frame, controller, 35)) << "the port delivers";
     ChooseMenu(m_frame, "MIDI monitor");
     ChooseMenu(m_frame, "MIDI monitor");
     MidiMonitorWindow* monitor = m_frame->MonitorWindow();
@@ -738,8 +753,7 @@ TEST_F(MidiLearning, MonitorShowsRowsInOrderAndPauseKeepsLearning)
     toggle.SetEventObject(monitor->m_pauseButton);
     toggle.SetInt(1);
     monitor->m_pauseButton->GetEventHandler()->ProcessEvent(toggle);
-    controller.Gesture({0x90, 37, 100}, {0x80, 37, 0});
-    ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 37, PressRelease); }));
+    EXPECT_TRUE(TapUntilLearned(m_frame, controller, 37));
     Pump(200ms);
     EXPECT_EQ(model.Count(), 5u) << "paused";
 
@@ -767,8 +781,7 @@ TEST_F(MidiLearning, PortsFollowTheHardware)
     Controller* controller = m_controllers.back().get();
     ASSERT_TRUE(controller->Ok());
     ASSERT_TRUE(WaitFor([&] { return OpenName(m_frame) == controller->PortName(); }, 10s));
-    controller->Gesture({0x90, 40, 100}, {0x80, 40, 0});
-    ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 40, PressRelease); }));
+    EXPECT_TRUE(TapUntilLearned(m_frame, *controller, 40));
 
     // The user picks it; a new port does not take its place.
     PickPort(m_frame, IndexOfPort(*controller));
@@ -787,8 +800,7 @@ TEST_F(MidiLearning, PortsFollowTheHardware)
     ASSERT_TRUE(controller->Ok());
     ASSERT_TRUE(WaitFor([&] { return OpenName(m_frame) == controller->PortName(); }, 10s));
     EXPECT_EQ(m_frame->m_portChoice->GetStringSelection(), controller->PortName());
-    controller->Gesture({0x90, 41, 100}, {0x80, 41, 0});
-    EXPECT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 41, PressRelease); }));
+    EXPECT_TRUE(TapUntilLearned(m_frame, *controller, 41));
 }
 
 // A stand-in pass-through port present from the start: the controller that
@@ -802,8 +814,7 @@ TEST_F(MidiLearning, ControllerAppearingLaterReplacesTheStandIn)
     Controller& controller = AddController();
     ASSERT_TRUE(controller.Ok());
     ASSERT_TRUE(WaitFor([&] { return OpenName(m_frame) == controller.PortName(); }, 10s));
-    controller.Gesture({0x90, 42, 100}, {0x80, 42, 0});
-    EXPECT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 42, PressRelease); }));
+    EXPECT_TRUE(TapUntilLearned(m_frame, controller, 42));
 }
 
 // More than ten ports, a UTF-8 name, and a remembered port opened at start
@@ -824,8 +835,7 @@ TEST_F(MidiLearning, EveryPortListedByNameAndTheRememberedOneOpened)
     EXPECT_EQ(m_frame->m_portChoice->GetStringSelection(), utf8.PortName());
     EXPECT_EQ(m_frame->m_portChoice->GetToolTipText(), utf8.PortName());
     EXPECT_EQ(OpenName(m_frame), utf8.PortName());
-    utf8.Gesture({0x90, 43, 100}, {0x80, 43, 0});
-    EXPECT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 43, PressRelease); }));
+    EXPECT_TRUE(TapUntilLearned(m_frame, utf8, 43));
 
     // A user pick is written to the configuration.
     PickPort(m_frame, IndexOfPort(*m_controllers[3]));
@@ -852,8 +862,7 @@ TEST_F(MidiLearning, APortVanishingBeforeThePickKeepsThePick)
     ChooseMenu(m_frame, "Refresh Midi");
     EXPECT_EQ(m_frame->m_portChoice->GetStringSelection(), picked.PortName());
     next.Gesture({0x90, 44, 100}, {0x80, 44, 0});
-    picked.Gesture({0x90, 45, 100}, {0x80, 45, 0});
-    ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 45, PressRelease); }));
+    EXPECT_TRUE(TapUntilLearned(m_frame, picked, 45));
     EXPECT_FALSE(HasEntry(m_frame, 0, 44, PressRelease));
 }
 
