@@ -478,6 +478,8 @@ TEST_F(MidiLearning, RefreshAfterThePortDisappearedShowsNoMidi)
     StartEditor();
     ASSERT_EQ(m_frame->m_portChoice->GetCount(), 1u);
     ASSERT_TRUE(m_frame->m_midiIn->isPortOpen());
+    // What "Refresh Midi" alone does: a poll would have closed the port already.
+    m_frame->m_pollingEnabled = false;
 
     m_controllers.clear(); // the controller is unplugged
     Pump(100ms);
