@@ -793,7 +793,10 @@ TEST_F(MidiLearning, PortsFollowTheHardware)
     EXPECT_EQ(OpenName(m_frame), controller->PortName());
     EXPECT_EQ(m_frame->m_portChoice->GetStringSelection(), controller->PortName());
 
-    // Unplugged: shown as gone; plugged in again: reopened and learned from.
+    // Unplugged: shown as gone; plugged in again: reopened and learned from,
+    // with one line in the monitor.
+    ChooseMenu(m_frame, "MIDI monitor");
+    ASSERT_NE(m_frame->MonitorWindow(), nullptr);
     m_controllers.erase(m_controllers.begin());
     ASSERT_TRUE(WaitFor(
         [&] { return m_frame->m_portChoice->GetStringSelection() == wxString::FromUTF8(name + ":out (gone)"); }, 10s));
@@ -803,6 +806,13 @@ TEST_F(MidiLearning, PortsFollowTheHardware)
     ASSERT_TRUE(WaitFor([&] { return OpenName(m_frame) == controller->PortName(); }, 10s));
     EXPECT_EQ(m_frame->m_portChoice->GetStringSelection(), controller->PortName());
     EXPECT_TRUE(TapUntilLearned(m_frame, *controller, 41));
+    const MidiMonitor& model = m_frame->MonitorWindow()->Model();
+    std::vector<wxString> notes;
+    for (size_t i = 0; i < model.Count(); ++i)
+        if (model.Row(i).outcome == MonitorOutcome::Note)
+            notes.push_back(model.CellText(i, MidiMonitor::OUTCOME));
+    EXPECT_EQ(notes,
+              (std::vector<wxString>{PortGoneText(controller->PortName()), PortBackText(controller->PortName())}));
 }
 
 // A stand-in pass-through port present from the start: the controller that
