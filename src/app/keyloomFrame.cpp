@@ -4,6 +4,7 @@
 #include <wx/icon.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
+#include <wx/utils.h>
 
 #include "app/AppIcon.h"
 #include "app/Logger.h"
@@ -21,6 +22,9 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
     m_overwriteConfirmed = false;
     m_midiIn = nullptr;
 
+    m_portChooser = PortChooser(m_rememberedPort.Load());
+    // Only the idle-CPU benchmark turns the once-a-second port look off.
+    m_pollingEnabled = !wxGetEnv("KEYLOOM_NO_PORT_POLLING", nullptr);
     CreateMidiInput();
 
     // Registering the handlers twice only logs noise when a second window is built.

@@ -16,19 +16,19 @@
 
 #include "map/MapEditor.h"
 #include "map/MidiMap.h"
+#include <wx/weakref.h>
+
 #include "midi/DecodedMessage.h"
+#include "midi/MidiIntake.h"
 #include "midi/MidiQueue.h"
+#include "midi/PortList.h"
+#include "midi/RememberedPort.h"
 #include "ui/MainFrame.h"
 
 class RtMidiIn;
 class RecoveryStore;
 class wxTimer;
-
-struct MidiPortRecord
-{
-    wxString name;
-    int32_t portNumber = -1;
-};
+class MidiMonitorWindow;
 
 // What the MIDI library last reported through its error callback during a
 // call from the GUI thread.
@@ -41,8 +41,6 @@ struct MidiLibraryTexts
 class keyloomFrame : public MainFrame
 {
 public:
-    static constexpr int32_t MAX_PORTS = 10;
-
     explicit keyloomFrame(wxWindow* parent);
     ~keyloomFrame() override;
 
@@ -86,12 +84,16 @@ public:
     // MIDI ports and learning (src/midi/keyloomFrameMidi.cpp)
     void CreateMidiInput();
     void CloseMidiInput();
-    void ScanPorts();
+    // The library's current input port names; empty without a service.
+    std::vector<wxString> ScanPorts();
     void RefreshPorts();
-    void OpenSelectedPort();
+    // The once-a-second look at the system's ports (also a test's way in).
+    void PollPorts();
     static void MidiInputCallback(double timeStamp, std::vector<unsigned char>* message, void* userData);
     void PostMidiMessage(const std::vector<unsigned char>& message);
-    void ProcessMidiMessage(const DecodedMessage& message);
+    // The MIDI monitor window, opened from "View", one at a time.
+    void ShowMidiMonitor();
+    MidiMonitorWindow* MonitorWindow() const { return m_monitorWindow.get(); }
 
     const wxArrayString& GetButtonActions() const { return m_buttonActions; }
     const wxArrayString& GetFaderActions() const { return m_faderActions; }
@@ -108,6 +110,7 @@ protected:
     void OnAbout(wxCommandEvent& event) override;
     void OnExit(wxCommandEvent& event) override;
     void OnPortSelected(wxCommandEvent& event) override;
+    void OnMidiMonitor(wxCommandEvent& event) override;
     void OnGridCellClick(wxGridEvent& event) override;
     void OnGridSelectCell(wxGridEvent& event) override;
     void OnDeleteClicked(wxCommandEvent& event) override;
@@ -124,12 +127,11 @@ protected:
     wxArrayString m_faderActions;
     bool m_portsPending = true;
     bool m_overwriteConfirmed = false;
-    std::array<MidiPortRecord, MAX_PORTS> m_ports{};
     MapEditor m_editor;
     std::unique_ptr<RecoveryStore> m_recovery;
     std::unique_ptr<wxTimer> m_recoveryTimer; // logs the writer's failures, which it may not log itself
-    DecodedMessage m_lastMessage{};
-    MidiQueue m_midiQueue;
+    MidiEventQueue m_midiQueue;
+    MidiIntake m_intake;           // pairs, learning and the monitor's rows, at the timer's tick
     bool m_processingMidi = false; // a tick inside a box opened by the previous tick does nothing
     RtMidiIn* m_midiIn = nullptr;
 
@@ -138,6 +140,27 @@ protected:
     MidiLibraryTexts m_midiTexts;   // what the library reports through its callback, GUI thread only
     bool m_noServiceLogged = false; // "No MIDI input service" is said once until a service answers
     wxString m_openPortName;        // for the log line when closing the port fails
+    void ApplyPortAction(const PortChooser::Action& action);
+    void FillPortChoice();
+    bool OpenPortByName(const wxString& name);
+    bool TryOpenPort(int32_t number, std::string& error);
+    RtMidiIn* NewMidiInput();
+    bool RenewMidiInput();
+    void ShowGestureFeedback(const MonitorRow& row);
+    void LearnAndRecord(int32_t channel, int32_t note, int32_t mode, MonitorRow& row);
+    RememberedPort m_rememberedPort;
+    PortChooser m_portChooser;
+    std::vector<wxString> m_libraryNames; // the names as the library listed them last
+    bool m_serviceLost = false;           // the input object no longer answers: make a new one at the next look
+    int m_ticksToPoll = 0;                // the ports are looked at every POLL_TICKS timer ticks
+    static constexpr int POLL_TICKS = 10;
+    bool m_pollingEnabled = true;           // off only for the idle-CPU benchmark
+    std::vector<MonitorRow> m_monitorBatch; // one tick's rows, reused
+    wxWeakRef<MidiMonitorWindow> m_monitorWindow;
+    wxLongLong m_feedbackUntilMs = 0; // status field 2 is cleared after this
+    static constexpr int FEEDBACK_MS = 5000;
+    bool m_serviceAnswered = false; // at the last scan
+    bool m_inputDead = false;       // its JACK server went away: never close or delete it
 
     // List and entry editor helpers (src/ui/keyloomFrameList.cpp)
     void FillListRow(int32_t index);

@@ -44,7 +44,7 @@ void keyloomFrame::NewMap()
 
 void keyloomFrame::ForgetMidiPairing()
 {
-    m_lastMessage = DecodedMessage{};
+    m_intake.ForgetLastMessage();
     m_midiQueue.Discard();
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "app/Logger.h"
 #include "midi/MidiDecoding.h"
 #include "midi/PairClassification.h"
+#include "ui/MidiMonitorWindow.h"
 
 namespace
 {
@@ -72,9 +74,15 @@ void OnAlsaMessage(const char* file, int line, const char* function, int err, co
     errno = savedErrno;
 }
 
+// JACK speaks from its own threads only when the connection to its server
+// breaks (the server stopped): the input object is dead from then on.
+std::atomic<bool> g_jackConnectionLost{false};
+
 void OnJackMessage(const char* text)
 {
     const int savedErrno = errno;
+    if (!wxThread::IsMain())
+        g_jackConnectionLost = true;
     LibraryNote("JACK", text ? text : "");
     errno = savedErrno;
 }
@@ -193,26 +201,20 @@ unsigned int PortCount(RtMidiIn& midiIn)
     }
 }
 
-wxString PortNameText(const std::string& name)
-{
-    const wxString converted(name.c_str(), wxConvLibc);
-    // A name the locale cannot represent still deserves a readable row.
-    if (converted.empty() && !name.empty())
-        return wxString::From8BitData(name.c_str());
-    return converted;
-}
 } // namespace
 
 // The library's default choice throws when its first back end has no service
 // (no ALSA sequencer in containers), even if a later one would work. Then each
 // compiled back end is tried in turn: the first that lists ports wins,
-// otherwise the first that could be created. With none, m_midiIn stays null
+// otherwise the first that could be created. With none, the result is null
 // and the window works without MIDI.
-void keyloomFrame::CreateMidiInput()
+RtMidiIn* keyloomFrame::NewMidiInput()
 {
     InstallLibraryHooks();
-    m_midiIn = TryCreate(RtMidi::UNSPECIFIED);
-    if (!m_midiIn)
+    // Whatever broke before belongs to an older object.
+    g_jackConnectionLost = false;
+    RtMidiIn* midiIn = TryCreate(RtMidi::UNSPECIFIED);
+    if (!midiIn)
     {
         std::vector<RtMidi::Api> apis;
         RtMidi::getCompiledApi(apis);
@@ -227,7 +229,7 @@ void keyloomFrame::CreateMidiInput()
             {
                 delete firstCreated;
                 firstCreated = nullptr;
-                m_midiIn = candidate;
+                midiIn = candidate;
                 break;
             }
             if (firstCreated)
@@ -235,13 +237,13 @@ void keyloomFrame::CreateMidiInput()
             else
                 firstCreated = candidate;
         }
-        if (!m_midiIn)
-            m_midiIn = firstCreated;
+        if (!midiIn)
+            midiIn = firstCreated;
     }
     m_midiTexts = MidiLibraryTexts{};
-    if (!m_midiIn)
-        return;
-    m_midiIn->setErrorCallback(&OnLibraryError, &m_midiTexts);
+    if (!midiIn)
+        return nullptr;
+    midiIn->setErrorCallback(&OnLibraryError, &m_midiTexts);
     // Once, before any port is opened: the library keeps both across closing
     // and opening ports, and a callback in place before the first open means
     // no message of a freshly opened port lands in the library's own queue,
@@ -249,22 +251,71 @@ void keyloomFrame::CreateMidiInput()
     // library's input thread.
     try
     {
-        m_midiIn->setCallback(&keyloomFrame::MidiInputCallback, this);
-        m_midiIn->ignoreTypes(false, false, false);
+        midiIn->setCallback(&keyloomFrame::MidiInputCallback, this);
+        midiIn->ignoreTypes(false, false, false);
     }
     catch (const RtMidiError& error)
     {
         m_midiTexts.error = error.getMessage();
     }
     if (!m_midiTexts.error.empty())
-        Logger::Error(wxString::Format("Cannot receive MIDI: %s", wxString(m_midiTexts.error.c_str(), wxConvLibc)));
+        Logger::Error(wxString::Format("Cannot receive MIDI: %s", wxString::FromUTF8(m_midiTexts.error)));
     m_midiTexts = MidiLibraryTexts{};
+    return midiIn;
+}
+
+void keyloomFrame::CreateMidiInput()
+{
+    m_midiIn = NewMidiInput();
+}
+
+// The service behind the input object went away (a JACK server restarted):
+// that object never answers again, so a new one is made the way the first
+// was. The old one stays until a new one reaches a service, so the window
+// always has one to ask; the next poll or refresh tries again meanwhile.
+bool keyloomFrame::RenewMidiInput()
+{
+    RtMidiIn* candidate = NewMidiInput();
+    if (!candidate)
+        return false;
+    m_midiTexts.warning.clear();
+    const bool answers = PortCount(*candidate) > 0 || m_midiTexts.warning.empty();
+    m_midiTexts = MidiLibraryTexts{};
+    if (!answers)
+    {
+        delete candidate;
+        return false;
+    }
+    CloseMidiInput();
+    m_portChooser.Closed();
+    m_midiIn = candidate;
+    m_inputDead = false;
+    m_serviceLost = false;
+    m_noServiceLogged = false;
+    Logger::Warn("MIDI input reconnected to the MIDI service");
+    return true;
 }
 
 void keyloomFrame::CloseMidiInput()
 {
     if (!m_midiIn)
         return;
+    if (m_inputDead)
+    {
+        // The library crashes closing a port whose JACK server has gone, and
+        // deleting closes it: the dead object is left alone, its callback
+        // taken back (no thread of a dead client calls it any more).
+        try
+        {
+            m_midiIn->cancelCallback();
+        }
+        catch (const RtMidiError&)
+        {
+        }
+        m_midiIn = nullptr;
+        m_openPortName.clear();
+        return;
+    }
     ClosePortLogged();
     delete m_midiIn;
     m_midiIn = nullptr;
@@ -272,8 +323,11 @@ void keyloomFrame::CloseMidiInput()
 
 void keyloomFrame::ClosePortLogged()
 {
-    if (!m_midiIn)
+    if (!m_midiIn || m_inputDead)
+    {
+        m_openPortName.clear();
         return;
+    }
     m_midiTexts.error.clear();
     try
     {
@@ -291,23 +345,18 @@ void keyloomFrame::ClosePortLogged()
     m_openPortName.clear();
 }
 
-void keyloomFrame::ScanPorts()
+std::vector<wxString> keyloomFrame::ScanPorts()
 {
-    for (MidiPortRecord& row : m_ports)
-    {
-        row.name = wxEmptyString;
-        row.portNumber = -1;
-    }
+    std::vector<wxString> names;
+    m_libraryNames.clear();
     bool serviceAnswered = false;
     if (m_midiIn)
     {
         m_midiTexts.warning.clear();
-        // Ports beyond the tenth are not offered: the choice holds ten at most.
         const unsigned int found = PortCount(*m_midiIn);
         // A back end that cannot reach its service lists no port and warns.
         serviceAnswered = found > 0 || m_midiTexts.warning.empty();
-        const unsigned int count = std::min<unsigned int>(found, MAX_PORTS);
-        for (unsigned int i = 0; i < count; ++i)
+        for (unsigned int i = 0; i < found; ++i)
         {
             std::string name;
             try
@@ -316,14 +365,23 @@ void keyloomFrame::ScanPorts()
             }
             catch (const RtMidiError&)
             {
-                // A port that vanished since the count keeps its row; opening it
-                // then reports the library's error.
             }
-            m_ports[i].name = PortNameText(name);
-            m_ports[i].portNumber = static_cast<int32_t>(i);
+            // Kept at its number even when empty (it vanished since the
+            // count), so a name's index is the library's port number.
+            m_libraryNames.push_back(PortNameFromLibrary(name));
+            if (!name.empty())
+                names.push_back(m_libraryNames.back());
         }
+        // A service that stops answering needs a new input object to be reached again.
+        if (g_jackConnectionLost.exchange(false))
+            m_inputDead = true;
+        // A service that was never there is not asked again at every poll:
+        // only "Refresh Midi" does that.
+        if (m_inputDead)
+            m_serviceLost = true;
     }
     m_midiTexts = MidiLibraryTexts{};
+    m_serviceAnswered = serviceAnswered;
 
     // The one line a start without MIDI leaves on the terminal.
     if (serviceAnswered)
@@ -333,61 +391,107 @@ void keyloomFrame::ScanPorts()
         m_noServiceLogged = true;
         Logger::Warn("No MIDI input service (ALSA sequencer, JACK)");
     }
+    return names;
 }
 
 void keyloomFrame::RefreshPorts()
 {
-    ScanPorts();
-    m_portChoice->Clear();
-    if (m_ports[0].portNumber < 0)
+    if (m_serviceLost)
+        RenewMidiInput();
+    std::vector<wxString> names = ScanPorts();
+    if (m_serviceLost && RenewMidiInput())
+        names = ScanPorts();
+    // Only an input object known dead is tried again at every poll.
+    if (!m_inputDead)
+        m_serviceLost = false;
+    ApplyPortAction(m_portChooser.Refresh(names));
+    FillPortChoice();
+}
+
+void keyloomFrame::PollPorts()
+{
+    // Before the first activation the ports have not been shown at all.
+    if (m_portsPending || !m_midiIn)
+        return;
+    bool renewed = m_serviceLost && RenewMidiInput();
+    // A service that did not answer is not asked every second (each try
+    // leaves the libraries' notes in the log); "Refresh Midi" asks again.
+    if (!renewed && !m_serviceAnswered && !m_inputDead)
+        return;
+    std::vector<wxString> names = ScanPorts();
+    if (!renewed && m_serviceLost && RenewMidiInput())
     {
-        // A port opened earlier stays open: nothing else could be picked.
+        renewed = true;
+        names = ScanPorts();
+    }
+    // A new input object has nothing open: the chosen port opens again.
+    ApplyPortAction(renewed ? m_portChooser.Refresh(names) : m_portChooser.Update(names));
+}
+
+void keyloomFrame::FillPortChoice()
+{
+    const std::vector<ShownPort>& shown = m_portChooser.Shown();
+    m_portChoice->Clear();
+    if (shown.empty())
+    {
         m_portChoice->Append("No midi");
         m_portChoice->Disable();
         m_portChoice->SetSelection(0);
+        m_portChoice->UnsetToolTip();
     }
     else
     {
         m_portChoice->Enable();
-        int32_t listed = 0;
-        while (listed < MAX_PORTS && m_ports[listed].portNumber >= 0)
-            m_portChoice->Append(m_ports[listed++].name);
-        // Port 0 is usually the system's pass-through port, so with a choice
-        // the second one is the likelier controller; a single port is opened.
-        m_portChoice->SetSelection(listed >= 2 ? 1 : 0);
-        OpenSelectedPort();
+        for (const ShownPort& port : shown)
+            m_portChoice->Append(ShownPortText(port));
+        const int32_t selection = m_portChooser.Selection();
+        m_portChoice->SetSelection(selection >= 0 ? selection : wxNOT_FOUND);
+        // Two ports of one device often differ only at the end of the name.
+        if (selection >= 0)
+            m_portChoice->SetToolTip(shown[static_cast<size_t>(selection)].name);
+        else
+            m_portChoice->UnsetToolTip();
     }
     Layout();
 }
 
-void keyloomFrame::OpenSelectedPort()
+void keyloomFrame::ApplyPortAction(const PortChooser::Action& action)
 {
-    if (!m_midiIn)
-        return;
-    const int selection = m_portChoice->GetSelection();
-    ClosePortLogged();
-    if (selection < 0 || selection >= MAX_PORTS || m_ports[selection].portNumber < 0)
-        return;
+    if (action.listChanged)
+        FillPortChoice();
+    if (action.close)
+    {
+        ClosePortLogged();
+        m_portChooser.Closed();
+    }
+    for (const wxString& line : action.log)
+    {
+        Logger::Warn(line);
+        if (MidiMonitorWindow* monitor = m_monitorWindow.get())
+        {
+            const MonitorRow row = NoteRow(line);
+            monitor->AddBatch(std::span<const MonitorRow>(&row, 1));
+        }
+    }
+    if (!action.open.empty())
+        OpenPortByName(action.open);
+}
 
-    const MidiPortRecord& row = m_ports[selection];
+bool keyloomFrame::TryOpenPort(int32_t number, std::string& error)
+{
     m_midiTexts.error.clear();
     try
     {
-        m_midiIn->openPort(static_cast<unsigned int>(row.portNumber), INPUT_PORT_NAME);
+        m_midiIn->openPort(static_cast<unsigned int>(number), INPUT_PORT_NAME);
     }
-    catch (const RtMidiError& error)
+    catch (const RtMidiError& thrown)
     {
-        m_midiTexts.error = error.getMessage();
+        m_midiTexts.error = thrown.getMessage();
     }
-
-    if (m_midiTexts.error.empty())
-    {
-        m_openPortName = row.name;
-        return;
-    }
-    Logger::Error(wxString::Format("Cannot open MIDI port \"%s\": %s", row.name,
-                                   wxString(m_midiTexts.error.c_str(), wxConvLibc)));
+    error = m_midiTexts.error;
     m_midiTexts.error.clear();
+    if (error.empty())
+        return true;
     // A port the library half opened would look open but deliver nothing.
     try
     {
@@ -398,6 +502,46 @@ void keyloomFrame::OpenSelectedPort()
     {
     }
     m_midiTexts.error.clear();
+    return false;
+}
+
+// The number is looked up now, in the library's current list: numbers shift
+// whenever a port before this one comes or goes.
+bool keyloomFrame::OpenPortByName(const wxString& name)
+{
+    if (!m_midiIn)
+        return false;
+    ClosePortLogged();
+    ScanPorts();
+    int32_t number = FindPortNumber(m_libraryNames, name);
+    if (number < 0)
+    {
+        ApplyPortAction(m_portChooser.OpenMissing(name));
+        return false;
+    }
+    std::string error;
+    bool opened = TryOpenPort(number, error);
+    if (!opened && RenewMidiInput())
+    {
+        // The service had gone and is back: once more with a new object.
+        ScanPorts();
+        number = FindPortNumber(m_libraryNames, name);
+        std::string again;
+        opened = number >= 0 && TryOpenPort(number, again);
+    }
+    if (!opened)
+    {
+        // The next poll makes a new input object once the service is back.
+        m_serviceLost = true;
+        Logger::Error(wxString::Format("Cannot open MIDI port \"%s\": %s", name, wxString::FromUTF8(error)));
+        return false;
+    }
+    m_openPortName = name;
+    m_portChooser.Opened(name);
+    // A pair never spans two devices, and times count from the opening.
+    m_midiQueue.Discard();
+    m_intake.PortOpened(MidiClockNow());
+    return true;
 }
 
 void keyloomFrame::OnActivate(wxActivateEvent& event)
@@ -412,14 +556,42 @@ void keyloomFrame::OnActivate(wxActivateEvent& event)
 
 void keyloomFrame::OnRefreshMidi(wxCommandEvent& event)
 {
+    // Without an input object or a service that answers, a refresh is the
+    // user's way to try again.
+    if (!m_midiIn || !m_serviceAnswered)
+        m_serviceLost = true;
     RefreshPorts();
     event.Skip();
 }
 
 void keyloomFrame::OnPortSelected(wxCommandEvent& event)
 {
-    OpenSelectedPort();
+    const int selection = m_portChoice->GetSelection();
+    if (!m_portChooser.Shown().empty() && selection >= 0)
+    {
+        const wxString name = m_portChooser.Shown()[static_cast<size_t>(selection)].name;
+        ApplyPortAction(m_portChooser.Pick(selection));
+        m_rememberedPort.Save(name);
+        m_portChoice->SetToolTip(name);
+    }
     event.Skip();
+}
+
+void keyloomFrame::OnMidiMonitor(wxCommandEvent& event)
+{
+    ShowMidiMonitor();
+    event.Skip();
+}
+
+void keyloomFrame::ShowMidiMonitor()
+{
+    if (MidiMonitorWindow* monitor = m_monitorWindow.get())
+    {
+        monitor->Raise();
+        return;
+    }
+    m_monitorWindow = new MidiMonitorWindow(this);
+    m_monitorWindow->Show();
 }
 
 // Runs on the library's thread.
@@ -433,9 +605,26 @@ void keyloomFrame::MidiInputCallback(double /*timeStamp*/, std::vector<unsigned 
 // with the window, so no lock, no allocation and no I/O here.
 void keyloomFrame::PostMidiMessage(const std::vector<unsigned char>& message)
 {
-    DecodedMessage decoded;
-    if (DecodeMidiMessage(message.data(), message.size(), decoded))
-        m_midiQueue.Push(decoded);
+    MidiEvent event;
+    if (DecodeMidiEvent(message.data(), message.size(), MidiClockNow(), event))
+        m_midiQueue.Push(event);
+}
+
+void keyloomFrame::LearnAndRecord(int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
+{
+    const int32_t before = CurrentMap().FindEntry(channel, note, mode);
+    LearnEntry(channel, note, mode);
+    RecordLearning(row, CurrentMap(), before, CurrentMap().FindEntry(channel, note, mode), mode);
+}
+
+// Field 2 says for a few seconds what the last gesture did, in the monitor's words.
+void keyloomFrame::ShowGestureFeedback(const MonitorRow& row)
+{
+    // A full map has said so already, in the words the user knows it by.
+    if (row.outcome == MonitorOutcome::MapFull)
+        return;
+    m_statusBar->SetStatusText(MonitorCellText(row, MidiMonitor::OUTCOME), 2);
+    m_feedbackUntilMs = wxGetLocalTimeMillis() + FEEDBACK_MS;
 }
 
 void keyloomFrame::OnMidiTimer(wxTimerEvent& event)
@@ -445,38 +634,29 @@ void keyloomFrame::OnMidiTimer(wxTimerEvent& event)
     if (!m_processingMidi)
     {
         m_processingMidi = true;
-        // Only what waits now: a flooding controller must not keep one tick
-        // busy for ever and starve the rest of the window.
-        size_t waiting = m_midiQueue.Size();
-        DecodedMessage message;
-        while (waiting > 0 && m_midiQueue.Pop(message))
+        // Rows are made only while the monitor is open to show them.
+        m_monitorBatch.clear();
+        std::vector<MonitorRow>* rows = m_monitorWindow ? &m_monitorBatch : nullptr;
+        const bool closedPair = m_intake.Tick(
+            m_midiQueue,
+            [this](int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
+            { LearnAndRecord(channel, note, mode, row); },
+            [](const wxString& text) { Logger::Error(text); }, rows);
+        if (closedPair)
+            ShowGestureFeedback(m_intake.LastPair());
+        if (MidiMonitorWindow* monitor = m_monitorWindow.get(); monitor && !m_monitorBatch.empty())
+            monitor->AddBatch(m_monitorBatch);
+        if (m_pollingEnabled && --m_ticksToPoll <= 0)
         {
-            --waiting;
-            ProcessMidiMessage(message);
+            m_ticksToPoll = POLL_TICKS;
+            PollPorts();
+        }
+        if (m_feedbackUntilMs != 0 && wxGetLocalTimeMillis() >= m_feedbackUntilMs)
+        {
+            m_feedbackUntilMs = 0;
+            m_statusBar->SetStatusText(wxEmptyString, 2);
         }
         m_processingMidi = false;
     }
     event.Skip();
-}
-
-void keyloomFrame::ProcessMidiMessage(const DecodedMessage& message)
-{
-    // A system message is not remembered either, so it cannot break a pair.
-    if (!TakesPartInLearning(message))
-        return;
-    const PairResult result = ClassifyPair(m_lastMessage, message);
-    // Remembered before acting, so a reset during a box that learning opens
-    // is not undone when it returns.
-    m_lastMessage = message;
-    switch (result.action)
-    {
-    case PairAction::Learn:
-        LearnEntry(message.channel, message.data1, result.mode);
-        break;
-    case PairAction::Log:
-        Logger::Error(result.logText);
-        break;
-    case PairAction::Nothing:
-        break;
-    }
 }

@@ -34,6 +34,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_undoItem->Enable(false);
     m_redoItem->Enable(false);
     m_menuBar->Append(m_editMenu, "Edit");
+    m_viewMenu = new wxMenu();
+    wxMenuItem* monitorItem =
+        m_viewMenu->Append(new wxMenuItem(m_viewMenu, wxID_ANY, "MIDI monitor", wxEmptyString, wxITEM_NORMAL));
+    m_menuBar->Append(m_viewMenu, "View");
     SetMenuBar(m_menuBar);
 
     wxBoxSizer* mainSizer = new wxBoxSizer(wxVERTICAL);
@@ -151,9 +155,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_midiTimer.SetOwner(this, wxID_ANY);
     m_midiTimer.Start(100, wxTIMER_CONTINUOUS);
 
-    // The file path, "Unsaved changes", and notes about what the editor could not do.
+    // The file path, "Unsaved changes", and notes: what the editor could not
+    // do and what the last gesture did.
     m_statusBar = CreateStatusBar(3, wxSTB_SIZEGRIP, wxID_ANY);
-    const int statusWidths[] = {-3, -1, -2};
+    const int statusWidths[] = {-3, -1, -3};
     m_statusBar->SetStatusWidths(3, statusWidths);
 
     Centre(wxBOTH);
@@ -173,6 +178,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnExit, this, exitItem->GetId());
     m_editMenu->Bind(wxEVT_MENU, &MainFrame::OnUndo, this, m_undoItem->GetId());
     m_editMenu->Bind(wxEVT_MENU, &MainFrame::OnRedo, this, m_redoItem->GetId());
+    m_viewMenu->Bind(wxEVT_MENU, &MainFrame::OnMidiMonitor, this, monitorItem->GetId());
 
     m_portChoice->Connect(wxEVT_CHOICE, wxCommandEventHandler(MainFrame::OnPortSelected), nullptr, this);
     m_mapGrid->Connect(wxEVT_GRID_CELL_LEFT_CLICK, wxGridEventHandler(MainFrame::OnGridCellClick), nullptr, this);

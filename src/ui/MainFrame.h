@@ -28,6 +28,7 @@ protected:
     wxMenu* m_editMenu;
     wxMenuItem* m_undoItem;
     wxMenuItem* m_redoItem;
+    wxMenu* m_viewMenu;
     wxChoice* m_portChoice;
     wxPanel* m_topSpacerPanel;
     wxGrid* m_mapGrid;
@@ -58,6 +59,7 @@ protected:
     virtual void OnAbout(wxCommandEvent& event) { event.Skip(); }
     virtual void OnExit(wxCommandEvent& event) { event.Skip(); }
     virtual void OnPortSelected(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnMidiMonitor(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGridCellClick(wxGridEvent& event) { event.Skip(); }
     virtual void OnGridSelectCell(wxGridEvent& event) { event.Skip(); }
     virtual void OnDeleteClicked(wxCommandEvent& event) { event.Skip(); }

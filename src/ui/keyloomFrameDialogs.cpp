@@ -1,7 +1,7 @@
 // The main window's commands that open a dialog: "SetAction", "Simulate Key"
 // and "About".
-#include "app/keyloomFrame.h"
 #include "app/Version.h"
+#include "app/keyloomFrame.h"
 
 #include <wx/generic/aboutdlgg.h>
 #include <wx/intl.h>
@@ -48,7 +48,17 @@ void keyloomFrame::OnSimulateKey(wxCommandEvent& event)
         dialog.ReadValues();
         // The fourth choice, "Fader", stands for the fader mode, not mode 3.
         const int32_t mode = dialog.m_messageType == 3 ? int32_t{FaderValue} : dialog.m_messageType;
-        LearnEntry(dialog.m_channel, dialog.m_note, mode);
+        // Reported as a gesture from the controller would be.
+        MonitorRow row;
+        row.size = 3;
+        row.status = static_cast<uint8_t>(0x90 | (dialog.m_channel & 0x0F));
+        row.data1 = static_cast<uint8_t>(dialog.m_note & 0x7F);
+        const bool valid =
+            dialog.m_channel >= 0 && dialog.m_channel <= 15 && dialog.m_note >= 0 && dialog.m_note <= 127;
+        LearnAndRecord(dialog.m_channel, dialog.m_note, mode, row);
+        // Values the editor refused (with a box) learned nothing to report.
+        if (valid && (row.outcome != MonitorOutcome::MapFull || CurrentMap().Count() >= MidiMap::SIZE))
+            ShowGestureFeedback(row);
     }
     event.Skip();
 }

@@ -26,6 +26,10 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
     ASSERT_EQ(bar->GetMenuCount(), 2u);
     EXPECT_EQ(bar->GetMenuLabelText(0), "Main");
     EXPECT_EQ(bar->GetMenuLabelText(1), "Edit");
+    EXPECT_EQ(bar->GetMenuLabelText(bar->GetMenuCount() - 1), "View");
+    const wxMenuItemList& viewItems = bar->GetMenu(bar->GetMenuCount() - 1)->GetMenuItems();
+    ASSERT_EQ(viewItems.size(), 1u);
+    EXPECT_EQ(viewItems.front()->GetItemLabelText(), "MIDI monitor");
     const wxMenuItemList& items = bar->GetMenu(0)->GetMenuItems();
     const char* expected[] = {"New", "Load", "Save as", "Save", "", "Refresh Midi", "Simulate Key", "", "About", "Exit"};
     ASSERT_EQ(items.size(), WXSIZEOF(expected));

@@ -33,6 +33,11 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include "GuiTestSupport.h"
 #include "app/Logger.h"
+#include "midi/RememberedPort.h"
+#include "ui/MidiMonitorWindow.h"
+
+#include <wx/listctrl.h>
+#include <wx/tglbtn.h>
 
 namespace
 {
@@ -138,8 +143,8 @@ public:
     PrivateJackServer() : m_name("keyloom-gone-" + std::to_string(getpid()))
     {
         setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        const char* argv[] = {"jackd", "--no-realtime", "-t", "10000", "-n",    m_name.c_str(), "-d",
-                              "dummy", "-r",            "48000", "-p", "1024", nullptr};
+        const char* argv[] = {"jackd", "--no-realtime", "-t", "10000", "-n",   m_name.c_str(), "-d", "dummy",
+                              "-r",    "48000",         "-p", "1024",  nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -473,6 +478,8 @@ TEST_F(MidiLearning, RefreshAfterThePortDisappearedShowsNoMidi)
     StartEditor();
     ASSERT_EQ(m_frame->m_portChoice->GetCount(), 1u);
     ASSERT_TRUE(m_frame->m_midiIn->isPortOpen());
+    // What "Refresh Midi" alone does: a poll would have closed the port already.
+    m_frame->m_pollingEnabled = false;
 
     m_controllers.clear(); // the controller is unplugged
     Pump(100ms);
@@ -644,5 +651,275 @@ TEST(MidiPortErrors, PortThatCannotBeOpenedIsLoggedAndLeftClosed)
     Pump(300ms);
     EXPECT_GT(frame->timerTicks, ticks);
     DestroyFrame(frame);
+    // Its server is gone: the library crashes closing the port of a dead
+    // JACK client, so the controller is left as it is.
+    (void)controller.release();
+}
+
+// The test's own JACK server restarts under the editor; the controller comes
+// back on the new server and is learned from without restarting the editor.
+TEST(MidiServiceRestart, ControllerIsLearnedAgainAfterTheServerRestarts)
+{
+    auto server = std::make_unique<PrivateJackServer>();
+    ASSERT_TRUE(server->Running()) << "cannot start jackd with the dummy driver";
+    JackServerName useIt(server->Name());
+    const std::string client = UniqueClientName("restart");
+    auto controller = std::make_unique<Controller>(client);
+    ASSERT_TRUE(controller->Ok()) << controller->Errors();
+    FramePeer* frame = MakeFrame();
+    Activate(frame);
+    ASSERT_EQ(ChoiceEntries(frame), std::vector<wxString>{controller->PortName()});
+    ASSERT_TRUE(frame->m_midiIn->isPortOpen());
+
     controller.reset();
+    server.reset();
+    Pump(1500ms);
+    server = std::make_unique<PrivateJackServer>();
+    ASSERT_TRUE(server->Running());
+    controller = std::make_unique<Controller>(client);
+    ASSERT_TRUE(controller->Ok()) << controller->Errors();
+
+    // The polls find the service back and the port listed again.
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            return ChoiceEntries(frame) == std::vector<wxString>{controller->PortName()} &&
+                   frame->m_portChooser.OpenName() == controller->PortName();
+        },
+        15s))
+        << "entries: " << (ChoiceEntries(frame).empty() ? "" : ChoiceEntries(frame)[0].utf8_string());
+    controller->Gesture({0x90, 70, 100}, {0x80, 70, 0});
+    EXPECT_TRUE(WaitFor([&] { return HasEntry(frame, 0, 70, PressRelease); }, 10s));
+    DestroyFrame(frame);
+    controller.reset();
+}
+
+namespace
+{
+wxString OpenName(FramePeer* frame)
+{
+    return frame->m_portChooser.OpenName();
+}
+
+// A tap on channel 0, repeated until it is learned: JACK connects a freshly
+// opened port a period or more later, longer on a busy machine, and what is
+// sent before that is not delivered.
+bool TapUntilLearned(FramePeer* frame, Controller& controller, unsigned char note)
+{
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        controller.Gesture({0x90, note, 100}, {0x80, note, 0});
+        if (WaitFor([&] { return HasEntry(frame, 0, note, PressRelease); }, std::chrono::milliseconds(1000)))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// The monitor shows every message in order with what its pair did; Pause
+// stops the list while learning goes on; the status bar says the same.
+TEST_F(MidiLearning, MonitorShowsRowsInOrderAndPauseKeepsLearning)
+{
+    Controller& controller = AddController();
+    ASSERT_TRUE(controller.Ok());
+    StartEditor();
+    ASSERT_TRUE(TapUntilLearned(m_frame, controller, 35)) << "the port delivers";
+    ChooseMenu(m_frame, "MIDI monitor");
+    ChooseMenu(m_frame, "MIDI monitor");
+    MidiMonitorWindow* monitor = m_frame->MonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    int windows = 0;
+    for (wxWindow* child : m_frame->GetChildren())
+        windows += dynamic_cast<MidiMonitorWindow*>(child) != nullptr;
+    EXPECT_EQ(windows, 1) << "one monitor at a time";
+
+    controller.Send({0xC0, 5});
+    controller.Gesture({0x90, 36, 100}, {0x80, 36, 0});
+    ASSERT_TRUE(WaitFor([&] { return monitor->Model().Count() >= 3; }));
+    const MidiMonitor& model = monitor->Model();
+    ASSERT_EQ(model.Count(), 3u);
+    EXPECT_EQ(model.CellText(0, MidiMonitor::TYPE), "Program change");
+    EXPECT_EQ(model.CellText(1, MidiMonitor::TYPE), "Note on");
+    EXPECT_EQ(model.CellText(2, MidiMonitor::TYPE), "Note off");
+    EXPECT_EQ(model.CellText(2, MidiMonitor::OUTCOME), "learned BUTTON 0/36 press/release");
+    EXPECT_EQ(monitor->m_list->GetItemCount(), 3);
+    EXPECT_EQ(monitor->m_list->GetItemText(2, MidiMonitor::OUTCOME), "learned BUTTON 0/36 press/release");
+    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(2), "learned BUTTON 0/36 press/release");
+
+    controller.Gesture({0x90, 36, 100}, {0x80, 36, 0});
+    ASSERT_TRUE(WaitFor([&] { return model.Count() >= 5; }));
+    EXPECT_EQ(model.CellText(4, MidiMonitor::OUTCOME), "selected existing entry");
+
+    monitor->m_pauseButton->SetValue(true);
+    wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, monitor->m_pauseButton->GetId());
+    toggle.SetEventObject(monitor->m_pauseButton);
+    toggle.SetInt(1);
+    monitor->m_pauseButton->GetEventHandler()->ProcessEvent(toggle);
+    EXPECT_TRUE(TapUntilLearned(m_frame, controller, 37));
+    Pump(200ms);
+    EXPECT_EQ(model.Count(), 5u) << "paused";
+
+    wxCommandEvent clear(wxEVT_BUTTON, monitor->m_clearButton->GetId());
+    clear.SetEventObject(monitor->m_clearButton);
+    monitor->m_clearButton->GetEventHandler()->ProcessEvent(clear);
+    EXPECT_EQ(model.Count(), 0u);
+    EXPECT_EQ(monitor->m_list->GetItemCount(), 0);
+
+    // Closed, it is gone and keeps nothing.
+    monitor->Close(true);
+    EXPECT_TRUE(WaitFor([&] { return m_frame->MonitorWindow() == nullptr; }));
+}
+
+// Ports follow the hardware without "Refresh Midi": a controller plugged in
+// later is opened; a user's pick is kept when another appears; the picked
+// port shown as gone while away and reopened when back.
+TEST_F(MidiLearning, PortsFollowTheHardware)
+{
+    StartEditor();
+    EXPECT_EQ(ChoiceEntries(m_frame), std::vector<wxString>{"No midi"});
+
+    const std::string name = UniqueClientName("hotplug");
+    m_controllers.push_back(std::make_unique<Controller>(name));
+    Controller* controller = m_controllers.back().get();
+    ASSERT_TRUE(controller->Ok());
+    ASSERT_TRUE(WaitFor([&] { return OpenName(m_frame) == controller->PortName(); }, 10s));
+    EXPECT_TRUE(TapUntilLearned(m_frame, *controller, 40));
+
+    // The user picks it; a new port does not take its place.
+    PickPort(m_frame, IndexOfPort(*controller));
+    Controller& later = AddController();
+    ASSERT_TRUE(WaitFor([&] { return IndexOfPort(later) != wxNOT_FOUND; }, 10s));
+    Pump(1500ms);
+    EXPECT_EQ(OpenName(m_frame), controller->PortName());
+    EXPECT_EQ(m_frame->m_portChoice->GetStringSelection(), controller->PortName());
+
+    // Unplugged: shown as gone; plugged in again: reopened and learned from,
+    // with one line in the monitor.
+    ChooseMenu(m_frame, "MIDI monitor");
+    ASSERT_NE(m_frame->MonitorWindow(), nullptr);
+    m_controllers.erase(m_controllers.begin());
+    ASSERT_TRUE(WaitFor(
+        [&] { return m_frame->m_portChoice->GetStringSelection() == wxString::FromUTF8(name + ":out (gone)"); }, 10s));
+    m_controllers.push_back(std::make_unique<Controller>(name));
+    controller = m_controllers.back().get();
+    ASSERT_TRUE(controller->Ok());
+    ASSERT_TRUE(WaitFor([&] { return OpenName(m_frame) == controller->PortName(); }, 10s));
+    EXPECT_EQ(m_frame->m_portChoice->GetStringSelection(), controller->PortName());
+    EXPECT_TRUE(TapUntilLearned(m_frame, *controller, 41));
+    const MidiMonitor& model = m_frame->MonitorWindow()->Model();
+    std::vector<wxString> notes;
+    for (size_t i = 0; i < model.Count(); ++i)
+        if (model.Row(i).outcome == MonitorOutcome::Note)
+            notes.push_back(model.CellText(i, MidiMonitor::OUTCOME));
+    EXPECT_EQ(notes,
+              (std::vector<wxString>{PortGoneText(controller->PortName()), PortBackText(controller->PortName())}));
+}
+
+// A stand-in pass-through port present from the start: the controller that
+// appears later is opened in its place, as the start rule would have.
+TEST_F(MidiLearning, ControllerAppearingLaterReplacesTheStandIn)
+{
+    Controller& standIn = AddController();
+    ASSERT_TRUE(standIn.Ok());
+    StartEditor();
+    EXPECT_EQ(OpenName(m_frame), standIn.PortName());
+    Controller& controller = AddController();
+    ASSERT_TRUE(controller.Ok());
+    ASSERT_TRUE(WaitFor([&] { return OpenName(m_frame) == controller.PortName(); }, 10s));
+    EXPECT_TRUE(TapUntilLearned(m_frame, controller, 42));
+}
+
+// More than ten ports, a UTF-8 name, and a remembered port opened at start
+// although it is not at the default index.
+TEST_F(MidiLearning, EveryPortListedByNameAndTheRememberedOneOpened)
+{
+    for (int i = 0; i < 11; ++i)
+        ASSERT_TRUE(AddController().Ok());
+    m_controllers.push_back(std::make_unique<Controller>(UniqueClientName("Bühne-Pult")));
+    Controller& utf8 = *m_controllers.back();
+    ASSERT_TRUE(utf8.Ok()) << utf8.Errors();
+    ASSERT_TRUE(RememberedPort().Save(utf8.PortName()));
+    StartEditor();
+    RememberedPort().Save(wxString());
+
+    EXPECT_EQ(m_frame->m_portChoice->GetCount(), 12u);
+    EXPECT_NE(IndexOfPort(utf8), wxNOT_FOUND) << "shown as UTF-8";
+    EXPECT_EQ(m_frame->m_portChoice->GetStringSelection(), utf8.PortName());
+    EXPECT_EQ(m_frame->m_portChoice->GetToolTipText(), utf8.PortName());
+    EXPECT_EQ(OpenName(m_frame), utf8.PortName());
+    EXPECT_TRUE(TapUntilLearned(m_frame, utf8, 43));
+
+    // A user pick is written to the configuration.
+    PickPort(m_frame, IndexOfPort(*m_controllers[3]));
+    EXPECT_EQ(RememberedPort().Load(), m_controllers[3]->PortName());
+    RememberedPort().Save(wxString());
+}
+
+// A port before the picked one quits: the pick keeps its name and the editor
+// learns from that port, not from the one now at its old number.
+TEST_F(MidiLearning, APortVanishingBeforeThePickKeepsThePick)
+{
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(AddController().Ok());
+    StartEditor();
+    Controller& picked = *m_controllers[2];
+    Controller& next = *m_controllers[3];
+    PickPort(m_frame, IndexOfPort(picked));
+    m_controllers.erase(m_controllers.begin());
+    ASSERT_TRUE(WaitFor([&] { return m_frame->m_portChoice->GetCount() == 3u; }, 10s));
+    EXPECT_EQ(m_frame->m_portChoice->GetStringSelection(), picked.PortName());
+    EXPECT_EQ(OpenName(m_frame), picked.PortName());
+
+    // "Refresh Midi" keeps the pick too, and reopens it by name.
+    ChooseMenu(m_frame, "Refresh Midi");
+    EXPECT_EQ(m_frame->m_portChoice->GetStringSelection(), picked.PortName());
+    next.Gesture({0x90, 44, 100}, {0x80, 44, 0});
+    EXPECT_TRUE(TapUntilLearned(m_frame, picked, 45));
+    EXPECT_FALSE(HasEntry(m_frame, 0, 44, PressRelease));
+}
+
+// With the monitor open a flood leaves the editor answering, memory flat and
+// the monitor at its bound.
+TEST_F(MidiLearning, FloodWithTheMonitorOpen)
+{
+    Controller& controller = AddController();
+    ASSERT_TRUE(controller.Ok());
+    StartEditor();
+    ChooseMenu(m_frame, "MIDI monitor");
+    MidiMonitorWindow* monitor = m_frame->MonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    controller.Gesture({0x93, 48, 100}, {0x83, 48, 0});
+    ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 3, 48, PressRelease); }));
+    const long heapBefore = LiveHeapKiB();
+    const int ticksBefore = m_frame->timerTicks;
+
+    std::atomic<bool> sent{false};
+    std::thread flood(
+        [&]
+        {
+            for (int i = 0; i < 100000; ++i)
+            {
+                const unsigned char note = static_cast<unsigned char>(48 + (i / 2) % 8);
+                while (!controller.TrySend({static_cast<unsigned char>(i % 2 ? 0x83 : 0x93), note,
+                                            static_cast<unsigned char>(i % 2 ? 0 : 100)}))
+                    std::this_thread::sleep_for(200us);
+                if (i % 100 == 99)
+                    std::this_thread::sleep_for(1ms);
+            }
+            sent = true;
+        });
+    const bool finished = WaitFor([&] { return sent.load(); }, 120s);
+    flood.join();
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(WaitFor([&] { return m_frame->m_midiQueue.Size() == 0; }, 30s));
+    Pump(300ms);
+
+    EXPECT_EQ(monitor->Model().Count(), MidiMonitor::CAPACITY);
+    EXPECT_EQ(monitor->m_list->GetItemCount(), static_cast<int>(MidiMonitor::CAPACITY));
+    EXPECT_GT(m_frame->timerTicks - ticksBefore, 5) << "the timer kept ticking";
+    EXPECT_LT(LiveHeapKiB() - heapBefore, 2048) << "memory stays flat";
+    controller.Gesture({0x99, 100, 100}, {0x89, 100, 0});
+    EXPECT_TRUE(WaitFor([&] { return HasEntry(m_frame, 9, 100, PressRelease); }));
+    EXPECT_EQ(monitor->Model().CellText(MidiMonitor::CAPACITY - 1, MidiMonitor::OUTCOME),
+              "learned BUTTON 9/100 press/release");
 }

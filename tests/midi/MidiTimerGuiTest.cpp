@@ -62,16 +62,20 @@ TEST_F(MidiTimer, ATapFasterThanATickIsLearned)
     ASSERT_TRUE(WaitFor([&] { return Learned(0, 36, PressRelease); }));
     EXPECT_EQ(m_frame->CurrentMap().Count(), 1);
     EXPECT_EQ(m_frame->m_midiQueue.Size(), 0u);
-    EXPECT_EQ(m_frame->m_lastMessage, (DecodedMessage{8, 0, 36, 0}));
+    EXPECT_EQ(m_frame->m_intake.LastMessage(), (DecodedMessage{8, 0, 36, 0}));
 }
 
-TEST_F(MidiTimer, ShortMessagesAreNotQueued)
+// They reach the monitor, so they are queued; learning ignores them.
+TEST_F(MidiTimer, ShortMessagesLearnNothing)
 {
     Post({0xC0, 5});  // program change
     Post({0xD0, 64}); // channel pressure
     Post({0xF8});     // clock
     Post({0xFE});     // active sensing
-    EXPECT_EQ(m_frame->m_midiQueue.Size(), 0u);
+    EXPECT_EQ(m_frame->m_midiQueue.Size(), 4u);
+    ASSERT_TRUE(WaitFor([&] { return m_frame->m_midiQueue.Size() == 0u; }));
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
+    EXPECT_EQ(m_frame->m_intake.LastMessage(), DecodedMessage{});
     // And they do not split a gesture either.
     Post({0x90, 36, 127});
     Post({0xF8});
@@ -82,7 +86,7 @@ TEST_F(MidiTimer, ShortMessagesAreNotQueued)
 TEST_F(MidiTimer, NewDiscardsWhatWaitsAndForgetsTheLastMessage)
 {
     Post({0x90, 36, 100});
-    ASSERT_TRUE(WaitFor([&] { return m_frame->m_lastMessage.type == 9; }));
+    ASSERT_TRUE(WaitFor([&] { return m_frame->m_intake.LastMessage().type == 9; }));
     Post({0x90, 37, 100}); // waiting when the user chooses New
     m_frame->m_midiTimer.Stop();
     const int id = m_frame->m_mainMenu->FindItem("New");
@@ -90,13 +94,13 @@ TEST_F(MidiTimer, NewDiscardsWhatWaitsAndForgetsTheLastMessage)
     event.SetEventObject(m_frame->m_mainMenu);
     m_frame->m_mainMenu->ProcessEvent(event);
     EXPECT_EQ(m_frame->m_midiQueue.Size(), 0u);
-    EXPECT_EQ(m_frame->m_lastMessage, DecodedMessage{});
+    EXPECT_EQ(m_frame->m_intake.LastMessage(), DecodedMessage{});
     m_frame->m_midiTimer.Start(100);
 
     // The key released now pairs with nothing: both its earlier halves are gone.
     Post({0x80, 36, 0});
     Post({0x80, 37, 0});
-    ASSERT_TRUE(WaitFor([&] { return m_frame->m_lastMessage == DecodedMessage{8, 0, 37, 0}; }));
+    ASSERT_TRUE(WaitFor([&] { return m_frame->m_intake.LastMessage() == DecodedMessage{8, 0, 37, 0}; }));
     EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
 }
 
@@ -151,5 +155,5 @@ TEST_F(MidiTimer, SystemMessagesNeitherLearnNorBreakATap)
     ASSERT_TRUE(WaitFor([&] { return Learned(0, 36, PressRelease); }));
     ASSERT_TRUE(WaitFor([&] { return m_frame->m_midiQueue.Size() == 0u; }));
     EXPECT_EQ(m_frame->CurrentMap().Count(), 1) << "nothing learned from the system messages";
-    EXPECT_EQ(m_frame->m_lastMessage, (DecodedMessage{8, 0, 36, 0}));
+    EXPECT_EQ(m_frame->m_intake.LastMessage(), (DecodedMessage{8, 0, 36, 0}));
 }

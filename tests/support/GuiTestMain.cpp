@@ -2,6 +2,7 @@
 // command (a private Xvfb). Any toolkit assert becomes a test failure instead
 // of a dialog that would hang the run.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <stdlib.h>
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -39,6 +40,11 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot make a state folder for the tests\n");
         return 2;
     }
+    // The editor remembers the last port in the user's configuration; the
+    // tests' windows keep theirs in a folder of their own.
+    char configHome[] = "/tmp/keyloom-gui-config-XXXXXX";
+    if (mkdtemp(configHome))
+        setenv("XDG_CONFIG_HOME", configHome, 1);
     wxApp::SetInstance(new GuiTestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit())
     {

@@ -40,13 +40,19 @@ void Pump(std::chrono::milliseconds duration)
 
 void ChooseMenu(FramePeer* frame, const wxString& label)
 {
-    const int id = frame->m_mainMenu->FindItem(label);
+    wxMenu* menu = frame->m_mainMenu;
+    int id = menu->FindItem(label);
+    if (id == wxNOT_FOUND)
+    {
+        menu = frame->m_viewMenu;
+        id = menu->FindItem(label);
+    }
     if (id == wxNOT_FOUND)
     {
         ADD_FAILURE() << "no menu item " << label.utf8_string();
         return;
     }
-    frame->m_mainMenu->SendEvent(id);
+    menu->SendEvent(id);
 }
 
 FramePeer* MakeFrame()

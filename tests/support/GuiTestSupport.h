@@ -31,15 +31,18 @@ public:
     using MainFrame::m_portChoice;
     using MainFrame::m_setActionButton;
     using MainFrame::m_statusBar;
+    using MainFrame::m_viewMenu;
 
     using keyloomFrame::m_buttonActions;
     using keyloomFrame::m_faderActions;
-    using keyloomFrame::m_lastMessage;
     using keyloomFrame::m_editor;
+    using keyloomFrame::m_intake;
     using keyloomFrame::m_midiIn;
     using keyloomFrame::m_midiQueue;
     using keyloomFrame::m_overwriteConfirmed;
-    using keyloomFrame::m_ports;
+    using keyloomFrame::m_libraryNames;
+    using keyloomFrame::m_pollingEnabled;
+    using keyloomFrame::m_portChooser;
     using keyloomFrame::m_portsPending;
     using MainFrame::m_editMenu;
     using MainFrame::m_redoItem;
@@ -72,7 +75,7 @@ bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeou
 // Runs the event loop for about the given time.
 void Pump(std::chrono::milliseconds duration = std::chrono::milliseconds(50));
 
-// Sends the command of the "Main" menu item with this label, as the menu does;
+// Sends the command of the "Main" or "View" menu item with this label, as the menu does;
 // a label the menu does not have fails the test.
 void ChooseMenu(FramePeer* frame, const wxString& label);
 

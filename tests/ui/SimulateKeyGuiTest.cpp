@@ -161,6 +161,7 @@ TEST_F(SimulateKey, OutOfRangeValuesShowTheLearningBoxAndLearnNothing)
         EXPECT_EQ(seen[0].message, c.message);
         EXPECT_EQ(m_frame->CurrentMap().Count(), 1);
         EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), 1);
+        EXPECT_EQ(m_frame->m_statusBar->GetStatusText(2), "learned BUTTON 2/02 press/release") << "nothing to report";
     }
 }
 
@@ -206,9 +207,12 @@ TEST_F(SimulateKey, CancelChangesNothing)
 TEST_F(SimulateKey, TheSameValuesTwiceAddOneEntryAndThenSelectIt)
 {
     Simulate("3", "30");
+    // Reported in the status bar as a controller's gesture would be.
+    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(2), "learned BUTTON 3/30 press/release");
     Simulate("3", "31");
     ASSERT_EQ(m_frame->SelectedIndex(), 1);
     Simulate("3", "30");
+    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(2), "selected existing entry");
     EXPECT_EQ(m_frame->CurrentMap().Count(), 2);
     EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), 2);
     EXPECT_EQ(m_frame->SelectedIndex(), 0);
