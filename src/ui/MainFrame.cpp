@@ -158,7 +158,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     // The file path, "Unsaved changes", and notes: what the editor could not
     // do and what the last gesture did.
     m_statusBar = CreateStatusBar(3, wxSTB_SIZEGRIP, wxID_ANY);
-    const int statusWidths[] = {-3, -1, -3};
+    const int statusWidths[] = {-3, -2, -3};
     m_statusBar->SetStatusWidths(3, statusWidths);
 
     Centre(wxBOTH);
