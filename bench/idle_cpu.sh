@@ -14,7 +14,7 @@ trap 'rm -rf "$CONFIG"' EXIT
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 measure() {
-    env XDG_CONFIG_HOME="$CONFIG" "$@" "$BINARY" >/dev/null 2>&1 &
+    env XDG_CONFIG_HOME="$CONFIG" XDG_STATE_HOME="$CONFIG/state" "$@" "$BINARY" >/dev/null 2>&1 &
     local pid=$!
     sleep 5 # start-up is not idle
     xdotool search --sync --onlyvisible --pid "$pid" windowfocus >/dev/null 2>&1

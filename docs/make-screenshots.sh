@@ -40,6 +40,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 export JACK_DEFAULT_SERVER="keyloom-absent-$$" JACK_NO_START_SERVER=1
+export XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config" # never the user's own
 
 (cd "$work" && exec "$binary") >"$work/stdout" 2>"$work/stderr" &
 pid=$!

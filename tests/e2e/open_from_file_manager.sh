@@ -25,7 +25,7 @@ update-mime-database "$prefix/share/mime" || fail "update-mime-database"
 # then asks GIO, as GNOME's file manager does (its generic route knows file
 # types only from `file`, which has never heard of maps).
 export XDG_DATA_DIRS="$prefix/share:/usr/share"
-export XDG_DATA_HOME="$work/data-home" XDG_CONFIG_HOME="$work/config-home"
+export XDG_DATA_HOME="$work/data-home" XDG_CONFIG_HOME="$work/config-home" XDG_STATE_HOME="$work/state-home"
 export XDG_CURRENT_DESKTOP=GNOME PATH="$prefix/bin:$PATH"
 [ "$(xdg-mime query default application/x-bvmidi)" = org.keyloom.Keyloom.desktop ] \
     || fail "the launcher is not the default for application/x-bvmidi"
