@@ -60,3 +60,17 @@ endif()
 # keyboard, so it runs alone.
 add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_recovery COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/recovery.sh $<TARGET_FILE:keyloom>)
 set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_recovery PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 300 RUN_SERIAL TRUE)
+
+# Hot-plug on the real binary: a controller that appears after start, is
+# learned with no "Refresh Midi", goes away and comes back. The controller is
+# a small tool with one virtual JACK output port, living as long as its process.
+add_executable(keyloom_virtual_controller ${CMAKE_CURRENT_SOURCE_DIR}/e2e/virtual_controller.cpp)
+target_link_libraries(keyloom_virtual_controller PRIVATE PkgConfig::RTMIDI)
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_midi_hotplug
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/midi_hotplug.sh $<TARGET_FILE:keyloom>
+                 $<TARGET_FILE:keyloom_virtual_controller>)
+# It types into the window that has the keyboard, and it needs the run's JACK
+# server (JACK_DEFAULT_SERVER, exported by the test command, reaches it since
+# the environment below leaves it alone) with no other test's ports on it.
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_midi_hotplug PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 300
+                     RUN_SERIAL TRUE RESOURCE_LOCK keyloom_jack_server)

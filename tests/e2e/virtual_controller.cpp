@@ -1,0 +1,102 @@
+// A stand-in controller for the end-to-end scripts: one virtual JACK MIDI
+// output port that lives exactly as long as this process, so a script decides
+// when the port appears (start) and disappears (quit or end of input).
+//
+// Usage: keyloom_virtual_controller CLIENT_NAME   (port "CLIENT_NAME:out")
+// Commands on stdin, one a line:
+//   90 24 64      hex bytes of one MIDI message, sent at once
+//   sleep MS      waits MS milliseconds
+//   quit          closes the port and ends
+// Prints "ready" once the port exists and "ok" after each command, so the
+// script can wait for each step instead of guessing how long it takes.
+#include <RtMidi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+bool ParseBytes(const std::string& line, std::vector<unsigned char>& bytes)
+{
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word)
+    {
+        std::size_t used = 0;
+        unsigned long value = 0;
+        try
+        {
+            value = std::stoul(word, &used, 16);
+        }
+        catch (const std::exception&)
+        {
+            return false;
+        }
+        if (used != word.size() || value > 0xFF)
+            return false;
+        bytes.push_back(static_cast<unsigned char>(value));
+    }
+    return !bytes.empty();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: " << argv[0] << " CLIENT_NAME\n";
+        return 2;
+    }
+    std::unique_ptr<RtMidiOut> out;
+    try
+    {
+        out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, argv[1]);
+        out->openVirtualPort("out");
+    }
+    catch (const RtMidiError& error)
+    {
+        std::cerr << "no virtual port: " << error.getMessage() << '\n';
+        return 1;
+    }
+    std::cout << "ready" << std::endl;
+
+    std::string line;
+    while (std::getline(std::cin, line))
+    {
+        if (line.empty())
+            continue;
+        if (line == "quit")
+            break;
+        if (line.rfind("sleep ", 0) == 0)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(line.substr(6))));
+        }
+        else
+        {
+            std::vector<unsigned char> bytes;
+            if (!ParseBytes(line, bytes))
+            {
+                std::cerr << "not a command: " << line << '\n';
+                return 2;
+            }
+            try
+            {
+                out->sendMessage(&bytes);
+            }
+            catch (const RtMidiError& error)
+            {
+                std::cerr << "send failed: " << error.getMessage() << '\n';
+                return 1;
+            }
+        }
+        std::cout << "ok" << std::endl;
+    }
+    out->closePort();
+    return 0;
+}
