@@ -23,7 +23,7 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
     EXPECT_EQ(m_frame->GetMinSize(), wxSize(800, 350));
 
     wxMenuBar* bar = m_frame->GetMenuBar();
-    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    ASSERT_EQ(bar->GetMenuCount(), 3u);
     EXPECT_EQ(bar->GetMenuLabelText(0), "Main");
     EXPECT_EQ(bar->GetMenuLabelText(1), "Edit");
     EXPECT_EQ(bar->GetMenuLabelText(bar->GetMenuCount() - 1), "View");
