@@ -623,15 +623,19 @@ TEST(MidiPortErrors, PortThatCannotBeOpenedIsLoggedAndLeftClosed)
 {
     PrivateJackServer server;
     ASSERT_TRUE(server.Running()) << "cannot start jackd with the dummy driver";
-    FramePeer* frame = nullptr;
-    std::unique_ptr<Controller> controller;
+    // Once this server stops, the editor looks for a MIDI service to reconnect
+    // to; the run's own server must not be the one it finds, or picking the
+    // port would find no such port instead of failing to open it.
+    JackServerName useIt(server.Name());
+    struct NoAutostart
     {
-        JackServerName useIt(server.Name());
-        controller = std::make_unique<Controller>(UniqueClientName("doomed"));
-        ASSERT_TRUE(controller->Ok()) << controller->Errors();
-        frame = MakeFrame();
-        Activate(frame);
-    }
+        NoAutostart() { setenv("JACK_NO_START_SERVER", "1", 1); }
+        ~NoAutostart() { unsetenv("JACK_NO_START_SERVER"); }
+    } noAutostart;
+    std::unique_ptr<Controller> controller = std::make_unique<Controller>(UniqueClientName("doomed"));
+    ASSERT_TRUE(controller->Ok()) << controller->Errors();
+    FramePeer* frame = MakeFrame();
+    Activate(frame);
     TempDir dir;
     const wxString logFile = dir.File("keyloom.log");
     Logger::SetLogFile(logFile);
