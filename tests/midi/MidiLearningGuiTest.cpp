@@ -646,11 +646,16 @@ TEST(MidiPortErrors, PortThatCannotBeOpenedIsLoggedAndLeftClosed)
     Pump(300ms);
     PickPort(frame, 0);
 
+    // Either the open itself fails (the library's error is logged and no port
+    // is left open), or the once-a-second poll saw the port go first and the
+    // pick is refused as gone; both say why in one line.
     const std::string log = ReadFile(logFile);
-    const std::string expected =
-        " ERROR Cannot open MIDI port \"" + controller->PortName().ToStdString() + "\": MidiInJack::openPort: ";
-    EXPECT_NE(log.find(expected), std::string::npos) << log;
-    EXPECT_FALSE(frame->m_midiIn->isPortOpen());
+    const std::string prefix = "Cannot open MIDI port \"" + controller->PortName().ToStdString() + "\": ";
+    const bool openFailed = log.find(" ERROR " + prefix + "MidiInJack::openPort: ") != std::string::npos;
+    const bool refusedAsGone = log.find(prefix + "it is gone") != std::string::npos;
+    EXPECT_TRUE(openFailed || refusedAsGone) << log;
+    if (openFailed)
+        EXPECT_FALSE(frame->m_midiIn->isPortOpen());
     const int ticks = frame->timerTicks;
     Pump(300ms);
     EXPECT_GT(frame->timerTicks, ticks);
