@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "app/Logger.h"
 
 namespace
@@ -19,15 +20,12 @@ class LoggerFile : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/keyloom-logger-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        ASSERT_FALSE(m_scratch.Path().empty());
         m_path = m_dir + "/keyloom.log";
         m_logger.SetConsoleOutput(false);
         m_logger.SetFileOutput(true);
         m_logger.SetFileName(m_path);
     }
-    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
 
     std::string Contents(const std::string& path) const
     {
@@ -38,7 +36,8 @@ protected:
     }
     std::string Contents() const { return Contents(m_path); }
 
-    std::string m_dir;
+    ScratchFolder m_scratch;
+    const std::string& m_dir = m_scratch.Path();
     std::string m_path;
     Logger m_logger;
 };

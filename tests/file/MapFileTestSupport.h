@@ -1,5 +1,5 @@
 // Helpers shared by the map file tests: a string sink for the printer, the
-// entries of a map as comparable rows, and a temp folder of its own.
+// entries of a map as comparable rows, and a tmpfs of its own.
 #pragma once
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include <pugixml.hpp>
 #include <wx/string.h>
 
+#include "ScratchFolder.h"
 #include "file/MapDocument.h"
 #include "file/MapLoading.h"
 #include "map/MidiMap.h"
@@ -129,38 +130,6 @@ inline bool LoadMap(const std::string& path, MidiMap& map, int32_t* found = null
         *found = loaded.parsed ? loaded.inFile : 0;
     return loaded.parsed;
 }
-
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-    {
-        char pattern[] = "/tmp/keyloom-file-test-XXXXXX";
-        if (const char* made = mkdtemp(pattern))
-            m_path = made;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& item : std::filesystem::directory_iterator(m_path))
-            names.push_back(item.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::string m_path;
-};
 
 // A tmpfs of its own, so a test can fill it or make it read-only. Needs root;
 // the test command runs as root on CI.

@@ -17,36 +17,12 @@
 #include <unistd.h>
 
 #include "MapFileTestSupport.h"
+#include "ScopedEnv.h"
 #include "app/StateFolder.h"
 #include "file/RecoveryStore.h"
 
 namespace
 {
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
-
 MidiMap MapWith(int32_t entries)
 {
     MidiMap map;

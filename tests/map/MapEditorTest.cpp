@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "ScratchFolder.h"
 #include "map/ActionCatalogue.h"
 #include "map/MapEditor.h"
 
@@ -77,30 +78,12 @@ std::string FileText(const std::vector<Row>& rows)
            "</ENCODERS></MIDIMAP>";
 }
 
-class Scratch
+std::string WriteFile(const ScratchFolder& scratch, const std::string& name, const std::string& text)
 {
-public:
-    Scratch()
-    {
-        char pattern[] = "/tmp/keyloom-editor-test-XXXXXX";
-        if (const char* made = mkdtemp(pattern))
-            m_path = made;
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    std::string Write(const std::string& name, const std::string& text) const
-    {
-        const std::string path = m_path + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-private:
-    std::string m_path;
-};
+    const std::string path = scratch.File(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
 
 // Files the random sequences load: a small mixed map (a mode-3 button, a
 // fader with a playback number, an encoder), a full map, one that is not a
@@ -112,7 +95,7 @@ struct LoadFixture
     bool parses;
 };
 
-std::vector<LoadFixture> MakeFixtures(const Scratch& scratch)
+std::vector<LoadFixture> MakeFixtures(const ScratchFolder& scratch)
 {
     std::vector<Row> small = {{0, 1, NoteValue, BUTTON, "BUTTON_GO 1"},
                               {0, 2, ChangeMode, BUTTON, "BUTTON_DBO"},
@@ -122,9 +105,9 @@ std::vector<LoadFixture> MakeFixtures(const Scratch& scratch)
     for (int32_t channel = 2; channel < 6; ++channel)
         for (int32_t note = 0; note < 125; ++note)
             full.push_back({channel, note, PressRelease, BUTTON, "BUTTON_FLASH 1"});
-    std::vector<LoadFixture> fixtures = {{scratch.Write("small.bvmidi", FileText(small)), small, true},
-                                         {scratch.Write("full.bvmidi", FileText(full)), full, true},
-                                         {scratch.Write("broken.bvmidi", "<MIDIMAP><BUT"), {}, false}};
+    std::vector<LoadFixture> fixtures = {{WriteFile(scratch, "small.bvmidi", FileText(small)), small, true},
+                                         {WriteFile(scratch, "full.bvmidi", FileText(full)), full, true},
+                                         {WriteFile(scratch, "broken.bvmidi", "<MIDIMAP><BUT"), {}, false}};
     for (LoadFixture& f : fixtures)
         std::sort(f.rows.begin(), f.rows.end(), [](const Row& a, const Row& b) { return a.Key() < b.Key(); });
     return fixtures;
@@ -486,7 +469,7 @@ private:
 // exercised as often as undo and redo; the default one now and then.
 TEST(MapEditor, RandomSequencesMatchTheModel)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::vector<LoadFixture> fixtures = MakeFixtures(scratch);
     wxArrayString buttons, faders;
     FillActionCatalogue(buttons, faders);

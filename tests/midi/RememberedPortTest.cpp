@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "ScopedEnv.h"
+#include "ScratchFolder.h"
 #include "app/Logger.h"
 #include "midi/RememberedPort.h"
 
@@ -19,14 +21,7 @@ class RememberedPortTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/keyloom-config-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            m_oldXdg = old, m_hadXdg = true;
-        setenv("XDG_CONFIG_HOME", (m_dir + "/config").c_str(), 1);
-        if (const char* home = std::getenv("HOME"))
-            m_oldHome = home;
+        ASSERT_FALSE(m_dir.empty());
         Logger::DisableConsole();
         Logger::EnableFile();
         Logger::SetLogFile(m_dir + "/keyloom.log");
@@ -35,13 +30,7 @@ protected:
     {
         Logger::DisableFile();
         Logger::EnableConsole();
-        if (m_hadXdg)
-            setenv("XDG_CONFIG_HOME", m_oldXdg.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        setenv("HOME", m_oldHome.c_str(), 1);
         chmod((m_dir + "/config/keyloom").c_str(), 0600);
-        std::system(("rm -rf '" + m_dir + "'").c_str());
     }
 
     static std::string Contents(const std::string& path)
@@ -60,10 +49,11 @@ protected:
         return lines;
     }
 
-    std::string m_dir;
-    std::string m_oldXdg;
-    std::string m_oldHome;
-    bool m_hadXdg = false;
+    ScratchFolder m_scratch;
+    const std::string& m_dir = m_scratch.Path();
+    // The tests move both; each is put back after the test.
+    ScopedEnv m_configHome{"XDG_CONFIG_HOME", (m_dir + "/config").c_str()};
+    ScopedEnv m_home{"HOME", std::getenv("HOME")};
 };
 } // namespace
 

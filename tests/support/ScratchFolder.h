@@ -1,0 +1,47 @@
+// A fresh folder under /tmp for one test, removed with everything in it when
+// the test ends. The one scratch folder of every test layer: it uses nothing
+// but the standard library, so the core tests share it with the GUI tests.
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <stdlib.h>
+
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        char pattern[] = "/tmp/keyloom-test-XXXXXX";
+        if (const char* made = mkdtemp(pattern))
+            m_path = made;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    // The names in the folder, sorted: what a test expects a command to have left there.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& item : std::filesystem::directory_iterator(m_path, error))
+            names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string m_path;
+};
