@@ -7,12 +7,8 @@
 
 namespace
 {
-class MainWindow : public testing::Test
+class MainWindow : public FrameTest
 {
-protected:
-    void SetUp() override { m_frame = MakeFrame(); }
-    void TearDown() override { DestroyFrame(m_frame); }
-    FramePeer* m_frame = nullptr;
 };
 } // namespace
 
@@ -79,11 +75,10 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
     EXPECT_EQ(m_frame->m_statusBar->GetStatusText(1), "");
     EXPECT_EQ(m_frame->m_statusBar->GetStatusText(2), "");
     EXPECT_EQ(m_frame->SelectedIndex(), -1);
-    EXPECT_TRUE(m_frame->m_overwriteConfirmed);
     EXPECT_EQ(m_frame->FilePath(), "");
     EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
-    EXPECT_EQ(m_frame->m_buttonActions.size(), 353u);
-    EXPECT_EQ(m_frame->m_faderActions.size(), 31u);
+    EXPECT_EQ(m_frame->GetButtonActions().size(), 353u);
+    EXPECT_EQ(m_frame->GetFaderActions().size(), 31u);
     ASSERT_EQ(m_frame->GetIcons().GetIconCount(), 1u);
     EXPECT_TRUE(m_frame->GetIcons().GetIconByIndex(0).IsOk());
     EXPECT_EQ(m_frame->GetIcons().GetIconByIndex(0).GetWidth(), 64);
@@ -140,7 +135,7 @@ TEST_F(MainWindow, ExitClosesWithoutAQuestion)
         wxTheApp->ProcessIdle();
         return !wxPendingDelete.Member(window);
     }));
-    m_frame = nullptr;
+    FrameGone(m_frame);
 }
 
 TEST_F(MainWindow, CloseBoxClosesWithoutAQuestion)
@@ -153,5 +148,5 @@ TEST_F(MainWindow, CloseBoxClosesWithoutAQuestion)
         wxTheApp->ProcessIdle();
         return !wxPendingDelete.Member(window);
     }));
-    m_frame = nullptr;
+    FrameGone(m_frame);
 }

@@ -9,7 +9,6 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
-#include "DialogTestSupport.h"
 #include "GuiTestSupport.h"
 #include "MapFileTestSupport.h"
 
@@ -20,135 +19,34 @@ const char* LOAD_ERROR_TEXT = "The file is not a valid bvmidi file, or there are
 const char* WRITE_ERROR_CAPTION = "Error writing the file";
 const char* WRITE_ERROR_TEXT = "The filename is not a valid one, or there are some problems accessing the hard disk.";
 
-// What a file dialog was opened with, for the checks after the command.
-struct FileDialogSeen
+// The box that ends a failed load or save: information only, OK to close.
+ExpectMessageBox InfoBox(const wxString& caption, const wxString& text)
 {
-    int shown = 0;
-    wxString message;
-    wxString wildcard;
-    wxString directory;
-    wxString filename;
-    long style = 0;
-};
+    return ExpectMessageBox(caption, text).Style(wxOK | wxICON_INFORMATION, wxYES_NO | wxCANCEL);
+}
 
-// Answers a file dialog as a user would: picks the path and confirms, or cancels.
-class ExpectFileDialog : public wxExpectModalBase<wxFileDialog, ExpectFileDialog>
+// The question before a file the chooser never showed is replaced, answered.
+ExpectMessageBox ReplaceQuestion(const std::string& path, int answer)
 {
-public:
-    ExpectFileDialog(const wxString& path, int answer = wxID_OK, FileDialogSeen* seen = nullptr)
-        : m_path(path), m_answer(answer), m_seen(seen)
-    {
-    }
+    return ExpectMessageBox()
+        .Caption("Save file as ...")
+        .TextContains(wxString::FromUTF8(path))
+        .Style(wxYES_NO, wxCANCEL)
+        .Answer(answer)
+        .Describe("the question whether to replace " + wxString::FromUTF8(path));
+}
 
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        if (m_seen)
-        {
-            ++m_seen->shown;
-            m_seen->message = dialog->GetMessage();
-            m_seen->wildcard = dialog->GetWildcard();
-            m_seen->directory = dialog->GetDirectory();
-            m_seen->filename = dialog->GetFilename();
-            m_seen->style = dialog->GetWindowStyle();
-        }
-        if (m_answer == wxID_OK)
-            dialog->SetPath(m_path);
-        return m_answer;
-    }
-
-private:
-    wxString m_path;
-    int m_answer;
-    FileDialogSeen* m_seen;
-};
-
-// The information box with exactly this caption and text, confirmed with OK.
-class ExpectInfoBox : public wxExpectModalBase<wxMessageDialog, ExpectInfoBox>
-{
-public:
-    ExpectInfoBox(const wxString& caption, const wxString& text) : m_caption(caption), m_text(text) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        EXPECT_EQ(dialog->GetCaption(), m_caption);
-        EXPECT_EQ(dialog->GetMessage(), m_text);
-        const long style = dialog->GetMessageDialogStyle();
-        EXPECT_TRUE((style & wxOK) && (style & wxICON_INFORMATION)) << std::hex << style;
-        EXPECT_FALSE(style & (wxYES_NO | wxCANCEL)) << std::hex << style;
-        return wxID_OK;
-    }
-    wxString GetDefaultDescription() const override { return "message box \"" + m_caption + "\""; }
-
-private:
-    wxString m_caption;
-    wxString m_text;
-};
-
-// The question before a file the chooser never showed is replaced; answers it.
-class ExpectReplaceQuestion : public wxExpectModalBase<wxMessageDialog, ExpectReplaceQuestion>
-{
-public:
-    ExpectReplaceQuestion(const std::string& path, int answer) : m_path(wxString::FromUTF8(path)), m_answer(answer) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        EXPECT_EQ(dialog->GetCaption(), "Save file as ...");
-        EXPECT_NE(dialog->GetMessage().Find(m_path), wxNOT_FOUND) << dialog->GetMessage();
-        const long style = dialog->GetMessageDialogStyle();
-        EXPECT_TRUE(style & wxYES_NO) << std::hex << style;
-        EXPECT_FALSE(style & wxCANCEL) << std::hex << style;
-        return m_answer == wxYES ? wxID_YES : wxID_NO;
-    }
-    wxString GetDefaultDescription() const override { return "the question whether to replace " + m_path; }
-
-private:
-    wxString m_path;
-    int m_answer;
-};
-
-// Any message box, confirmed with OK; what it showed goes to the caller.
-class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox>
-{
-public:
-    ExpectMessageBox(wxString* caption, wxString* text, long* style) : m_caption(caption), m_text(text), m_style(style)
-    {
-    }
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        *m_caption = dialog->GetCaption();
-        *m_text = dialog->GetMessage();
-        *m_style = dialog->GetMessageDialogStyle();
-        return wxID_OK;
-    }
-
-private:
-    wxString* m_caption;
-    wxString* m_text;
-    long* m_style;
-};
-
-class MapFileCommands : public testing::Test
+class MapFileCommands : public FrameTest
 {
 protected:
     void SetUp() override
     {
-        m_startDir = wxGetCwd();
         // The dialogs start in the working directory and move it when confirmed.
         wxSetWorkingDirectory(wxString::FromUTF8(m_folder.Path()));
-        m_frame = MakeFrame();
-    }
-    void TearDown() override
-    {
-        DestroyFrame(m_frame);
-        wxSetWorkingDirectory(m_startDir);
+        FrameTest::SetUp();
     }
 
-    void Command(const char* label) { ChooseMenu(m_frame, label); }
+    void Command(const char* label) { ChooseMenu(label); }
     void SaveAsThroughDialog(const std::string& path)
     {
         wxTEST_DIALOG(Command("Save as"), ExpectFileDialog(wxString::FromUTF8(path)));
@@ -168,9 +66,6 @@ protected:
     int ListRows() const { return m_frame->m_mapGrid->GetNumberRows(); }
 
     ScratchFolder m_folder;
-    UnexpectedDialogGuard m_guard;
-    wxString m_startDir;
-    FramePeer* m_frame = nullptr;
 };
 
 const std::vector<Row> SMALL_MAP = {
@@ -236,7 +131,9 @@ TEST_F(MapFileCommands, SaveAsWritesTheMapUnderTheExtendedName)
         EXPECT_EQ(FilePath(), written);
         // The status shows the file that "Save" writes to, never the name without the extension.
         EXPECT_EQ(Status(), wxString::FromUTF8(written));
-        EXPECT_TRUE(m_frame->m_overwriteConfirmed);
+        // The name was confirmed in the chooser: saving again asks nothing (the guard fails the test on a box).
+        Command("Save");
+        EXPECT_EQ(ReadBytes(written), expected);
     }
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"done.bvmidi", "name.BVMIDI.bvmidi", "show1.bvmidi"}));
 }
@@ -280,13 +177,13 @@ TEST_F(MapFileCommands, FileUnderTheExtendedNameIsReplacedOnlyAfterAYes)
         const char* name;
         const char* target;
         std::function<void()> confirm;                          // what the user did before the save
-        std::function<void(const ExpectReplaceQuestion&)> save; // the save, meeting the question
+        std::function<void(const ExpectMessageBox&)> save;      // the save, meeting the question
     };
     const std::string example = ReadBytes(Fixture("five-entries.bvmidi"));
     const std::string old = "an older save";
     const Route routes[] = {
         {"Save as \"rig\"", "rig.bvmidi", [] {},
-         [this](const ExpectReplaceQuestion& question)
+         [this](const ExpectMessageBox& question)
          { wxTEST_DIALOG(Command("Save as"), ExpectFileDialog(wxString::FromUTF8(m_folder.File("rig"))), question); }},
         {"Save after loading rig.xml", "rig.xml.bvmidi",
          [&]
@@ -294,7 +191,7 @@ TEST_F(MapFileCommands, FileUnderTheExtendedNameIsReplacedOnlyAfterAYes)
              WriteBytes(m_folder.File("rig.xml"), example);
              LoadThroughDialog(m_folder.File("rig.xml"));
          },
-         [this](const ExpectReplaceQuestion& question) { wxTEST_DIALOG(Command("Save"), question); }},
+         [this](const ExpectMessageBox& question) { wxTEST_DIALOG(Command("Save"), question); }},
     };
     for (const Route& route : routes)
     {
@@ -306,12 +203,12 @@ TEST_F(MapFileCommands, FileUnderTheExtendedNameIsReplacedOnlyAfterAYes)
         const std::string pathBefore = FilePath();
         WriteBytes(target, old);
 
-        route.save(ExpectReplaceQuestion(target, wxNO));
+        route.save(ReplaceQuestion(target, wxID_NO));
         EXPECT_EQ(ReadBytes(target), old);
         EXPECT_EQ(FilePath(), pathBefore);
         EXPECT_EQ(Status(), wxString::FromUTF8(pathBefore));
 
-        route.save(ExpectReplaceQuestion(target, wxYES));
+        route.save(ReplaceQuestion(target, wxID_YES));
         EXPECT_EQ(ReadBytes(target), PrintMap(m_frame->CurrentMap()));
         EXPECT_EQ(FilePath(), target);
         EXPECT_EQ(Status(), wxString::FromUTF8(target));
@@ -330,7 +227,7 @@ TEST_F(MapFileCommands, FailedSaveAsKeepsThePathOfTheLastGoodSave)
     SetMap(SMALL_MAP);
     const std::string tooLong = m_folder.File(std::string(250, 'n')); // too long once ".bvmidi" is added
     wxTEST_DIALOG(Command("Save as"), ExpectFileDialog(wxString::FromUTF8(tooLong)),
-                  ExpectInfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT));
+                  InfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT));
     EXPECT_EQ(FilePath(), "");
     EXPECT_EQ(Status(), "");
     FileDialogSeen seen;
@@ -340,7 +237,7 @@ TEST_F(MapFileCommands, FailedSaveAsKeepsThePathOfTheLastGoodSave)
     const std::string good = m_folder.File("good.bvmidi");
     SaveAsThroughDialog(good);
     wxTEST_DIALOG(Command("Save as"), ExpectFileDialog(wxString::FromUTF8(tooLong)),
-                  ExpectInfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT));
+                  InfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT));
     EXPECT_EQ(FilePath(), good);
     EXPECT_EQ(Status(), wxString::FromUTF8(good));
 
@@ -361,19 +258,16 @@ TEST_F(MapFileCommands, FileWithMoreEntriesThanTheMapHoldsIsLoadedInPartWithOneB
     WriteBytes(path, xml);
 
     wxTEST_DIALOG(Command("Load"), ExpectFileDialog(wxString::FromUTF8(path)),
-                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the box about the entries left out"));
+                  ExpectMessageBox().Describe("the box about the entries left out"));
     EXPECT_EQ(m_frame->CurrentMap().Count(), 500);
     EXPECT_EQ(ListRows(), 500);
     EXPECT_EQ(FilePath(), path);
 
     // The box's text, with both counts and what saving will do.
-    wxString caption, text;
-    long style = 0;
-    wxTEST_DIALOG(m_frame->OpenMapFile(wxString::FromUTF8(path)), ExpectMessageBox(&caption, &text, &style));
-    EXPECT_EQ(caption, "Loading the file");
-    EXPECT_EQ(text, "The file holds 600 entries, but a map has room for 500.\n"
-                    "The first 500 were loaded; saving will write only those.");
-    EXPECT_TRUE(style & wxOK) << std::hex << style;
+    wxTEST_DIALOG(m_frame->OpenMapFile(wxString::FromUTF8(path)),
+                  ExpectMessageBox("Loading the file", "The file holds 600 entries, but a map has room for 500.\n"
+                                                       "The first 500 were loaded; saving will write only those.")
+                      .Style(wxOK));
     // A file that fits says nothing: the guard fails the test on any box.
     m_frame->OpenMapFile(wxString::FromUTF8(Fixture("five-entries.bvmidi")));
     EXPECT_EQ(m_frame->CurrentMap().Count(), 5);
@@ -393,8 +287,7 @@ TEST_F(MapFileCommands, SavingTwiceReplacesTheFile)
     EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"show.bvmidi"});
 
     // Each save leaves one line naming its route and why.
-    const std::string log = ReadBytes(
-        wxString::Format("%s/keyloom-gui-test-%d.log", wxFileName::GetTempDir(), int(getpid())).utf8_string());
+    const std::string log = ReadBytes(TestLogFile().utf8_string());
     const std::string path = m_folder.File("show.bvmidi");
     EXPECT_NE(log.find("INFO  " + path + ": saved by rename: new file\n"), std::string::npos) << log;
     EXPECT_NE(log.find("INFO  " + path + ": saved by rename: one link, owned by this user, group kept\n"),
@@ -432,7 +325,7 @@ TEST_F(MapFileCommands, FileThatDoesNotParseLeavesMapPathAndList)
     {
         const std::string path = Fixture(std::string("reader/") + file);
         wxTEST_DIALOG(Command("Load"), ExpectFileDialog(wxString::FromUTF8(path)),
-                      ExpectInfoBox(LOAD_ERROR_CAPTION, LOAD_ERROR_TEXT));
+                      InfoBox(LOAD_ERROR_CAPTION, LOAD_ERROR_TEXT));
         EXPECT_EQ(Rows(m_frame->CurrentMap()), before) << file;
         EXPECT_EQ(ListRows(), 5) << file;
         EXPECT_EQ(FilePath(), good) << file;
@@ -469,7 +362,7 @@ TEST_F(MapFileCommands, WriteErrorsShowOneBoxAndKeepTheOldFile)
     for (const std::string& target : targets)
     {
         m_frame->SetFilePath(wxString::FromUTF8(target));
-        wxTEST_DIALOG(Command("Save"), ExpectInfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT));
+        wxTEST_DIALOG(Command("Save"), InfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT));
         EXPECT_EQ(FilePath(), target);
         EXPECT_EQ(Status(), wxString::FromUTF8(target));
         EXPECT_EQ(Rows(m_frame->CurrentMap()), map);
@@ -483,13 +376,13 @@ TEST_F(MapFileCommands, WriteErrorsShowOneBoxAndKeepTheOldFile)
     const std::string target = m_folder.File("disk/show.bvmidi");
     WriteBytes(target, old);
     m_frame->SetFilePath(wxString::FromUTF8(target));
-    wxTEST_DIALOG(Command("Save"), ExpectInfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT).Describe("full disk"));
+    wxTEST_DIALOG(Command("Save"), InfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT).Describe("full disk"));
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.File("disk")), {}), 1);
 
     ASSERT_TRUE(disk.MakeReadOnly());
     SetMap(SMALL_MAP); // would fit, but the folder takes no new file
-    wxTEST_DIALOG(Command("Save"), ExpectInfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT).Describe("read-only"));
+    wxTEST_DIALOG(Command("Save"), InfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT).Describe("read-only"));
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(FilePath(), target);
 }

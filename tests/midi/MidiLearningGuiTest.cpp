@@ -184,30 +184,6 @@ private:
     bool m_running = false;
 };
 
-// Points the JACK clients created while it lives at another server.
-class JackServerName
-{
-public:
-    explicit JackServerName(const std::string& name)
-    {
-        const char* saved = std::getenv("JACK_DEFAULT_SERVER");
-        m_hadOne = saved != nullptr;
-        m_saved = saved ? saved : "";
-        setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
-    }
-    ~JackServerName()
-    {
-        if (m_hadOne)
-            setenv("JACK_DEFAULT_SERVER", m_saved.c_str(), 1);
-        else
-            unsetenv("JACK_DEFAULT_SERVER");
-    }
-
-private:
-    bool m_hadOne = false;
-    std::string m_saved;
-};
-
 // Bytes the program holds on the heap now (under AddressSanitizer its own
 // count, since its quarantine keeps freed memory resident on purpose).
 long LiveHeapKiB()
@@ -245,17 +221,17 @@ std::string ReadFile(const wxString& path)
     return text.str();
 }
 
-class MidiLearning : public testing::Test
+class MidiLearning : public FrameTest
 {
 protected:
+    MidiLearning() : FrameTest(false) {}
+
     void SetUp() override
     {
         const char* server = std::getenv("JACK_DEFAULT_SERVER");
         ASSERT_TRUE(server && *server) << "JACK_DEFAULT_SERVER is not set: these tests need a running JACK server "
                                           "with the dummy driver (the test command starts one)";
     }
-
-    void TearDown() override { DestroyFrame(m_frame); }
 
     // Adds a controller; fails the test clearly when no JACK server answers.
     Controller& AddController()
@@ -270,8 +246,7 @@ protected:
     // The window as a user meets it: shown, then activated once.
     void StartEditor()
     {
-        m_frame = MakeFrame();
-        Activate(m_frame);
+        Activate(OpenFrame());
     }
 
     int IndexOfPort(const Controller& controller)
@@ -279,9 +254,18 @@ protected:
         return m_frame->m_portChoice->FindString(controller.PortName(), true);
     }
 
-    FramePeer* m_frame = nullptr;
     std::vector<std::unique_ptr<Controller>> m_controllers;
 };
+
+// The tests that choose their own MIDI service before the window opens.
+class FrameOpenedByTheTest : public FrameTest
+{
+protected:
+    FrameOpenedByTheTest() : FrameTest(false) {}
+};
+using MidiWithoutService = FrameOpenedByTheTest;
+using MidiPortErrors = FrameOpenedByTheTest;
+using MidiServiceRestart = FrameOpenedByTheTest;
 } // namespace
 
 TEST_F(MidiLearning, OnePortIsListedAndOpened)
@@ -290,12 +274,10 @@ TEST_F(MidiLearning, OnePortIsListedAndOpened)
     ASSERT_TRUE(controller.Ok());
     StartEditor();
 
-    EXPECT_FALSE(m_frame->m_portsPending);
     EXPECT_EQ(ChoiceEntries(m_frame), std::vector<wxString>{controller.PortName()});
     EXPECT_TRUE(m_frame->m_portChoice->IsEnabled());
     EXPECT_EQ(m_frame->m_portChoice->GetSelection(), 0);
-    ASSERT_NE(m_frame->m_midiIn, nullptr);
-    EXPECT_TRUE(m_frame->m_midiIn->isPortOpen());
+    EXPECT_TRUE(m_frame->PortOpen());
 
     // Open for real: a tap arrives and is learned.
     controller.Gesture({0x90, 36, 100}, {0x80, 36, 0});
@@ -312,7 +294,7 @@ TEST_F(MidiLearning, LearnsEveryKindOfGesture)
     Controller& controller = AddController();
     ASSERT_TRUE(controller.Ok());
     StartEditor();
-    ASSERT_TRUE(m_frame->m_midiIn && m_frame->m_midiIn->isPortOpen());
+    ASSERT_TRUE(m_frame->PortOpen());
 
     struct Case
     {
@@ -398,7 +380,7 @@ TEST_F(MidiLearning, APortOpenedWhileTheControllerSendsLearnsFromItsFirstMessage
     stopAt = std::min(TAPS, sentWhenOpen + 40);
     sender.join();
     const int last = stopAt.load() - 1;
-    ASSERT_TRUE(m_frame->m_midiIn->isPortOpen());
+    ASSERT_TRUE(m_frame->PortOpen());
     ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, key(last).first, key(last).second, PressRelease); }, 10s))
         << "the last tap was not learned";
 
@@ -419,7 +401,7 @@ TEST_F(MidiLearning, UnprocessablePairIsLoggedAndLearnsNothing)
     Controller& controller = AddController();
     ASSERT_TRUE(controller.Ok());
     StartEditor();
-    TempDir dir;
+    ScratchFolder dir;
     const wxString logFile = dir.File("keyloom.log");
     Logger::SetLogFile(logFile);
     const std::string expected = "ERROR NOT PROCESSABLE MIDI MESSAGE 10-0-40-0";
@@ -464,7 +446,7 @@ TEST_F(MidiLearning, TwoPortsOpenTheSecondAndPickingReopens)
     EXPECT_FALSE(HasEntry(m_frame, 0, 50, PressRelease)) << "only the selected port is open";
 
     PickPort(m_frame, 0);
-    EXPECT_TRUE(m_frame->m_midiIn->isPortOpen());
+    EXPECT_TRUE(m_frame->PortOpen());
     selected.Gesture({0x90, 52, 100}, {0x80, 52, 0});
     other.Gesture({0x90, 53, 100}, {0x80, 53, 0});
     ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 53, PressRelease); }));
@@ -477,19 +459,19 @@ TEST_F(MidiLearning, RefreshAfterThePortDisappearedShowsNoMidi)
     ASSERT_TRUE(m_controllers.back()->Ok());
     StartEditor();
     ASSERT_EQ(m_frame->m_portChoice->GetCount(), 1u);
-    ASSERT_TRUE(m_frame->m_midiIn->isPortOpen());
+    ASSERT_TRUE(m_frame->PortOpen());
     // What "Refresh Midi" alone does: a poll would have closed the port already.
-    m_frame->m_pollingEnabled = false;
+    m_frame->StopPortPolling();
 
     m_controllers.clear(); // the controller is unplugged
     Pump(100ms);
-    ChooseMenu(m_frame, "Refresh Midi");
+    ChooseMenu("Refresh Midi");
 
     EXPECT_EQ(ChoiceEntries(m_frame), std::vector<wxString>{"No midi"});
     EXPECT_FALSE(m_frame->m_portChoice->IsEnabled());
     EXPECT_EQ(m_frame->m_portChoice->GetSelection(), 0);
     // Nothing else could be picked, so the refresh leaves the old port alone.
-    EXPECT_TRUE(m_frame->m_midiIn->isPortOpen());
+    EXPECT_TRUE(m_frame->PortOpen());
 }
 
 TEST_F(MidiLearning, ControllerVanishingWhileOpenCrashesNothing)
@@ -503,13 +485,13 @@ TEST_F(MidiLearning, ControllerVanishingWhileOpenCrashesNothing)
     Pump(300ms);
     EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
 
-    ChooseMenu(m_frame, "Refresh Midi");
+    ChooseMenu("Refresh Midi");
     EXPECT_EQ(ChoiceEntries(m_frame), std::vector<wxString>{"No midi"});
 
     // Plugged in again under another name: the next refresh lists and opens it.
     Controller& again = AddController();
     ASSERT_TRUE(again.Ok());
-    ChooseMenu(m_frame, "Refresh Midi");
+    ChooseMenu("Refresh Midi");
     EXPECT_EQ(ChoiceEntries(m_frame), std::vector<wxString>{again.PortName()});
     EXPECT_TRUE(m_frame->m_portChoice->IsEnabled());
     again.Gesture({0x90, 61, 100}, {0x80, 61, 0});
@@ -521,7 +503,7 @@ TEST_F(MidiLearning, FloodKeepsTheEditorResponsive)
     Controller& controller = AddController();
     ASSERT_TRUE(controller.Ok());
     StartEditor();
-    ASSERT_TRUE(m_frame->m_midiIn->isPortOpen());
+    ASSERT_TRUE(m_frame->PortOpen());
 
     // Warm up the paths the flood takes, so their first allocations are not
     // counted as growth.
@@ -554,13 +536,13 @@ TEST_F(MidiLearning, FloodKeepsTheEditorResponsive)
     const bool finished = WaitFor(
         [&]
         {
-            peakWaiting = std::max(peakWaiting, m_frame->m_midiQueue.Size());
+            peakWaiting = std::max(peakWaiting, m_frame->WaitingMessages());
             return sent.load();
         },
         120s);
     flood.join();
     ASSERT_TRUE(finished);
-    ASSERT_TRUE(WaitFor([&] { return m_frame->m_midiQueue.Size() == 0; }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return m_frame->WaitingMessages() == 0; }, 30s));
     Pump(300ms);
 
     EXPECT_GE(peakWaiting, MidiQueue::CAPACITY / 2) << "the flood reached the editor";
@@ -581,66 +563,52 @@ TEST_F(MidiLearning, FloodKeepsTheEditorResponsive)
 }
 
 // Without any MIDI service the editor still works; only the choice says so.
-TEST(MidiWithoutService, ChoiceShowsNoMidiDisabled)
+TEST_F(MidiWithoutService, ChoiceShowsNoMidiDisabled)
 {
-    const char* saved = std::getenv("JACK_DEFAULT_SERVER");
-    const std::string savedServer = saved ? saved : "";
-    const std::string absent = "keyloom-absent-" + std::to_string(getpid());
-    setenv("JACK_DEFAULT_SERVER", absent.c_str(), 1);
-    setenv("JACK_NO_START_SERVER", "1", 1);
+    SetEnv("JACK_DEFAULT_SERVER", ("keyloom-absent-" + std::to_string(getpid())).c_str());
+    SetEnv("JACK_NO_START_SERVER", "1");
 
-    FramePeer* frame = MakeFrame();
+    FramePeer* frame = OpenFrame();
     Activate(frame);
     EXPECT_EQ(ChoiceEntries(frame), std::vector<wxString>{"No midi"});
     EXPECT_FALSE(frame->m_portChoice->IsEnabled());
     EXPECT_EQ(frame->m_portChoice->GetSelection(), 0);
-    EXPECT_FALSE(frame->m_midiIn && frame->m_midiIn->isPortOpen());
-    ChooseMenu(frame, "Refresh Midi");
+    EXPECT_FALSE(frame->PortOpen());
+    ChooseMenu("Refresh Midi");
     EXPECT_EQ(ChoiceEntries(frame), std::vector<wxString>{"No midi"});
 
     // With no MIDI object at all every MIDI path still copes.
     frame->CloseMidiInput();
-    ASSERT_EQ(frame->m_midiIn, nullptr);
-    ChooseMenu(frame, "Refresh Midi");
+    ASSERT_FALSE(frame->HasMidiInput());
+    ChooseMenu("Refresh Midi");
     EXPECT_EQ(ChoiceEntries(frame), std::vector<wxString>{"No midi"});
     PickPort(frame, 0);
     frame->PostMidiMessage({0x90, 36, 100});
     frame->PostMidiMessage({0x80, 36, 0});
     EXPECT_TRUE(WaitFor([&] { return HasEntry(frame, 0, 36, PressRelease); }));
-    DestroyFrame(frame);
-
-    if (saved)
-        setenv("JACK_DEFAULT_SERVER", savedServer.c_str(), 1);
-    else
-        unsetenv("JACK_DEFAULT_SERVER");
-    unsetenv("JACK_NO_START_SERVER");
 }
 
 // The MIDI service goes away under an open port (the server stops, as when a
 // device is unplugged mid-session); picking the port again cannot open it.
 // The library's error is logged, no port is left open, the editor runs on.
-TEST(MidiPortErrors, PortThatCannotBeOpenedIsLoggedAndLeftClosed)
+TEST_F(MidiPortErrors, PortThatCannotBeOpenedIsLoggedAndLeftClosed)
 {
     PrivateJackServer server;
     ASSERT_TRUE(server.Running()) << "cannot start jackd with the dummy driver";
     // Once this server stops, the editor looks for a MIDI service to reconnect
     // to; the run's own server must not be the one it finds, or picking the
     // port would find no such port instead of failing to open it.
-    JackServerName useIt(server.Name());
-    struct NoAutostart
-    {
-        NoAutostart() { setenv("JACK_NO_START_SERVER", "1", 1); }
-        ~NoAutostart() { unsetenv("JACK_NO_START_SERVER"); }
-    } noAutostart;
+    SetEnv("JACK_DEFAULT_SERVER", server.Name().c_str());
+    SetEnv("JACK_NO_START_SERVER", "1");
     std::unique_ptr<Controller> controller = std::make_unique<Controller>(UniqueClientName("doomed"));
     ASSERT_TRUE(controller->Ok()) << controller->Errors();
-    FramePeer* frame = MakeFrame();
+    FramePeer* frame = OpenFrame();
     Activate(frame);
-    TempDir dir;
+    ScratchFolder dir;
     const wxString logFile = dir.File("keyloom.log");
     Logger::SetLogFile(logFile);
     ASSERT_EQ(ChoiceEntries(frame), std::vector<wxString>{controller->PortName()});
-    ASSERT_TRUE(frame->m_midiIn->isPortOpen());
+    ASSERT_TRUE(frame->PortOpen());
 
     server.Stop();
     Pump(300ms);
@@ -655,11 +623,14 @@ TEST(MidiPortErrors, PortThatCannotBeOpenedIsLoggedAndLeftClosed)
     const bool refusedAsGone = log.find(prefix + "it is gone") != std::string::npos;
     EXPECT_TRUE(openFailed || refusedAsGone) << log;
     if (openFailed)
-        EXPECT_FALSE(frame->m_midiIn->isPortOpen());
+    {
+        EXPECT_FALSE(frame->PortOpen());
+    }
     const int ticks = frame->timerTicks;
     Pump(300ms);
     EXPECT_GT(frame->timerTicks, ticks);
-    DestroyFrame(frame);
+    // Before the server the test owns goes.
+    CloseFrame(frame);
     // Its server is gone: the library crashes closing the port of a dead
     // JACK client, so the controller is left as it is.
     (void)controller.release();
@@ -667,18 +638,18 @@ TEST(MidiPortErrors, PortThatCannotBeOpenedIsLoggedAndLeftClosed)
 
 // The test's own JACK server restarts under the editor; the controller comes
 // back on the new server and is learned from without restarting the editor.
-TEST(MidiServiceRestart, ControllerIsLearnedAgainAfterTheServerRestarts)
+TEST_F(MidiServiceRestart, ControllerIsLearnedAgainAfterTheServerRestarts)
 {
     auto server = std::make_unique<PrivateJackServer>();
     ASSERT_TRUE(server->Running()) << "cannot start jackd with the dummy driver";
-    JackServerName useIt(server->Name());
+    SetEnv("JACK_DEFAULT_SERVER", server->Name().c_str());
     const std::string client = UniqueClientName("restart");
     auto controller = std::make_unique<Controller>(client);
     ASSERT_TRUE(controller->Ok()) << controller->Errors();
-    FramePeer* frame = MakeFrame();
+    FramePeer* frame = OpenFrame();
     Activate(frame);
     ASSERT_EQ(ChoiceEntries(frame), std::vector<wxString>{controller->PortName()});
-    ASSERT_TRUE(frame->m_midiIn->isPortOpen());
+    ASSERT_TRUE(frame->PortOpen());
 
     controller.reset();
     server.reset();
@@ -693,13 +664,14 @@ TEST(MidiServiceRestart, ControllerIsLearnedAgainAfterTheServerRestarts)
         [&]
         {
             return ChoiceEntries(frame) == std::vector<wxString>{controller->PortName()} &&
-                   frame->m_portChooser.OpenName() == controller->PortName();
+                   frame->OpenPortName() == controller->PortName();
         },
         15s))
         << "entries: " << (ChoiceEntries(frame).empty() ? "" : ChoiceEntries(frame)[0].utf8_string());
     controller->Gesture({0x90, 70, 100}, {0x80, 70, 0});
     EXPECT_TRUE(WaitFor([&] { return HasEntry(frame, 0, 70, PressRelease); }, 10s));
-    DestroyFrame(frame);
+    // Before the server the test owns goes.
+    CloseFrame(frame);
     controller.reset();
 }
 
@@ -707,7 +679,7 @@ namespace
 {
 wxString OpenName(FramePeer* frame)
 {
-    return frame->m_portChooser.OpenName();
+    return frame->OpenPortName();
 }
 
 // A tap on channel 0, repeated until it is learned: JACK connects a freshly
@@ -733,8 +705,8 @@ TEST_F(MidiLearning, MonitorShowsRowsInOrderAndPauseKeepsLearning)
     ASSERT_TRUE(controller.Ok());
     StartEditor();
     ASSERT_TRUE(TapUntilLearned(m_frame, controller, 35)) << "the port delivers";
-    ChooseMenu(m_frame, "MIDI monitor");
-    ChooseMenu(m_frame, "MIDI monitor");
+    ChooseMenu("MIDI monitor");
+    ChooseMenu("MIDI monitor");
     MidiMonitorWindow* monitor = m_frame->MonitorWindow();
     ASSERT_NE(monitor, nullptr);
     int windows = 0;
@@ -804,7 +776,7 @@ TEST_F(MidiLearning, PortsFollowTheHardware)
 
     // Unplugged: shown as gone; plugged in again: reopened and learned from,
     // with one line in the monitor.
-    ChooseMenu(m_frame, "MIDI monitor");
+    ChooseMenu("MIDI monitor");
     ASSERT_NE(m_frame->MonitorWindow(), nullptr);
     m_controllers.erase(m_controllers.begin());
     ASSERT_TRUE(WaitFor(
@@ -880,7 +852,7 @@ TEST_F(MidiLearning, APortVanishingBeforeThePickKeepsThePick)
     EXPECT_EQ(OpenName(m_frame), picked.PortName());
 
     // "Refresh Midi" keeps the pick too, and reopens it by name.
-    ChooseMenu(m_frame, "Refresh Midi");
+    ChooseMenu("Refresh Midi");
     EXPECT_EQ(m_frame->m_portChoice->GetStringSelection(), picked.PortName());
     next.Gesture({0x90, 44, 100}, {0x80, 44, 0});
     EXPECT_TRUE(TapUntilLearned(m_frame, picked, 45));
@@ -894,7 +866,7 @@ TEST_F(MidiLearning, FloodWithTheMonitorOpen)
     Controller& controller = AddController();
     ASSERT_TRUE(controller.Ok());
     StartEditor();
-    ChooseMenu(m_frame, "MIDI monitor");
+    ChooseMenu("MIDI monitor");
     MidiMonitorWindow* monitor = m_frame->MonitorWindow();
     ASSERT_NE(monitor, nullptr);
     controller.Gesture({0x93, 48, 100}, {0x83, 48, 0});
@@ -920,7 +892,7 @@ TEST_F(MidiLearning, FloodWithTheMonitorOpen)
     const bool finished = WaitFor([&] { return sent.load(); }, 120s);
     flood.join();
     ASSERT_TRUE(finished);
-    ASSERT_TRUE(WaitFor([&] { return m_frame->m_midiQueue.Size() == 0; }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return m_frame->WaitingMessages() == 0; }, 30s));
     Pump(300ms);
 
     EXPECT_EQ(monitor->Model().Count(), MidiMonitor::CAPACITY);

@@ -17,52 +17,27 @@ namespace
 {
 using namespace std::chrono_literals;
 
-class MidiTimer : public testing::Test
+class MidiTimer : public FrameTest
 {
 protected:
-    void SetUp() override { m_frame = MakeFrame(); }
-    void TearDown() override { DestroyFrame(m_frame); }
-
     void Post(std::vector<unsigned char> bytes) { m_frame->PostMidiMessage(bytes); }
     bool Learned(int32_t channel, int32_t note, int32_t mode)
     {
         return m_frame->CurrentMap().FindEntry(channel, note, mode) >= 0;
     }
-
-    FramePeer* m_frame = nullptr;
 };
 
-// Stands in for the user reading the box: while it is "open" the given
-// action runs with the event loop going, as it would inside ShowModal().
-class WhileBoxIsOpen : public wxExpectModal<wxMessageDialog>
-{
-public:
-    explicit WhileBoxIsOpen(std::function<void(wxMessageDialog*)> action)
-        : wxExpectModal<wxMessageDialog>(wxID_OK), m_action(std::move(action))
-    {
-    }
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        m_action(dialog);
-        return wxID_OK;
-    }
-
-private:
-    std::function<void(wxMessageDialog*)> m_action;
-};
 } // namespace
 
 TEST_F(MidiTimer, ATapFasterThanATickIsLearned)
 {
     Post({0x90, 36, 100});
     Post({0x80, 36, 0});
-    EXPECT_EQ(m_frame->m_midiQueue.Size(), 2u);
+    EXPECT_EQ(m_frame->WaitingMessages(), 2u);
     ASSERT_TRUE(WaitFor([&] { return Learned(0, 36, PressRelease); }));
     EXPECT_EQ(m_frame->CurrentMap().Count(), 1);
-    EXPECT_EQ(m_frame->m_midiQueue.Size(), 0u);
-    EXPECT_EQ(m_frame->m_intake.LastMessage(), (DecodedMessage{8, 0, 36, 0}));
+    EXPECT_EQ(m_frame->WaitingMessages(), 0u);
+    EXPECT_EQ(m_frame->LastMidiMessage(), (DecodedMessage{8, 0, 36, 0}));
 }
 
 // They reach the monitor, so they are queued; learning ignores them.
@@ -72,10 +47,10 @@ TEST_F(MidiTimer, ShortMessagesLearnNothing)
     Post({0xD0, 64}); // channel pressure
     Post({0xF8});     // clock
     Post({0xFE});     // active sensing
-    EXPECT_EQ(m_frame->m_midiQueue.Size(), 4u);
-    ASSERT_TRUE(WaitFor([&] { return m_frame->m_midiQueue.Size() == 0u; }));
+    EXPECT_EQ(m_frame->WaitingMessages(), 4u);
+    ASSERT_TRUE(WaitFor([&] { return m_frame->WaitingMessages() == 0u; }));
     EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
-    EXPECT_EQ(m_frame->m_intake.LastMessage(), DecodedMessage{});
+    EXPECT_EQ(m_frame->LastMidiMessage(), DecodedMessage{});
     // And they do not split a gesture either.
     Post({0x90, 36, 127});
     Post({0xF8});
@@ -86,21 +61,21 @@ TEST_F(MidiTimer, ShortMessagesLearnNothing)
 TEST_F(MidiTimer, NewDiscardsWhatWaitsAndForgetsTheLastMessage)
 {
     Post({0x90, 36, 100});
-    ASSERT_TRUE(WaitFor([&] { return m_frame->m_intake.LastMessage().type == 9; }));
+    ASSERT_TRUE(WaitFor([&] { return m_frame->LastMidiMessage().type == 9; }));
     Post({0x90, 37, 100}); // waiting when the user chooses New
     m_frame->m_midiTimer.Stop();
     const int id = m_frame->m_mainMenu->FindItem("New");
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(m_frame->m_mainMenu);
     m_frame->m_mainMenu->ProcessEvent(event);
-    EXPECT_EQ(m_frame->m_midiQueue.Size(), 0u);
-    EXPECT_EQ(m_frame->m_intake.LastMessage(), DecodedMessage{});
+    EXPECT_EQ(m_frame->WaitingMessages(), 0u);
+    EXPECT_EQ(m_frame->LastMidiMessage(), DecodedMessage{});
     m_frame->m_midiTimer.Start(100);
 
     // The key released now pairs with nothing: both its earlier halves are gone.
     Post({0x80, 36, 0});
     Post({0x80, 37, 0});
-    ASSERT_TRUE(WaitFor([&] { return m_frame->m_intake.LastMessage() == DecodedMessage{8, 0, 37, 0}; }));
+    ASSERT_TRUE(WaitFor([&] { return m_frame->LastMidiMessage() == DecodedMessage{8, 0, 37, 0}; }));
     EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
 }
 
@@ -111,10 +86,9 @@ TEST_F(MidiTimer, TicksUnderABoxOpenedByLearningDoNothing)
 {
     size_t waitingInsideBox = 0;
     int32_t entriesInsideBox = -1;
-    WhileBoxIsOpen box(
-        [&](wxMessageDialog* dialog)
+    const ExpectMessageBox box = ExpectMessageBox().Text("Error midi note must be between 0-127 ").While(
+        [&](wxMessageDialog*)
         {
-            EXPECT_EQ(dialog->GetMessage(), "Error midi note must be between 0-127 ");
             Post({0x90, 60, 100});
             Post({0x80, 60, 0});
             for (int i = 0; i < 3; ++i)
@@ -122,7 +96,7 @@ TEST_F(MidiTimer, TicksUnderABoxOpenedByLearningDoNothing)
                 wxTimerEvent tick(m_frame->m_midiTimer);
                 m_frame->GetEventHandler()->ProcessEvent(tick);
             }
-            waitingInsideBox = m_frame->m_midiQueue.Size();
+            waitingInsideBox = m_frame->WaitingMessages();
             entriesInsideBox = m_frame->CurrentMap().Count();
         });
     wxTEST_DIALOG(
@@ -153,7 +127,7 @@ TEST_F(MidiTimer, SystemMessagesNeitherLearnNorBreakATap)
     Post({0x80, 36, 0});
     Post({0xF2, 0x24, 0x7F});
     ASSERT_TRUE(WaitFor([&] { return Learned(0, 36, PressRelease); }));
-    ASSERT_TRUE(WaitFor([&] { return m_frame->m_midiQueue.Size() == 0u; }));
+    ASSERT_TRUE(WaitFor([&] { return m_frame->WaitingMessages() == 0u; }));
     EXPECT_EQ(m_frame->CurrentMap().Count(), 1) << "nothing learned from the system messages";
-    EXPECT_EQ(m_frame->m_intake.LastMessage(), (DecodedMessage{8, 0, 36, 0}));
+    EXPECT_EQ(m_frame->LastMidiMessage(), (DecodedMessage{8, 0, 36, 0}));
 }

@@ -2,16 +2,44 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
+#include <RtMidi.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/filefn.h>
 #include <wx/menu.h>
-#include <wx/dir.h>
 #include <wx/utils.h>
 
 #include "app/Logger.h"
+
+int32_t FramePeer::SelectedIndex() const
+{
+    const wxArrayInt rows = m_mapGrid->GetSelectedRows();
+    if (rows.empty())
+        return -1;
+    return rows.size() == 1 ? rows[0] : -2;
+}
+
+void FramePeer::AdoptMap(const MidiMap& map)
+{
+    m_editor.Adopt(map, m_editor.FilePath());
+}
+
+void FramePeer::SetMap(const MidiMap& map)
+{
+    AdoptMap(map);
+    RefreshList();
+    ShowEditState();
+}
+
+bool FramePeer::PortOpen() const
+{
+    return m_midiIn && m_midiIn->isPortOpen();
+}
 
 bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout)
 {
@@ -40,53 +68,101 @@ void Pump(std::chrono::milliseconds duration)
 
 void ChooseMenu(FramePeer* frame, const wxString& label)
 {
-    wxMenu* menu = frame->m_mainMenu;
-    int id = menu->FindItem(label);
-    if (id == wxNOT_FOUND)
+    for (wxMenu* menu : {frame->m_mainMenu, frame->m_editMenu, frame->m_viewMenu})
     {
-        menu = frame->m_viewMenu;
-        id = menu->FindItem(label);
+        const int id = menu->FindItem(label);
+        if (id != wxNOT_FOUND)
+        {
+            menu->SendEvent(id);
+            return;
+        }
     }
-    if (id == wxNOT_FOUND)
-    {
-        ADD_FAILURE() << "no menu item " << label.utf8_string();
-        return;
-    }
-    menu->SendEvent(id);
+    ADD_FAILURE() << "no menu item " << label.utf8_string();
 }
 
-FramePeer* MakeFrame()
+wxString TestLogFile()
+{
+    // One log per test process: the plain and sanitizer builds run side by side.
+    return wxString::Format("%s/keyloom-gui-test-%d.log", wxFileName::GetTempDir(), int(getpid()));
+}
+
+// The standard library rather than wxGetCwd: a folder removed under the
+// process must not raise the toolkit's error box.
+FrameTest::FrameTest(bool openAtSetUp) : m_openAtSetUp(openAtSetUp)
+{
+    std::error_code error;
+    m_startFolder = std::filesystem::current_path(error).string();
+}
+
+void FrameTest::SetUp()
+{
+    if (m_openAtSetUp)
+        OpenFrame();
+}
+
+void FrameTest::TearDown()
+{
+    while (!m_frames.empty())
+    {
+        FramePeer* frame = m_frames.back();
+        CloseFrame(frame);
+    }
+    m_frame = nullptr;
+    // The file dialogs move the working folder, often into a scratch folder
+    // that is gone by now.
+    std::error_code error;
+    if (!m_startFolder.empty())
+        std::filesystem::current_path(m_startFolder, error);
+    while (!m_env.empty())
+        m_env.pop_back();
+}
+
+FramePeer* FrameTest::OpenFrame()
 {
     auto* frame = new FramePeer(nullptr);
-    // One log per test process: the plain and sanitizer builds run side by side.
-    Logger::SetLogFile(wxString::Format("%s/keyloom-gui-test-%d.log", wxFileName::GetTempDir(), int(getpid())));
+    Logger::SetLogFile(TestLogFile());
     frame->Show(true);
     Pump(std::chrono::milliseconds(20));
+    m_frames.push_back(frame);
+    if (!m_frame)
+        m_frame = frame;
     return frame;
 }
 
-void DestroyFrame(FramePeer*& frame)
+void FrameTest::CloseFrame(FramePeer*& frame)
 {
-    if (!frame)
-        return;
-    wxWindow* window = frame;
-    frame->Destroy();
+    // `frame` may be m_frame itself, which is cleared below.
+    FramePeer* const closing = frame;
     frame = nullptr;
+    if (!closing)
+        return;
+    m_frames.erase(std::remove(m_frames.begin(), m_frames.end(), closing), m_frames.end());
+    if (m_frame == closing)
+        m_frame = nullptr;
+    wxWindow* window = closing;
+    closing->Destroy();
     WaitFor([window] {
         wxTheApp->ProcessIdle();
         return !wxPendingDelete.Member(window);
     });
 }
 
-TempDir::TempDir()
+void FrameTest::FrameGone(FramePeer*& frame)
 {
-    char pattern[] = "/tmp/keyloom-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    m_path = made ? wxString(made) : wxString();
+    m_frames.erase(std::remove(m_frames.begin(), m_frames.end(), frame), m_frames.end());
+    if (m_frame == frame)
+        m_frame = nullptr;
+    frame = nullptr;
 }
 
-TempDir::~TempDir()
+void FrameTest::SetEnv(const std::string& name, const char* value)
 {
-    if (!m_path.empty())
-        wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+    m_env.push_back(std::make_unique<ScopedEnv>(name, value));
+}
+
+void FrameTest::Press(wxButton* button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->HandleWindowEvent(event);
 }

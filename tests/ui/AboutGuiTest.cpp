@@ -105,9 +105,14 @@ TEST_F(About, ShowsNameVersionDescriptionAndIconTheSameEachTime)
 
 // Without the testing hooks: the box is really shown, the command waits in
 // its modal loop (the window's timer still ticking) until "OK" is clicked.
-TEST(AboutOnScreen, WaitsUntilTheUserClosesIt)
+class AboutOnScreen : public FrameTest
 {
-    FramePeer* frame = MakeFrame();
+};
+
+TEST_F(AboutOnScreen, WaitsUntilTheUserClosesIt)
+{
+    LetDialogsRun();
+    FramePeer* frame = m_frame;
     bool closed = false;
     bool commandReturned = false;
     int ticksWhileOpen = -1;
@@ -140,7 +145,7 @@ TEST(AboutOnScreen, WaitsUntilTheUserClosesIt)
                 closed = true;
             }
         });
-    ChooseMenu(frame, "About");
+    ChooseMenu("About");
     commandReturned = true;
 
     EXPECT_TRUE(closed);
@@ -149,6 +154,5 @@ TEST(AboutOnScreen, WaitsUntilTheUserClosesIt)
     Pump(std::chrono::milliseconds(50));
     for (wxWindow* w : wxTopLevelWindows)
         EXPECT_EQ(dynamic_cast<wxGenericAboutDialog*>(w), nullptr);
-    DestroyFrame(frame);
 }
 } // namespace

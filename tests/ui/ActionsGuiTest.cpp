@@ -93,9 +93,9 @@ TEST_F(SetAction, EachKindGetsItsOwnListInCatalogueOrder)
     EXPECT_FALSE(m_frame->m_setActionButton->IsEnabled());
     ChooseVia(ChooseAction(-1, wxID_OK, &encoder));
 
-    EXPECT_EQ(button.items, Items(m_frame->m_buttonActions));
+    EXPECT_EQ(button.items, Items(m_frame->GetButtonActions()));
     EXPECT_EQ(button.items.size(), 353u);
-    EXPECT_EQ(fader.items, Items(m_frame->m_faderActions));
+    EXPECT_EQ(fader.items, Items(m_frame->GetFaderActions()));
     EXPECT_EQ(fader.items.size(), 31u);
     EXPECT_TRUE(encoder.items.empty());
     EXPECT_EQ(encoder.selected, wxNOT_FOUND);
@@ -147,7 +147,7 @@ TEST_F(SetAction, TheChosenActionShowsInTheListAndTheEditorAtOnce)
     m_frame->SelectEntry(1);
     const int widthBefore = m_frame->m_mapGrid->GetColSize(2);
 
-    ChooseVia(ChooseAction(IndexOf(m_frame->m_buttonActions, "BUTTON_EXECUTOR_LINE_01")));
+    ChooseVia(ChooseAction(IndexOf(m_frame->GetButtonActions(), "BUTTON_EXECUTOR_LINE_01")));
 
     EXPECT_EQ(m_frame->CurrentMap()[1].action, "BUTTON_EXECUTOR_LINE_01");
     EXPECT_EQ(Cell(1, 2), "BUTTON_EXECUTOR_LINE_01");
@@ -170,7 +170,7 @@ TEST_F(SetAction, AFadersPlaybackNumberFollowsTheChosenName)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.action);
-        ChooseVia(ChooseAction(IndexOf(m_frame->m_faderActions, c.action)));
+        ChooseVia(ChooseAction(IndexOf(m_frame->GetFaderActions(), c.action)));
         EXPECT_EQ(m_frame->CurrentMap()[0].action, c.action);
         EXPECT_EQ(m_frame->CurrentMap()[0].playbackNumber, c.playback);
         EXPECT_EQ(Cell(0, 2), c.action);
@@ -210,7 +210,7 @@ TEST_F(SetAction, AnEntryLearnedWhileTheDialogIsOpenDoesNotTakeTheChoice)
     m_frame->LearnEntry(0, 60, 0);
     m_frame->SelectEntry(0);
 
-    const int pick = IndexOf(m_frame->m_buttonActions, "BUTTON_GO 3");
+    const int pick = IndexOf(m_frame->GetButtonActions(), "BUTTON_GO 3");
     ASSERT_GT(pick, 30); // beyond the fader list: a wrong list would not even have it
     ChooseVia(ChooseAction(pick, wxID_OK, nullptr, [this] { m_frame->LearnEntry(0, 10, 4); }));
 
@@ -265,8 +265,8 @@ TEST_F(SetAction, CursorAndColumnWidthsAfterLearnDeleteAndSetActionAreAsARefresh
         EXPECT_EQ(widths(), before) << step;
         EXPECT_EQ(m_frame->SelectedIndex(), selected) << step;
     };
-    const int longName = IndexOf(m_frame->m_buttonActions, "BUTTON_EXECUTOR_LINE_16");
-    const int shortName = IndexOf(m_frame->m_buttonActions, "BUTTON_DBO");
+    const int longName = IndexOf(m_frame->GetButtonActions(), "BUTTON_EXECUTOR_LINE_16");
+    const int shortName = IndexOf(m_frame->GetButtonActions(), "BUTTON_DBO");
     ASSERT_GE(longName, 0);
     ASSERT_GE(shortName, 0);
 

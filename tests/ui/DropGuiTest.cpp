@@ -19,15 +19,12 @@ namespace
 const wxString FIVE_ENTRIES = wxString(KEYLOOM_FIXTURES_DIR) + "/file/five-entries.bvmidi";
 const wxString FADERS = wxString(KEYLOOM_FIXTURES_DIR) + "/file/reader/faders.xml";
 
-class DropOnFrame : public testing::Test
+class DropOnFrame : public FrameTest
 {
 protected:
-    void SetUp() override { frame = MakeFrame(); }
-    void TearDown() override { DestroyFrame(frame); }
-
     bool Drop(const wxArrayString& files)
     {
-        auto* target = dynamic_cast<wxFileDropTarget*>(frame->GetDropTarget());
+        auto* target = dynamic_cast<wxFileDropTarget*>(m_frame->GetDropTarget());
         if (!target)
         {
             ADD_FAILURE() << "the main window takes no file drops";
@@ -35,8 +32,6 @@ protected:
         }
         return target->OnDropFiles(20, 20, files);
     }
-
-    FramePeer* frame = nullptr;
 };
 
 // A window the files are dragged from, as from a file manager. Pressing the
@@ -130,24 +125,24 @@ TEST_F(DropOnFrame, RealDragOfOneAndOfTwoFilesLoadsTheFirst)
 {
     wxArrayString one;
     one.Add(FIVE_ENTRIES);
-    ASSERT_TRUE(DragOnto(frame, one));
-    ASSERT_TRUE(WaitFor([&] { return frame->FilePath() == FIVE_ENTRIES; })) << frame->FilePath();
-    EXPECT_EQ(frame->CurrentMap().Count(), 5);
+    ASSERT_TRUE(DragOnto(m_frame, one));
+    ASSERT_TRUE(WaitFor([&] { return m_frame->FilePath() == FIVE_ENTRIES; })) << m_frame->FilePath();
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 5);
 
     wxArrayString two;
     two.Add(FADERS);
     two.Add(FIVE_ENTRIES);
-    ASSERT_TRUE(DragOnto(frame, two));
-    ASSERT_TRUE(WaitFor([&] { return frame->FilePath() == FADERS; })) << frame->FilePath();
+    ASSERT_TRUE(DragOnto(m_frame, two));
+    ASSERT_TRUE(WaitFor([&] { return m_frame->FilePath() == FADERS; })) << m_frame->FilePath();
     Pump(std::chrono::milliseconds(200));
-    EXPECT_EQ(frame->FilePath(), FADERS);
-    EXPECT_EQ(frame->m_statusBar->GetStatusText(0), FADERS);
-    EXPECT_EQ(frame->CurrentMap().Count(), 4);
+    EXPECT_EQ(m_frame->FilePath(), FADERS);
+    EXPECT_EQ(m_frame->m_statusBar->GetStatusText(0), FADERS);
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 4);
 }
 
 TEST_F(DropOnFrame, FileThatDoesNotLoadShowsTheLoadErrorBox)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const wxString broken = dir.File("broken.bvmidi");
     ASSERT_TRUE(wxFile(broken, wxFile::write).Write(wxString("<MIDIMAP><BUTTONS>")));
     wxArrayString files;
@@ -157,7 +152,7 @@ TEST_F(DropOnFrame, FileThatDoesNotLoadShowsTheLoadErrorBox)
     wxTEST_DIALOG(WaitFor([&] { return !seen.empty(); }), ExpectMessageBox(seen));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].caption, "Error loading the file");
-    EXPECT_EQ(frame->FilePath(), wxString());
-    EXPECT_EQ(frame->CurrentMap().Count(), 0);
+    EXPECT_EQ(m_frame->FilePath(), wxString());
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
 }
 } // namespace

@@ -24,40 +24,6 @@
 
 namespace
 {
-class AnswerFileDialog : public wxExpectModalBase<wxFileDialog, AnswerFileDialog>
-{
-public:
-    explicit AnswerFileDialog(const wxString& path) : m_path(path) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        dialog->SetPath(m_path);
-        return wxID_OK;
-    }
-
-private:
-    wxString m_path;
-};
-
-// Answers the recovery question and remembers its text.
-class AnswerQuestion : public wxExpectModalBase<wxMessageDialog, AnswerQuestion>
-{
-public:
-    AnswerQuestion(int answer, wxString& text) : m_answer(answer), m_text(&text) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        *m_text = dialog->GetMessage();
-        return m_answer;
-    }
-
-private:
-    int m_answer;
-    wxString* m_text;
-};
-
 // Runs `drive` on the first modal dialog of type T once it is up, from a
 // timer that keeps ticking inside its modal loop: the dialog runs for real,
 // with no hook in between.
@@ -90,19 +56,6 @@ private:
 class Editing : public EditorWindowTest
 {
 protected:
-    // The file dialogs move the working folder into the test's temp folder,
-    // which goes with the test.
-    void SetUp() override
-    {
-        m_cwd = wxGetCwd();
-        EditorWindowTest::SetUp();
-    }
-    void TearDown() override
-    {
-        EditorWindowTest::TearDown();
-        wxSetWorkingDirectory(m_cwd);
-    }
-    wxString m_cwd;
     void Focus()
     {
         m_frame->Raise();
@@ -156,13 +109,13 @@ TEST_F(Editing, UndoBringsBackTheMapAndTheSelectionBeforeADelete)
 
 TEST_F(Editing, TheUnsavedFieldAcrossSaveChangeUndoAndLoad)
 {
-    TempDir folder;
+    ScratchFolder folder;
     const wxString path = folder.File("rig.bvmidi");
     EXPECT_EQ(Unsaved(), "");
 
     m_frame->LearnEntry(0, 60, 0);
     EXPECT_EQ(Unsaved(), "Unsaved changes");
-    wxTEST_DIALOG(ChooseMenu("Save as"), AnswerFileDialog(path));
+    wxTEST_DIALOG(ChooseMenu("Save as"), ExpectFileDialog(path));
     EXPECT_EQ(Unsaved(), "");
     EXPECT_EQ(m_frame->StatusText(0), path);
 
@@ -177,7 +130,7 @@ TEST_F(Editing, TheUnsavedFieldAcrossSaveChangeUndoAndLoad)
 
     ChooseMenu("New");
     EXPECT_EQ(Unsaved(), "Unsaved changes") << "New dropped a saved map's entries";
-    wxTEST_DIALOG(ChooseMenu("Load"), AnswerFileDialog(path));
+    wxTEST_DIALOG(ChooseMenu("Load"), ExpectFileDialog(path));
     EXPECT_EQ(Unsaved(), "");
     EXPECT_EQ(m_frame->CurrentMap().Count(), 1);
     m_frame->Undo();
@@ -234,8 +187,10 @@ protected:
 TEST_F(Recovery, YesRestoresTheCopyAsUnsavedChangesToItsFile)
 {
     LeaveCopy("/shows/rig.bvmidi");
-    wxString question;
-    wxTEST_DIALOG(m_frame->OfferRecovery(), AnswerQuestion(wxID_YES, question));
+    std::vector<SeenBox> seen;
+    wxTEST_DIALOG(m_frame->OfferRecovery(), ExpectMessageBox(seen).Answer(wxID_YES));
+    ASSERT_EQ(seen.size(), 1u);
+    const wxString question = seen[0].message;
     EXPECT_TRUE(question.Contains("3 entries")) << question;
     EXPECT_TRUE(question.Contains("/shows/rig.bvmidi")) << question;
     EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), 3);
@@ -244,16 +199,18 @@ TEST_F(Recovery, YesRestoresTheCopyAsUnsavedChangesToItsFile)
     EXPECT_EQ(Unsaved(), "Unsaved changes");
 
     // The copy is this window's own now: nothing is offered again.
-    FramePeer* second = MakeFrame();
+    FramePeer* second = OpenFrame();
     second->OfferRecovery(); // the fixture's guard fails on a question
-    DestroyFrame(second);
+    CloseFrame(second);
 }
 
 TEST_F(Recovery, NoKeepsTheCopyAsideAndOffersItNoMore)
 {
     LeaveCopy("");
-    wxString question;
-    wxTEST_DIALOG(m_frame->OfferRecovery(), AnswerQuestion(wxID_NO, question));
+    std::vector<SeenBox> seen;
+    wxTEST_DIALOG(m_frame->OfferRecovery(), ExpectMessageBox(seen).Answer(wxID_NO));
+    ASSERT_EQ(seen.size(), 1u);
+    const wxString question = seen[0].message;
     EXPECT_TRUE(question.Contains("3 entries")) << question;
     EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
     EXPECT_EQ(Unsaved(), "");
@@ -261,9 +218,9 @@ TEST_F(Recovery, NoKeepsTheCopyAsideAndOffersItNoMore)
     wxDir::GetAllFiles(KeyloomStateFolder(), &kept, "kept-*");
     EXPECT_FALSE(kept.IsEmpty());
 
-    FramePeer* second = MakeFrame();
+    FramePeer* second = OpenFrame();
     second->OfferRecovery();
-    DestroyFrame(second);
+    CloseFrame(second);
 }
 
 // The search field, typed into with real keys: it narrows the list, Down
@@ -273,11 +230,11 @@ TEST_F(Editing, TheSearchFieldNarrowsAndEnterChoosesFromTheFullList)
 {
     m_frame->LearnEntry(0, 60, 0);
     Focus();
-    const std::vector<int32_t> matches = FilterActions(m_frame->m_buttonActions, "go 7");
+    const std::vector<int32_t> matches = FilterActions(m_frame->GetButtonActions(), "go 7");
     ASSERT_GE(matches.size(), 2u);
     int shownAfterTyping = -1;
     // No guard for this one: the dialog runs for real, and the driver ends it.
-    m_guard.Unregister();
+    LetDialogsRun();
     DriveWhenShown<DialogActions> drive(
         [&](DialogActions* dialog)
         {
@@ -298,14 +255,14 @@ TEST_F(Editing, TheSearchFieldNarrowsAndEnterChoosesFromTheFullList)
     m_frame->m_mapGrid->SetGridCursor(0, 0);
     sim.Char(WXK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return m_frame->CurrentMap()[0].action != "BUTTON_DBO"; }));
-    m_guard.Register();
+    LetDialogsRun(false);
     EXPECT_EQ(shownAfterTyping, static_cast<int>(matches.size()));
-    EXPECT_EQ(m_frame->CurrentMap()[0].action, m_frame->m_buttonActions[static_cast<size_t>(matches[1])]);
+    EXPECT_EQ(m_frame->CurrentMap()[0].action, m_frame->GetButtonActions()[static_cast<size_t>(matches[1])]);
 }
 
 TEST_F(Editing, ShortcutsByRealKeys)
 {
-    TempDir folder;
+    ScratchFolder folder;
     const wxString path = folder.File("keys.bvmidi");
     wxUIActionSimulator sim;
     m_frame->LearnEntry(0, 60, 0);
@@ -318,7 +275,7 @@ TEST_F(Editing, ShortcutsByRealKeys)
             sim.Char('s', wxMOD_CONTROL | wxMOD_SHIFT);
             WaitFor([&] { return m_frame->FilePath() == path; });
         },
-        AnswerFileDialog(path));
+        ExpectFileDialog(path));
     ASSERT_EQ(m_frame->FilePath(), path);
     EXPECT_TRUE(wxFileName::FileExists(path));
     m_frame->LearnEntry(0, 62, 0);
@@ -350,7 +307,7 @@ TEST_F(Editing, ShortcutsByRealKeys)
             sim.Char('o', wxMOD_CONTROL);
             WaitFor([&] { return m_frame->CurrentMap().Count() == 3; });
         },
-        AnswerFileDialog(path));
+        ExpectFileDialog(path));
     EXPECT_EQ(m_frame->CurrentMap().Count(), 3);
 }
 

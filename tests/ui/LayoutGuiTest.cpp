@@ -27,7 +27,7 @@ class WindowLayout : public EditorWindowTest
 TEST_F(WindowLayout, EditorStaysVisibleAndShowsItsValuesAtEverySize)
 {
     const wxString longest = "BUTTON_EXECUTOR_LINE_16";
-    ASSERT_NE(m_frame->m_buttonActions.Index(longest), wxNOT_FOUND);
+    ASSERT_NE(m_frame->GetButtonActions().Index(longest), wxNOT_FOUND);
     wxString fromFile;
     for (int i = 0; fromFile.length() < 200; ++i)
         fromFile += wxString::Format("LONG_ACTION_%03d_", i);

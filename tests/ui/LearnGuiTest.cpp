@@ -222,7 +222,7 @@ TEST_F(Learning, AnExistingKeyIsOnlySelected)
 // second, so a flood of keys cannot flood the log.
 TEST_F(Learning, AFullTableRefusesANewKeyAndSaysSo)
 {
-    TempDir dir;
+    ScratchFolder dir;
     const wxString logFile = dir.File("keyloom.log");
     Logger::SetLogFile(logFile);
     const auto logLines = [&logFile]
@@ -328,8 +328,11 @@ TEST_F(Learning, LearnedRowsAreSizedAsARefreshSizesThem)
     m_frame->LearnEntry(3, 7, 4);
     m_frame->LearnEntry(15, 127, 0);
     // An action longer than the column heading, inserted as learning does.
-    const int32_t slot = m_frame->m_editor.Learn(1, 1, 0).index;
-    ASSERT_EQ(m_frame->m_editor.SetAction(m_frame->CurrentMap()[slot], "BUTTON_EXECUTOR_LINE_01"), slot);
+    MidiMap map = m_frame->CurrentMap();
+    const int32_t slot = map.AddLearnedEntry(1, 1, 0);
+    ASSERT_GE(slot, 0);
+    map[slot].action = "BUTTON_EXECUTOR_LINE_01";
+    m_frame->AdoptMap(map);
     m_frame->InsertListRow(slot);
     Pump();
     std::vector<int> widths, heights;
