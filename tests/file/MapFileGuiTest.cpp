@@ -397,3 +397,56 @@ TEST_F(MapFileCommands, FileOpenedByARelativePathKeepsItsAbsolutePath)
     EXPECT_EQ(FilePath(), m_folder.File("relative.bvmidi"));
     EXPECT_EQ(Status(), wxString::FromUTF8(m_folder.File("relative.bvmidi")));
 }
+
+namespace
+{
+// An editor whose state folder is a disk of the test's own.
+class RecoveryOnAFullDisk : public FrameTest
+{
+protected:
+    RecoveryOnAFullDisk() : FrameTest(false) {}
+};
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+} // namespace
+
+// The disk fills up under a running editor: learning goes on, and one log
+// line (not one per change) says why the unsaved changes are not kept.
+TEST_F(RecoveryOnAFullDisk, LearningGoesOnAndOneLogLineSaysWhy)
+{
+    ScratchFolder folder;
+    SmallDisk disk(folder.File("state"), "size=64k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "the recovery copy on a full disk is not tested: " << disk.SkipReason();
+    SetEnv("XDG_STATE_HOME", folder.File("state").c_str());
+    FramePeer* frame = OpenFrame();
+    {
+        std::ofstream filler(folder.File("state/filler"), std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush())
+            ;
+    }
+    const size_t logBefore = ReadBytes(TestLogFile().utf8_string()).size();
+
+    for (int32_t note = 60; note < 65; ++note)
+    {
+        frame->LearnEntry(0, note, 0);
+        Pump(std::chrono::milliseconds(150));
+    }
+    const std::string reason = "The unsaved changes could not be kept for recovery: ";
+    EXPECT_TRUE(WaitFor([&] { return Occurrences(ReadBytes(TestLogFile().utf8_string()), reason) > 0; }));
+    Pump(std::chrono::milliseconds(1200));
+
+    EXPECT_EQ(frame->CurrentMap().Count(), 5);
+    EXPECT_EQ(frame->StatusText(1), "Unsaved changes");
+    const std::string log = ReadBytes(TestLogFile().utf8_string()).substr(logBefore);
+    EXPECT_EQ(Occurrences(log, reason), 1u) << log;
+    // Before the disk goes: the store writes what is pending as it ends.
+    CloseFrame(frame);
+}
