@@ -6,10 +6,11 @@
 
 fail() {
     echo "FAIL: $*" >&2
-    # A crash shows here rather than as a window that never came; only the
-    # main shell can collect the status (fail may run in $(...)).
+    # A crash shows here rather than as a window that never came. Only the
+    # main shell can collect the status of an editor that start_editor
+    # started (fail may run in $(...), and xdg-open starts editors too).
     if [ -n "${pid:-}" ] && ! running "$pid"; then
-        if [ "$BASHPID" = "$$" ]; then
+        if [ "$BASHPID" = "$$" ] && [ "$pid" = "${started_pid:-}" ]; then
             wait "$pid"
             echo "--- the editor had ended, status $?" >&2
         else
@@ -24,7 +25,7 @@ fail() {
     fi
     if [ -n "${work:-}" ] && [ -d "$work" ]; then
         echo "--- files" >&2
-        (cd "$work" && find . | sort) >&2
+        (cd "$work" && find . | sort | head -n 200) >&2
     fi
     if [ -n "${out:-}" ] && [ -f "$out" ]; then
         echo "--- stdout" >&2; cat "$out" >&2
@@ -76,6 +77,7 @@ start_editor() {
     export XDG_STATE_HOME=${state:-$work/state}
     (cd "${start_dir:-$work}" && exec "$binary" "$@") >"$out" 2>"$err" &
     pid=$!
+    started_pid=$pid
 }
 
 # stop_editor: for an EXIT trap, so that however the script ends, the editor
