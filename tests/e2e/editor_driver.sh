@@ -1,10 +1,32 @@
 # Shared by the end-to-end scripts that drive the real binary with xdotool
 # under the test command's display (no window manager). Source it after
 # setting `binary` and `work` (a temp folder the script owns).
-# Every wait is bounded; `fail` ends the script with what the editor printed.
+# Every wait is bounded; `fail` ends the script with what the editor printed
+# and what was on the screen and on disk at that moment.
 
 fail() {
     echo "FAIL: $*" >&2
+    # A crash shows here rather than as a window that never came. Only the
+    # main shell can collect the status of an editor that start_editor
+    # started (fail may run in $(...), and xdg-open starts editors too).
+    if [ -n "${pid:-}" ] && ! running "$pid"; then
+        if [ "$BASHPID" = "$$" ] && [ "$pid" = "${started_pid:-}" ]; then
+            wait "$pid"
+            echo "--- the editor had ended, status $?" >&2
+        else
+            echo "--- the editor had ended" >&2
+        fi
+    fi
+    if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null; then
+        echo "--- visible windows" >&2
+        for w in $(xdotool search --onlyvisible --classname . 2>/dev/null); do
+            echo "$w $(xdotool getwindowname "$w" 2>/dev/null)" >&2
+        done
+    fi
+    if [ -n "${work:-}" ] && [ -d "$work" ]; then
+        echo "--- files" >&2
+        (cd "$work" && find . | sort | head -n 200) >&2
+    fi
     if [ -n "${out:-}" ] && [ -f "$out" ]; then
         echo "--- stdout" >&2; cat "$out" >&2
         echo "--- stderr" >&2; cat "$err" >&2
@@ -13,24 +35,57 @@ fail() {
     exit 1
 }
 
+# poll TENTHS COMMAND...: runs COMMAND every tenth of a second until it
+# succeeds, for at most TENTHS tenths; the status of its last run.
+poll() {
+    local tenths=$1
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@"
+}
+
+running() { kill -0 "$1" 2>/dev/null; }
+ended() { ! running "$1"; }
+
+# require_display [jack]: the display and xdotool must be there. JACK's client
+# library never starts a server of its own. Without "jack" the editor must
+# find no MIDI service at all; with it, the test command's JACK server (named
+# in JACK_DEFAULT_SERVER) must be running.
 require_display() {
     [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
     command -v xdotool >/dev/null || fail "xdotool is missing"
-    # The editor must find no MIDI service, and JACK's client library must
-    # not start a server of its own.
-    export JACK_DEFAULT_SERVER="keyloom-absent-$$"
     export JACK_NO_START_SERVER=1
+    if [ "${1:-}" = jack ]; then
+        [ -n "${JACK_DEFAULT_SERVER:-}" ] || fail "JACK_DEFAULT_SERVER names no server (the test command starts one)"
+        timeout 10 jack_wait -c -s "$JACK_DEFAULT_SERVER" 2>/dev/null | grep -qx running ||
+            fail "JACK server $JACK_DEFAULT_SERVER is not running"
+    else
+        export JACK_DEFAULT_SERVER="keyloom-absent-$$"
+    fi
 }
 
-# start_editor ARGS...: starts the binary in $work; sets pid, out, err.
+# start_editor ARGS...: starts the binary in $start_dir (default $work), its
+# output in $work; sets pid, out, err.
 start_editor() {
     out=$work/stdout
     err=$work/stderr
     # Recovery copies go to the script's own state folder, never the user's;
     # a script that restarts the editor on the same copies sets $state.
     export XDG_STATE_HOME=${state:-$work/state}
-    (cd "$work" && exec "$binary" "$@") >"$out" 2>"$err" &
+    (cd "${start_dir:-$work}" && exec "$binary" "$@") >"$out" 2>"$err" &
     pid=$!
+    started_pid=$pid
+}
+
+# stop_editor: for an EXIT trap, so that however the script ends, the editor
+# it started ends with it; a polite signal first, then SIGKILL after 5 s.
+stop_editor() {
+    [ -n "${pid:-}" ] || return 0
+    kill "$pid" 2>/dev/null || return 0
+    poll 50 ended "$pid" || kill -KILL "$pid" 2>/dev/null
 }
 
 # wait_window REGEX [TENTHS]: echoes the id of the editor's visible window
@@ -40,20 +95,21 @@ wait_window() {
     for _ in $(seq "$tries"); do
         window=$(xdotool search --all --onlyvisible --pid "$pid" --name "$regex" 2>/dev/null | head -n1)
         [ -n "$window" ] && { echo "$window"; return 0; }
-        kill -0 "$pid" 2>/dev/null || return 1
+        running "$pid" || return 1
         sleep 0.1
     done
     return 1
 }
 
+no_window_named() { ! xdotool search --all --onlyvisible --pid "$pid" --name "$1" >/dev/null 2>&1; }
+not_visible() { ! xdotool search --onlyvisible --classname . 2>/dev/null | grep -q -x "$1"; }
+
 # wait_gone REGEX: waits up to 10 s until no visible window of the editor matches.
-wait_gone() {
-    for _ in $(seq 100); do
-        xdotool search --all --onlyvisible --pid "$pid" --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
+wait_gone() { poll 100 no_window_named "$1"; }
+
+# wait_closed ID: waits up to 15 s until that one window is no longer visible,
+# for a window that another of the same name may follow at once.
+wait_closed() { poll 150 not_visible "$1"; }
 
 # main_menu UPS: opens the "Main" menu with F10 and picks the item reached by
 # that many Up presses (1 Exit, 2 About, 3 Simulate Key, 4 Refresh Midi,
@@ -72,33 +128,67 @@ main_menu() {
     xdotool key Return
 }
 
+# answer REGEX KEY WHAT: waits for the editor's box whose name matches, presses
+# KEY in it and waits until that box has closed; WHAT names it in a failure.
+answer() {
+    local box
+    box=$(wait_window "$1") || fail "no $3"
+    xdotool windowfocus --sync "$box"
+    sleep 0.3
+    xdotool key "$2"
+    wait_closed "$box" || fail "the $3 stayed open after $2"
+}
+
+# open_chooser ITEM: "Load" or "Save as" from the "Main" menu; sets `chooser`
+# to the id of the real GTK chooser it opens.
+open_chooser() {
+    local ups title
+    case $1 in
+    Load) ups=7 title='^Choose a file$' ;;
+    "Save as") ups=6 title='^Save file as \.\.\.$' ;;
+    *) fail "open_chooser: no menu item \"$1\"" ;;
+    esac
+    main_menu "$ups"
+    chooser=$(wait_window "$title") || fail "no \"$1\" chooser"
+    chooser_item=$1
+}
+
+# type_into_chooser TEXT: types TEXT into $chooser and confirms it with
+# Return; returns once the chooser has closed (the editor may still ask or
+# write). The Load chooser takes typed letters as a search; Ctrl+L opens its
+# location field, as a user does to type a path. The Save chooser starts in
+# its name field, where a name is taken relative to the folder it shows.
+type_into_chooser() {
+    xdotool windowfocus --sync "$chooser"
+    sleep 0.5
+    if [ "$chooser_item" = Load ]; then
+        xdotool key ctrl+l
+        sleep 0.3
+    fi
+    xdotool type --delay 30 "$1"
+    sleep 0.3
+    xdotool key Return
+    wait_closed "$chooser" || fail "the \"$chooser_item\" chooser stayed open after \"$1\" and Return"
+}
+
+# choose_file ITEM TEXT: open_chooser ITEM, then type_into_chooser TEXT.
+choose_file() {
+    open_chooser "$1"
+    type_into_chooser "$2"
+}
+
 # save_as NAME: "Save as" through the real GTK chooser, typing NAME (relative
 # to the folder the chooser shows: the editor's working folder); waits until
 # $work/NAME exists.
 save_as() {
-    local chooser
-    main_menu 6
-    chooser=$(wait_window '^Save file as \.\.\.$') || fail "no \"Save as\" chooser"
-    xdotool windowfocus --sync "$chooser"
-    sleep 0.5
-    xdotool type --delay 30 "$1"
-    sleep 0.3
-    xdotool key Return
-    for _ in $(seq 100); do
-        [ -s "$work/$1" ] && return 0
-        sleep 0.1
-    done
-    fail "\"Save as\" wrote no $1"
+    choose_file "Save as" "$1"
+    poll 100 test -s "$work/$1" || fail "\"Save as\" wrote no $1"
 }
 
 # quit_editor: "Exit" from the menu; the editor must end with status 0.
 quit_editor() {
     main_menu 1
-    for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && fail "still running 10 s after Exit"
+    poll 100 ended "$pid" || fail "still running 10 s after Exit"
     wait "$pid"
     local status=$?
     pid=""

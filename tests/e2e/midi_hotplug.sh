@@ -22,13 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-[ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set"
-command -v xdotool >/dev/null || fail "xdotool is missing"
-[ -n "${JACK_DEFAULT_SERVER:-}" ] || fail "JACK_DEFAULT_SERVER names no server (the test command starts one)"
-# A missing server must fail the test, not be started behind its back.
-export JACK_NO_START_SERVER=1
-timeout 10 jack_wait -c -s "$JACK_DEFAULT_SERVER" 2>/dev/null | grep -qx running ||
-    fail "JACK server $JACK_DEFAULT_SERVER is not running"
+# A missing server fails the test rather than being started behind its back.
+require_display jack
 
 # Everything the editor keeps (recovery copies, the remembered port, GTK's
 # recent files) stays in the script's folder, never the user's.
@@ -62,11 +57,7 @@ send() {
 
 stop_controller() {
     (echo quit >&7) 2>/dev/null
-    for _ in $(seq 100); do
-        kill -0 "$ctl_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$ctl_pid" 2>/dev/null && fail "the controller still runs 10 s after quit"
+    poll 100 ended "$ctl_pid" || fail "the controller still runs 10 s after quit"
     wait "$ctl_pid"
     ctl_pid=""
     exec 7>&- 8<&-

@@ -48,7 +48,6 @@ err=$work/open.log
 save_as saved.bvmidi
 cmp -s "$work/saved.bvmidi" "$work/show.bvmidi" || { diff "$work/saved.bvmidi" "$work/show.bvmidi" >&2; fail "the opened map is not the file"; }
 main_menu 1
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "still running 10 s after Exit"
+poll 100 ended "$pid" || fail "still running 10 s after Exit"
 pid=""
 echo "PASS: xdg-open on a .bvmidi file starts the installed editor with it"

@@ -74,11 +74,7 @@ learn_three_and_crash() {
 # 1. Yes restores; Save as writes the three entries.
 learn_three_and_crash
 start_editor
-question=$(wait_window "$QUESTION" 100) || fail "no recovery question after the crash"
-xdotool windowfocus --sync "$question"
-sleep 0.3
-xdotool key Return # Yes is the default answer
-wait_gone "$QUESTION" || fail "the question stayed open"
+answer "$QUESTION" Return "recovery question after the crash" # Yes is the default answer
 save_as restored.bvmidi
 for note in 10 11 12; do
     grep -q "note=\"$note\"" "$work/restored.bvmidi" || fail "restored.bvmidi lacks note $note: $(cat "$work/restored.bvmidi")"
@@ -92,11 +88,7 @@ quit_editor
 # 2. No keeps the copy aside and restores nothing.
 learn_three_and_crash
 start_editor
-question=$(wait_window "$QUESTION" 100) || fail "no recovery question after the second crash"
-xdotool windowfocus --sync "$question"
-sleep 0.3
-xdotool key alt+n # the mnemonic of "No"
-wait_gone "$QUESTION" || fail "the question stayed open"
+answer "$QUESTION" alt+n "recovery question after the second crash" # the mnemonic of "No"
 kept=$(find "$state/keyloom" -name 'kept-*.bvmidi' | head -n1)
 [ -n "$kept" ] || fail "no copy kept aside: $(ls "$state/keyloom")"
 [ "$(grep -c '<BUTTON ' "$kept")" -eq 3 ] || fail "the copy kept aside does not hold the three entries"
