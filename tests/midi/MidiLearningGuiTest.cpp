@@ -184,6 +184,29 @@ private:
     bool m_running = false;
 };
 
+// 100,000 messages of taps on channel 3, as fast as the port takes them: JACK
+// carries a few hundred messages per 5 ms period and silently drops the rest,
+// so the sender pauses briefly every hundred, and retries what the port's
+// buffer refuses. `sent` turns true at the end.
+std::thread StartFlood(Controller& controller, std::atomic<bool>& sent)
+{
+    return std::thread(
+        [&controller, &sent]
+        {
+            for (int i = 0; i < 100000; ++i)
+            {
+                const unsigned char note = static_cast<unsigned char>(48 + (i / 2) % 8);
+                const unsigned char status = i % 2 ? 0x83 : 0x93;
+                const unsigned char velocity = i % 2 ? 0 : 100;
+                while (!controller.TrySend({status, note, velocity}))
+                    std::this_thread::sleep_for(200us);
+                if (i % 100 == 99)
+                    std::this_thread::sleep_for(1ms);
+            }
+            sent = true;
+        });
+}
+
 // Bytes the program holds on the heap now (under AddressSanitizer its own
 // count, since its quarantine keeps freed memory resident on purpose).
 long LiveHeapKiB()
@@ -514,24 +537,7 @@ TEST_F(MidiLearning, FloodKeepsTheEditorResponsive)
     const int ticksBefore = m_frame->timerTicks;
 
     std::atomic<bool> sent{false};
-    // As fast as the port takes them: JACK carries a few hundred messages per
-    // 5 ms period and silently drops the rest, so the sender pauses briefly
-    // every hundred, and retries what the port's buffer refuses.
-    std::thread flood(
-        [&]
-        {
-            for (int i = 0; i < 100000; ++i)
-            {
-                const unsigned char note = static_cast<unsigned char>(48 + (i / 2) % 8);
-                const unsigned char status = i % 2 ? 0x83 : 0x93;
-                const unsigned char velocity = i % 2 ? 0 : 100;
-                while (!controller.TrySend({status, note, velocity}))
-                    std::this_thread::sleep_for(200us);
-                if (i % 100 == 99)
-                    std::this_thread::sleep_for(1ms);
-            }
-            sent = true;
-        });
+    std::thread flood = StartFlood(controller, sent);
     size_t peakWaiting = 0;
     const bool finished = WaitFor(
         [&]
@@ -875,20 +881,7 @@ TEST_F(MidiLearning, FloodWithTheMonitorOpen)
     const int ticksBefore = m_frame->timerTicks;
 
     std::atomic<bool> sent{false};
-    std::thread flood(
-        [&]
-        {
-            for (int i = 0; i < 100000; ++i)
-            {
-                const unsigned char note = static_cast<unsigned char>(48 + (i / 2) % 8);
-                while (!controller.TrySend({static_cast<unsigned char>(i % 2 ? 0x83 : 0x93), note,
-                                            static_cast<unsigned char>(i % 2 ? 0 : 100)}))
-                    std::this_thread::sleep_for(200us);
-                if (i % 100 == 99)
-                    std::this_thread::sleep_for(1ms);
-            }
-            sent = true;
-        });
+    std::thread flood = StartFlood(controller, sent);
     const bool finished = WaitFor([&] { return sent.load(); }, 120s);
     flood.join();
     ASSERT_TRUE(finished);

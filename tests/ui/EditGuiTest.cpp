@@ -182,15 +182,21 @@ protected:
         other.Keep(map, source);
         other.Flush();
     }
+
+    // Offers the copy, answers the one question and returns its text.
+    wxString AnswerRecovery(int answer)
+    {
+        std::vector<SeenBox> seen;
+        wxTEST_DIALOG(m_frame->OfferRecovery(), ExpectMessageBox(seen).Answer(answer));
+        EXPECT_EQ(seen.size(), 1u);
+        return seen.empty() ? wxString() : seen[0].message;
+    }
 };
 
 TEST_F(Recovery, YesRestoresTheCopyAsUnsavedChangesToItsFile)
 {
     LeaveCopy("/shows/rig.bvmidi");
-    std::vector<SeenBox> seen;
-    wxTEST_DIALOG(m_frame->OfferRecovery(), ExpectMessageBox(seen).Answer(wxID_YES));
-    ASSERT_EQ(seen.size(), 1u);
-    const wxString question = seen[0].message;
+    const wxString question = AnswerRecovery(wxID_YES);
     EXPECT_TRUE(question.Contains("3 entries")) << question;
     EXPECT_TRUE(question.Contains("/shows/rig.bvmidi")) << question;
     EXPECT_EQ(m_frame->m_mapGrid->GetNumberRows(), 3);
@@ -207,10 +213,7 @@ TEST_F(Recovery, YesRestoresTheCopyAsUnsavedChangesToItsFile)
 TEST_F(Recovery, NoKeepsTheCopyAsideAndOffersItNoMore)
 {
     LeaveCopy("");
-    std::vector<SeenBox> seen;
-    wxTEST_DIALOG(m_frame->OfferRecovery(), ExpectMessageBox(seen).Answer(wxID_NO));
-    ASSERT_EQ(seen.size(), 1u);
-    const wxString question = seen[0].message;
+    const wxString question = AnswerRecovery(wxID_NO);
     EXPECT_TRUE(question.Contains("3 entries")) << question;
     EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
     EXPECT_EQ(Unsaved(), "");
