@@ -44,7 +44,10 @@ cleanup() {
 
 start_xvfb() {
     local displayfile="$WORK/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>"$WORK/xvfb.log" &
+    # Without -noreset the server resets whenever its last client leaves, as
+    # between two end-to-end scripts, and an editor starting in that moment
+    # cannot open the display.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfile" 2>"$WORK/xvfb.log" &
     cleanup_pids+=($!)
     for _ in $(seq 100); do
         [ -s "$displayfile" ] && break
