@@ -131,14 +131,10 @@ FramePeer* FrameTest::OpenFrame()
 
 void FrameTest::CloseFrame(FramePeer*& frame)
 {
-    // `frame` may be m_frame itself, which is cleared below.
     FramePeer* const closing = frame;
-    frame = nullptr;
+    FrameGone(frame);
     if (!closing)
         return;
-    m_frames.erase(std::remove(m_frames.begin(), m_frames.end(), closing), m_frames.end());
-    if (m_frame == closing)
-        m_frame = nullptr;
     wxWindow* window = closing;
     closing->Destroy();
     WaitFor([window] {
@@ -149,8 +145,10 @@ void FrameTest::CloseFrame(FramePeer*& frame)
 
 void FrameTest::FrameGone(FramePeer*& frame)
 {
-    m_frames.erase(std::remove(m_frames.begin(), m_frames.end(), frame), m_frames.end());
-    if (m_frame == frame)
+    // `frame` may be m_frame itself, which is cleared here.
+    FramePeer* const gone = frame;
+    m_frames.erase(std::remove(m_frames.begin(), m_frames.end(), gone), m_frames.end());
+    if (m_frame == gone)
         m_frame = nullptr;
     frame = nullptr;
 }
