@@ -538,10 +538,16 @@ TEST_F(MidiLearning, FloodKeepsTheEditorResponsive)
 
     std::atomic<bool> sent{false};
     std::thread flood = StartFlood(controller, sent);
+    // The timer empties the queue at every tick, and on a busy machine the
+    // flood may arrive no faster than that. Holding the GUI thread now and
+    // then lets it pile up, so the peak shows whether it reached the editor.
     size_t peakWaiting = 0;
+    int polls = 0;
     const bool finished = WaitFor(
         [&]
         {
+            if (++polls % 20 == 0)
+                std::this_thread::sleep_for(250ms);
             peakWaiting = std::max(peakWaiting, m_frame->WaitingMessages());
             return sent.load();
         },
