@@ -24,6 +24,7 @@ int main(int argc, char** argv)
         std::fputs(commandLine.text.utf8_str(), stderr);
         return commandLine.exitStatus;
     case CommandLine::Action::Run:
+        keyloomApp::SetStartupFile(commandLine.file);
         break;
     }
     return wxEntry(argc, argv);

@@ -3,6 +3,9 @@
 #include <wx/cmdargs.h>
 #include <wx/cmdline.h>
 #include <wx/msgout.h>
+#include <wx/strconv.h>
+
+#include <vector>
 
 #include "app/Version.h"
 
@@ -68,7 +71,18 @@ CommandLine Parse(wxCmdLineParser& parser)
 
 CommandLine ParseCommandLine(int argc, char** argv)
 {
-    wxCmdLineParser parser(argc, argv);
+    // A FILE is bytes, whatever the locale says: valid UTF-8 becomes its
+    // characters and any other byte a private-use character that turns back
+    // into the same byte when the file is opened.
+    static const wxMBConvUTF8 bytesAsTheyAre(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    std::vector<wxString> args;
+    for (int i = 0; i < argc; ++i)
+        args.emplace_back(argv[i], bytesAsTheyAre);
+    std::vector<wxChar*> pointers;
+    for (wxString& arg : args)
+        pointers.push_back(const_cast<wxChar*>(arg.wc_str()));
+    pointers.push_back(nullptr);
+    wxCmdLineParser parser(argc, pointers.data());
     return Parse(parser);
 }
 

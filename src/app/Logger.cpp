@@ -15,11 +15,12 @@ Logger g_logger;
 
 namespace
 {
-// Text the narrow conversion cannot represent is written as empty.
+// The log is UTF-8 whatever the locale, so a line naming a file like
+// "Bühne.bvmidi" keeps it; a name's stray bytes are shown by the
+// private-use characters they were read as.
 std::string Narrow(const wxString& text)
 {
-    const wxCharBuffer buffer = text.mb_str(wxConvLibc);
-    return buffer.data() ? std::string(buffer.data()) : std::string();
+    return text.utf8_string();
 }
 
 // The log lives at a fixed name in a folder every user can write to, so the

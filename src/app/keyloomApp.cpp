@@ -1,33 +1,42 @@
 #include "app/keyloomApp.h"
 
-#include <wx/filename.h>
 
 #include "app/CommandLine.h"
 #include "app/keyloomFrame.h"
+#include "file/FilePaths.h"
+
+wxString keyloomApp::s_startupFile;
+bool keyloomApp::s_startupFileSet = false;
+
+void keyloomApp::SetStartupFile(const wxString& file)
+{
+    s_startupFile = file;
+    s_startupFileSet = true;
+}
 
 bool keyloomApp::OnInit()
 {
     keyloomFrame* frame = new keyloomFrame(nullptr);
     frame->Show(true);
 
-    const CommandLine commandLine = ParseCommandLine(argc, argv);
-    wxString file;
-    if (!commandLine.file.empty())
-    {
-        // Absolute, so the status bar and "Save" name the same file whatever
-        // folder a later file dialog moves the program to.
-        wxFileName path(commandLine.file);
-        path.MakeAbsolute();
-        file = path.GetFullPath();
-    }
+    const wxString named = s_startupFileSet ? s_startupFile : ParseCommandLine(argc, argv).file;
+    // Absolute, so the status bar and "Save" name the same file whatever
+    // folder a later file dialog moves the program to.
+    const wxString file = AbsolutePath(named);
     // Once the window is up, so a box stands over the shown window. One call
     // for both: a second queued call would run inside the recovery question's
     // loop and load the file while the user is still being asked.
     frame->CallAfter(
         [frame, file]
         {
-            frame->OfferRecovery();
-            if (!file.empty())
+            // Restored changes come first: the named file would replace
+            // them, so it waits for the user to load it.
+            const bool restored = frame->OfferRecovery();
+            if (file.empty())
+                return;
+            if (restored)
+                frame->ShowNote(file + " not opened: unsaved changes were restored first");
+            else
                 frame->OpenMapFile(file);
         });
     return true;

@@ -14,6 +14,7 @@
 
 #include <wx/arrstr.h>
 
+#include "file/FilePaths.h"
 #include "map/MapEditor.h"
 #include "map/MidiMap.h"
 #include <wx/weakref.h>
@@ -56,9 +57,14 @@ public:
     void Redo();
     // After every change: status fields, Undo/Redo items, the recovery copy.
     void ShowEditState();
-    // At start, once the window is shown: offers a copy left by an editor
-    // that ended without saving.
-    void OfferRecovery();
+    // At start, once the window is shown: offers each copy left by an editor
+    // that ended without saving, newest first. True when one was restored.
+    bool OfferRecovery();
+    // A note in status field 2 that stays until something else is said there.
+    void ShowNote(const wxString& text);
+    // Status field 2 while the recovery copy cannot be written; empty clears
+    // what it showed.
+    void ShowRecoveryFailure(const wxString& text);
 
     // List and entry editor (src/ui/keyloomFrameList.cpp)
     void RefreshList();
@@ -176,6 +182,23 @@ protected:
     void ForgetMidiPairing();
     // Creates the recovery store of this editor and its failure timer.
     void StartRecovery();
+    // A map with unsaved changes about to be replaced (New, a load, a
+    // restored copy): taken before, kept once the replacement happened.
+    struct ReplacedMap
+    {
+        std::unique_ptr<MidiMap> map;
+        wxString sourcePath;
+    };
+    ReplacedMap UnsavedMapToKeep() const;
+    void KeepReplacedMap(const ReplacedMap& replaced);
+    wxString m_pendingNote;          // shown by the next ShowEditState
+    wxString m_recoveryFailureShown; // what status field 2 says about a failing copy
+    // The file as the editor last read or wrote it, to tell when another
+    // program changed it before a save replaces it.
+    FileStamp m_fileStamp;
+    wxString m_stampPath;
+    // The questions before a save replaces `target`; false when the user said No.
+    bool SaveMayReplace(const wxString& target);
     // The list, editor and status after the map was replaced as a whole
     // (New, load, undo, redo).
     void ShowWholeMap();

@@ -1,5 +1,7 @@
 #include "file/CustomXmlWriter.h"
 
+#include "file/FilePaths.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -141,9 +143,9 @@ bool CustomXmlWriter::Commit()
         return !m_failed;
     m_committed = true;
 
-    // pugixml opens files by the UTF-8 form of a wide path; saving the same
-    // way keeps a loaded name and a saved name the same file.
-    m_filePath = m_targetPath.utf8_string();
+    // Loading opens the name's own bytes too, so a loaded name and a saved
+    // name are the same file whatever the locale.
+    m_filePath = PathBytes(m_targetPath);
     int error = 0;
     if (m_filePath.empty())
         Fail("opening", ENOENT);
@@ -304,7 +306,10 @@ wxString CustomXmlWriter::PutOldBytesBack(int fd, const std::string& old)
 void CustomXmlWriter::Fail(const char* step, int error, const wxString& more)
 {
     if (!m_failed)
+    {
         m_errorText = wxString::Format("Error %s %s: %s", step, m_targetPath, wxString(std::strerror(error))) + more;
+        m_errorCode = error;
+    }
     m_failed = true;
 }
 

@@ -45,6 +45,8 @@ public:
 
     // What went wrong, for the log; empty while nothing has.
     const wxString& ErrorText() const { return m_errorText; }
+    // The errno value behind the failure, for the user's box; 0 while none.
+    int ErrorCode() const { return m_errorCode; }
     // The route the save took and why, for the log ("saved in place: 2 links").
     const wxString& RouteText() const { return m_routeText; }
 
@@ -65,5 +67,6 @@ private:
     bool m_failed = false;
     bool m_committed = false;
     wxString m_errorText;
+    int m_errorCode = 0;
     wxString m_routeText;
 };

@@ -1,6 +1,15 @@
 #include "file/MapDocument.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "file/FilePaths.h"
 
 namespace
 {
@@ -179,10 +188,64 @@ void PrintMapDocument(const pugi::xml_document& document, pugi::xml_writer& writ
     document.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, 0);
 }
 
-bool ParseMapFile(const wxString& path, pugi::xml_document& document)
+bool ParseMapFile(const wxString& path, pugi::xml_document& document, wxString* reason)
 {
-    const pugi::xml_parse_result result = document.load_file(path.wc_str(), pugi::parse_default, pugi::encoding_auto);
-    return result.status == pugi::status_ok;
+    // Read by the name's own bytes, so any name the file system holds opens.
+    const auto fail = [reason](const wxString& why)
+    {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const int fd = open(PathBytes(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return fail(PlainReason(errno));
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        const bool folder = S_ISDIR(info.st_mode);
+        close(fd);
+        return fail(folder ? wxString("is a folder") : wxString("not a regular file"));
+    }
+    // A map of 500 entries is a few dozen kB; anything this large is no map.
+    constexpr off_t LARGEST = 64 * 1024 * 1024;
+    if (info.st_size > LARGEST)
+    {
+        close(fd);
+        return fail("too large to be a map file");
+    }
+    std::string bytes;
+    char chunk[65536];
+    for (;;)
+    {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            const int error = errno;
+            close(fd);
+            return fail(PlainReason(error));
+        }
+        if (got == 0)
+            break;
+        bytes.append(chunk, static_cast<size_t>(got));
+        if (bytes.size() > static_cast<size_t>(LARGEST))
+        {
+            close(fd);
+            return fail("too large to be a map file");
+        }
+    }
+    close(fd);
+    const pugi::xml_parse_result result =
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+    if (result.status == pugi::status_ok)
+        return true;
+    if (result.status == pugi::status_no_document_element)
+        return fail("not a map file: no root element");
+    const size_t offset = std::min(bytes.size(), static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)));
+    const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(offset), '\n');
+    return fail(wxString::Format("not well-formed XML at line %d", static_cast<int>(line)));
 }
 
 int32_t ReadMapDocument(const pugi::xml_document& document, MidiMap& map)

@@ -37,8 +37,10 @@ void PrintMapDocument(const pugi::xml_document& document, pugi::xml_writer& writ
 // --- Reading ---------------------------------------------------------------
 
 // Parses a file the way a map is loaded; false for every result but success
-// (missing or unreadable file, malformed XML, no element at all).
-bool ParseMapFile(const wxString& path, pugi::xml_document& document);
+// (missing or unreadable file, malformed XML, no element at all), with the
+// reason in plain words in `reason` when given ("is a folder", "not
+// well-formed XML at line 3").
+bool ParseMapFile(const wxString& path, pugi::xml_document& document, wxString* reason = nullptr);
 
 // Stores the entries of a parsed document in the map's free slots, in
 // document order, dropping those that find no free slot. Does not sort.

@@ -44,7 +44,8 @@ MapLoadResult ReadMapInto(const pugi::xml_document& document, MidiMap& map)
 MapLoadResult LoadMapFile(const wxString& path, MidiMap& map)
 {
     pugi::xml_document document;
-    if (!ParseMapFile(path, document))
-        return MapLoadResult{};
+    MapLoadResult failed;
+    if (!ParseMapFile(path, document, &failed.problem))
+        return failed;
     return ReadMapInto(document, map);
 }

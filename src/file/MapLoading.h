@@ -15,6 +15,7 @@ struct MapLoadResult
     bool parsed = false;     // false: the file did not parse and the map is untouched
     int32_t inFile = 0;      // entry elements the reader visits (buttons, faders, encoders)
     int32_t dropped = 0;     // those beyond the 500th, which find no free slot
+    wxString problem;        // why it did not parse, in plain words
 };
 
 // Empties the map, reads the document's entries into it and sorts it.

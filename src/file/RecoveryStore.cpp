@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 
 #include "file/CustomXmlWriter.h"
+#include "file/FilePaths.h"
 #include "file/MapDocument.h"
 #include "file/MapLoading.h"
 
@@ -28,7 +29,7 @@ const char* const RECOVERY_ELEMENT = "RECOVERY";
 
 wxString ErrnoText(const char* what, const std::string& path, int error)
 {
-    return wxString::Format("%s %s: %s", what, wxString::FromUTF8(path), wxString(std::strerror(error)));
+    return wxString::Format("%s %s: %s", what, PathFromBytes(path), wxString(std::strerror(error)));
 }
 
 // mkdir -p, private to the user: the copies are their maps.
@@ -87,19 +88,48 @@ std::string MakeToken()
 bool ReadCopy(const std::string& path, MidiMap& map, RecoveryCopy& copy)
 {
     pugi::xml_document document;
-    if (!ParseMapFile(wxString::FromUTF8(path), document))
+    if (!ParseMapFile(PathFromBytes(path), document))
         return false;
     ReadMapInto(document, map);
     const pugi::xml_node recovery = document.document_element().child(RECOVERY_ELEMENT);
-    copy.copyPath = wxString::FromUTF8(path);
+    copy.copyPath = PathFromBytes(path);
     copy.sourcePath = wxString::FromUTF8(recovery.attribute("source").as_string());
     copy.keptAt = recovery.attribute("kept").as_llong();
     copy.entryCount = map.Count();
     return true;
 }
+// The copy's file: the map, and the RECOVERY element naming its source.
+bool WriteCopy(const std::string& path, const MidiMap& map, const wxString& sourcePath, int64_t keptAt,
+               wxString& error)
+{
+    CustomXmlWriter writer(PathFromBytes(path));
+    {
+        pugi::xml_document document;
+        BuildMapDocument(map, document);
+        pugi::xml_node recovery = document.document_element().append_child(RECOVERY_ELEMENT);
+        recovery.append_attribute("source").set_value(sourcePath.utf8_str().data());
+        recovery.append_attribute("kept").set_value(static_cast<long long>(keptAt));
+        PrintMapDocument(document, writer);
+    }
+    if (writer.Commit())
+        return true;
+    error = writer.ErrorText();
+    return false;
+}
+
+// The UTC time in a kept-aside name ("kept-20261216-134500-..."), or -1.
+int64_t KeptAsideAt(const std::string& name)
+{
+    std::tm utc{};
+    const size_t start = std::strlen(KEPT_PREFIX);
+    if (name.size() < start + 15 || !strptime(name.c_str() + start, "%Y%m%d-%H%M%S", &utc))
+        return -1;
+    return static_cast<int64_t>(timegm(&utc));
+}
 } // namespace
 
-RecoveryStore::RecoveryStore(const wxString& folder) : m_folder(folder.utf8_string()), m_token(MakeToken())
+RecoveryStore::RecoveryStore(const wxString& folder)
+    : m_folder(PathBytes(folder)), m_folderText(folder), m_token(MakeToken())
 {
     m_ownCopy = m_folder + "/" + COPY_PREFIX + m_token + COPY_SUFFIX;
     m_ownLock = LockPathOf(m_ownCopy);
@@ -126,6 +156,11 @@ RecoveryStore::~RecoveryStore()
             unlink(m_ownLock.c_str());
         close(m_lockFd);
     }
+}
+
+wxString RecoveryStore::OwnCopyPath() const
+{
+    return PathFromBytes(m_ownCopy);
 }
 
 std::string RecoveryStore::LockPathOf(const std::string& copyPath) const
@@ -178,13 +213,13 @@ std::vector<RecoveryCopy> RecoveryStore::FindOrphans()
         found.push_back(copy);
     }
     std::stable_sort(found.begin(), found.end(),
-                     [](const RecoveryCopy& a, const RecoveryCopy& b) { return a.keptAt < b.keptAt; });
+                     [](const RecoveryCopy& a, const RecoveryCopy& b) { return a.keptAt > b.keptAt; });
     return found;
 }
 
 void RecoveryStore::Release(const wxString& copyPath, bool removeLockFile)
 {
-    const std::string path = copyPath.utf8_string();
+    const std::string path = PathBytes(copyPath);
     const auto held = m_orphanLocks.find(path);
     if (held == m_orphanLocks.end())
         return;
@@ -196,7 +231,7 @@ void RecoveryStore::Release(const wxString& copyPath, bool removeLockFile)
 
 bool RecoveryStore::Restore(const RecoveryCopy& copy, MidiMap& map, wxString& sourcePath)
 {
-    const std::string path = copy.copyPath.utf8_string();
+    const std::string path = PathBytes(copy.copyPath);
     if (!m_orphanLocks.count(path) || m_lockFd < 0)
         return false;
     RecoveryCopy read;
@@ -221,7 +256,7 @@ bool RecoveryStore::Restore(const RecoveryCopy& copy, MidiMap& map, wxString& so
 
 bool RecoveryStore::KeepAside(const RecoveryCopy& copy)
 {
-    const std::string path = copy.copyPath.utf8_string();
+    const std::string path = PathBytes(copy.copyPath);
     if (!m_orphanLocks.count(path))
         return false;
     const std::string name = path.substr(path.rfind('/') + 1);
@@ -243,13 +278,41 @@ bool RecoveryStore::KeepAside(const RecoveryCopy& copy)
     return true;
 }
 
+void RecoveryStore::Leave(const RecoveryCopy& copy)
+{
+    Release(copy.copyPath, false);
+}
+
+bool RecoveryStore::KeepReplaced(const MidiMap& map, const wxString& sourcePath)
+{
+    // A token of its own: no running editor holds its lock, so the next
+    // start finds it as it finds a crashed editor's copy.
+    const std::string path = m_folder + "/" + COPY_PREFIX + MakeToken() + COPY_SUFFIX;
+    wxString error;
+    if (!WriteCopy(path, map, sourcePath, static_cast<int64_t>(std::time(nullptr)), error))
+    {
+        m_errorText = error;
+        return false;
+    }
+    return true;
+}
+
 // The names begin with the date, so their order is the order they were kept
-// aside in.
+// aside in. Only copies past the limit and past the age go; the newest ten
+// always stay.
 void RecoveryStore::TrimKeptAside()
 {
     const std::vector<std::string> kept = NamesIn(m_folder, KEPT_PREFIX, COPY_SUFFIX);
-    for (size_t i = 0; i + KEPT_ASIDE_LIMIT < kept.size(); ++i)
-        unlink((m_folder + "/" + kept[i]).c_str());
+    const int64_t oldest = static_cast<int64_t>(std::time(nullptr)) - int64_t{KEPT_ASIDE_DAYS} * 24 * 3600;
+    size_t left = kept.size();
+    for (size_t i = 0; i < kept.size() && left > static_cast<size_t>(KEPT_ASIDE_LIMIT); ++i)
+    {
+        const int64_t at = KeptAsideAt(kept[i]);
+        if (at < 0 || at >= oldest)
+            continue;
+        if (unlink((m_folder + "/" + kept[i]).c_str()) == 0)
+            --left;
+    }
 }
 
 void RecoveryStore::Keep(const MidiMap& map, const wxString& sourcePath)
@@ -261,8 +324,9 @@ void RecoveryStore::Keep(const MidiMap& map, const wxString& sourcePath)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_writer.joinable())
     {
+        m_currentFailure = m_errorText.empty() ? wxString("The recovery store was not started") : m_errorText;
         if (!m_failing)
-            m_failure = m_errorText.empty() ? wxString("The recovery store was not started") : m_errorText;
+            m_failure = m_currentFailure;
         m_failing = true;
         return;
     }
@@ -285,6 +349,12 @@ void RecoveryStore::Flush()
     m_changed.wait(lock, [this] { return !m_pending && !m_busy; });
 }
 
+wxString RecoveryStore::CurrentFailure()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_failing ? m_currentFailure : wxString();
+}
+
 wxString RecoveryStore::TakeFailure()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -296,23 +366,30 @@ wxString RecoveryStore::TakeFailure()
 void RecoveryStore::Run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    std::unique_ptr<Command> failed; // tried again until it succeeds or a newer command replaces it
     for (;;)
     {
-        m_changed.wait(lock, [this] { return m_pending || m_stopping; });
-        if (!m_pending)
-            break; // stopping, and everything asked for is done
-        const std::unique_ptr<Command> command = std::move(m_pending);
+        if (failed)
+            m_changed.wait_for(lock, std::chrono::milliseconds(RETRY_MS), [this] { return m_pending || m_stopping; });
+        else
+            m_changed.wait(lock, [this] { return m_pending || m_stopping; });
+        if (m_stopping && !m_pending)
+            break; // everything asked for is done
+        std::unique_ptr<Command> command = m_pending ? std::move(m_pending) : std::move(failed);
+        failed.reset();
         m_busy = true;
         lock.unlock();
-        Carry(*command);
+        const bool written = Carry(*command);
         lock.lock();
         m_busy = false;
+        if (!written && !m_pending)
+            failed = std::move(command);
         m_changed.notify_all();
     }
 }
 
 // On the writer thread. Reports through m_failure only.
-void RecoveryStore::Carry(const Command& command)
+bool RecoveryStore::Carry(const Command& command)
 {
     wxString failure;
     {
@@ -324,25 +401,23 @@ void RecoveryStore::Carry(const Command& command)
         }
         else
         {
-            CustomXmlWriter writer(wxString::FromUTF8(m_ownCopy));
-            {
-                pugi::xml_document document;
-                BuildMapDocument(*command.map, document);
-                pugi::xml_node recovery = document.document_element().append_child(RECOVERY_ELEMENT);
-                recovery.append_attribute("source").set_value(command.sourcePath.utf8_str().data());
-                recovery.append_attribute("kept").set_value(static_cast<long long>(command.keptAt));
-                PrintMapDocument(document, writer);
-            }
-            if (!writer.Commit())
-                failure = "Cannot keep the recovery copy: " + writer.ErrorText();
+            wxString error;
+            if (!WriteCopy(m_ownCopy, *command.map, command.sourcePath, command.keptAt, error))
+                failure = "Cannot keep the recovery copy: " + error;
         }
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     if (failure.empty())
+    {
         m_failing = false;
-    else if (!m_failing)
+        m_currentFailure.clear();
+        return true;
+    }
+    m_currentFailure = failure;
+    if (!m_failing)
     {
         m_failing = true;
         m_failure = failure;
     }
+    return false;
 }

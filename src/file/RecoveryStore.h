@@ -14,6 +14,7 @@
 // each one fully decides what the copy holds.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -38,7 +39,10 @@ struct RecoveryCopy
 class RecoveryStore
 {
 public:
+    // Kept-aside copies beyond this many are removed, but only those older
+    // than KEPT_ASIDE_DAYS: a copy is never lost to a count alone.
     static constexpr int KEPT_ASIDE_LIMIT = 10;
+    static constexpr int KEPT_ASIDE_DAYS = 30;
 
     // Touches nothing until Start().
     explicit RecoveryStore(const wxString& folder);
@@ -54,7 +58,8 @@ public:
     bool Start();
     const wxString& ErrorText() const { return m_errorText; }
 
-    // The copies no running editor owns, oldest first. This store holds their
+    // The copies no running editor owns, newest first; a copy that does not
+    // read as a map is left where it is and not offered. This store holds their
     // locks until each is restored or kept aside (or the store ends), so a
     // second editor starting meanwhile does not offer them too. Call before
     // the first Keep().
@@ -63,8 +68,17 @@ public:
     // copy, so it is never without an owner on the disk.
     bool Restore(const RecoveryCopy& copy, MidiMap& map, wxString& sourcePath);
     // Renames a found copy to "kept-<UTC date and time>-<token>.bvmidi" and
-    // removes the oldest kept-aside copies beyond KEPT_ASIDE_LIMIT.
+    // removes the oldest kept-aside copies beyond KEPT_ASIDE_LIMIT that are
+    // older than KEPT_ASIDE_DAYS.
     bool KeepAside(const RecoveryCopy& copy);
+    // Lets a found copy go untouched, to be offered again at the next start.
+    void Leave(const RecoveryCopy& copy);
+    // A map with unsaved changes that New or a load replaces: written now as
+    // a copy of its own with no owner, exactly as an editor that ended
+    // would have left it, so the next start offers it. False with
+    // ErrorText() when it could not be written.
+    bool KeepReplaced(const MidiMap& map, const wxString& sourcePath);
+    const wxString& Folder() const { return m_folderText; }
 
     // Takes a snapshot (one map copy) for the writer.
     void Keep(const MidiMap& map, const wxString& sourcePath);
@@ -76,8 +90,13 @@ public:
     // starts a new one); empty otherwise. For the caller's log, which is not
     // the writer thread's to use.
     wxString TakeFailure();
+    // While writes fail: why, for the status bar; empty once one succeeds.
+    // A failed write is tried again every RETRY_MS until one succeeds or a
+    // newer command replaces it.
+    wxString CurrentFailure();
+    static constexpr int RETRY_MS = 1000;
 
-    wxString OwnCopyPath() const { return wxString::FromUTF8(m_ownCopy); }
+    wxString OwnCopyPath() const;
 
 private:
     struct Command
@@ -88,12 +107,13 @@ private:
     };
 
     void Run();
-    void Carry(const Command& command);
+    bool Carry(const Command& command);
     void Release(const wxString& copyPath, bool removeLockFile);
     void TrimKeptAside();
     std::string LockPathOf(const std::string& copyPath) const;
 
     std::string m_folder;
+    wxString m_folderText;
     std::string m_token;
     std::string m_ownCopy;
     std::string m_ownLock;
@@ -109,5 +129,6 @@ private:
     bool m_stopping = false;
     bool m_failing = false;
     wxString m_failure;
+    wxString m_currentFailure;
     std::thread m_writer;
 };

@@ -12,6 +12,7 @@
 #include "app/Logger.h"
 #include "app/keyloomFrame.h"
 #include "file/CustomXmlWriter.h"
+#include "file/FilePaths.h"
 #include "file/MapDocument.h"
 
 namespace
@@ -20,10 +21,7 @@ namespace
 // chosen file becomes the working directory.
 wxString StartFolder()
 {
-    char buffer[1024];
-    if (!getcwd(buffer, sizeof buffer))
-        return wxEmptyString;
-    return wxString(buffer, wxConvLibc);
+    return WorkingFolder();
 }
 
 // GetPath() is what the user picked, whatever the route: a typed absolute or
@@ -36,9 +34,7 @@ wxString ChosenPath(const wxFileDialog& dialog)
     if (path.empty())
         path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
     // Absolute before the working directory moves, so the path stays the same file.
-    wxFileName name(path);
-    name.MakeAbsolute();
-    return name.GetFullPath();
+    return AbsolutePath(path);
 }
 
 // wxFD_CHANGE_DIR is carried out by the dialog's window when the user
@@ -47,8 +43,19 @@ wxString ChosenPath(const wxFileDialog& dialog)
 // folder either way.
 void EnterFolderOf(const wxString& path)
 {
-    wxLogNull noToolkitBoxes; // a folder gone meanwhile only means the old start folder
-    wxSetWorkingDirectory(wxFileName(path).GetPath());
+    // By the name's bytes; a folder gone meanwhile only means the old start folder.
+    const int slash = path.Find('/', true);
+    if (slash == wxNOT_FOUND)
+        return;
+    const wxString folder = slash == 0 ? wxString("/") : path.Left(static_cast<size_t>(slash));
+    if (chdir(PathBytes(folder).c_str()) != 0)
+        return;
+}
+
+// The box's second line: which file, and why in plain words.
+wxString FileAndReason(const wxString& path, const wxString& reason)
+{
+    return "\n" + path + ": " + reason;
 }
 
 // The file the map goes to: the path with the map extension, added where missing.
@@ -62,13 +69,20 @@ int32_t keyloomFrame::LoadMapFile(const wxString& path)
 {
     wxLogNull noToolkitBoxes;
     // One step, and the saved point; a file that does not load changes nothing.
+    ReplacedMap replaced = UnsavedMapToKeep();
     const MapLoadResult result = m_editor.Load(path);
     if (!result.parsed)
     {
-        wxMessageBox("The file is not a valid bvmidi file, or there are some problems accessing it.",
+        Logger::Error("Error loading " + path + ": " + result.problem);
+        wxMessageBox("The file is not a valid bvmidi file, or there are some problems accessing it." +
+                         FileAndReason(path, result.problem),
                      "Error loading the file", wxOK | wxICON_INFORMATION);
         return 0;
     }
+    KeepReplacedMap(replaced);
+    m_fileStamp = StampOf(path);
+    m_stampPath = path;
+    Logger::Info("Loaded " + path);
     m_overwriteConfirmed = true;
     ForgetMidiPairing();
     return result.inFile;
@@ -78,9 +92,7 @@ void keyloomFrame::OpenMapFile(const wxString& path)
 {
     // "Save" must find the same file after a dialog has moved the working
     // directory, so a relative path (a command-line argument) is fixed now.
-    wxFileName absolute(path);
-    absolute.MakeAbsolute();
-    const int32_t found = LoadMapFile(absolute.GetFullPath());
+    const int32_t found = LoadMapFile(AbsolutePath(path));
     // The path "Save" writes to: the loaded file, or after a failed load
     // still the previous one.
     RefreshList();
@@ -147,7 +159,16 @@ bool keyloomFrame::SaveMapTo(const wxString& confirmed)
     // The user confirmed `confirmed`: in the chooser, by loading it, or by an
     // earlier save. A file under another name was never shown to them.
     const wxString target = TargetOf(confirmed);
-    if (target != confirmed && wxFileName::Exists(target))
+    const FileStamp existing = StampOf(target);
+    if (existing.isFolder)
+    {
+        // Nothing to replace: a folder is never a map file.
+        wxMessageBox("The filename is not a valid one, or there are some problems accessing the hard disk." +
+                         FileAndReason(target, "is a folder"),
+                     "Error writing the file", wxOK | wxICON_INFORMATION);
+        return false;
+    }
+    if (target != confirmed && existing.exists)
     {
         const int answer =
             wxMessageBox(wxString::Format("The file %s already exists.\nDo you want to replace it?", target),
@@ -155,13 +176,51 @@ bool keyloomFrame::SaveMapTo(const wxString& confirmed)
         if (answer != wxYES)
             return false;
     }
+    if (!SaveMayReplace(target))
+        return false;
     if (!WriteMapFile(target))
         return false;
     // Only a save that went ahead moves the path "Save" writes to.
     SetFilePath(target);
+    m_fileStamp = StampOf(target);
+    m_stampPath = target;
     m_overwriteConfirmed = true;
     m_editor.MarkSaved();
     ShowEditState();
+    return true;
+}
+
+bool keyloomFrame::SaveMayReplace(const wxString& target)
+{
+    const int32_t inFile = m_editor.ShortenedFrom();
+    if (inFile > 0 && target == m_editor.ShortenedPath())
+    {
+        const int32_t count = CurrentMap().Count();
+        const int answer = wxMessageBox(
+            wxString::Format("The file %s holds %d entries; the map holds only %d of them.\n"
+                             "Saving replaces the file with these %d entries. Do you want to replace it?",
+                             target, static_cast<int>(inFile), static_cast<int>(count), static_cast<int>(count)),
+            "Save file", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
+        if (answer != wxYES)
+            return false;
+    }
+    // Someone else's save since ours (a colleague on the shared show
+    // folder): asked about, as every editor does. A file that has gone is
+    // simply written.
+    if (m_fileStamp.exists && target == m_stampPath)
+    {
+        const FileStamp now = StampOf(target);
+        if (now.exists && now != m_fileStamp)
+        {
+            const int answer = wxMessageBox(
+                wxString::Format("The file %s was changed on disk since it was loaded or saved.\n"
+                                 "Do you want to replace it?",
+                                 target),
+                "Save file", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
+            if (answer != wxYES)
+                return false;
+        }
+    }
     return true;
 }
 
@@ -177,7 +236,8 @@ bool keyloomFrame::WriteMapFile(const wxString& path)
     if (!writer.Commit())
     {
         Logger::Error(writer.ErrorText());
-        wxMessageBox("The filename is not a valid one, or there are some problems accessing the hard disk.",
+        wxMessageBox("The filename is not a valid one, or there are some problems accessing the hard disk." +
+                         FileAndReason(path, PlainReason(writer.ErrorCode())),
                      "Error writing the file", wxOK | wxICON_INFORMATION);
         return false;
     }

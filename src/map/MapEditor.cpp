@@ -88,6 +88,7 @@ MapEditor::MapEditor(size_t historyLimit) : m_limit(historyLimit > 0 ? historyLi
 {
     m_current.map = std::make_unique<MidiMap>();
     m_current.path = std::make_shared<wxString>();
+    m_savedMap = std::make_unique<MidiMap>();
 }
 
 MapEditor::~MapEditor() = default;
@@ -227,6 +228,20 @@ MapLoadResult MapEditor::Load(const wxString& path)
         return result;
     RecordReplacement(std::move(loaded), -1, std::make_shared<wxString>(path));
     m_savedId = m_current.id;
+    m_savedPath = path;
+    if (result.dropped > 0)
+    {
+        // The map is not what the file holds: unsaved until written.
+        m_savedMap.reset();
+        m_shortenedFrom = result.inFile;
+        m_shortenedPath = path;
+    }
+    else
+    {
+        m_savedMap = std::make_unique<MidiMap>(*m_current.map);
+        m_shortenedFrom = 0;
+        m_shortenedPath.clear();
+    }
     return result;
 }
 
@@ -263,6 +278,22 @@ void MapEditor::SetFilePath(const wxString& path)
 void MapEditor::MarkSaved()
 {
     m_savedId = m_current.id;
+    m_savedMap = std::make_unique<MidiMap>(*m_current.map);
+    m_savedPath = *m_current.path;
+    if (m_savedPath == m_shortenedPath)
+    {
+        m_shortenedFrom = 0;
+        m_shortenedPath.clear();
+    }
+}
+
+bool MapEditor::IsModified() const
+{
+    if (m_current.map->Count() == 0 && m_current.path->empty())
+        return false;
+    if (*m_current.path != m_savedPath || !m_savedMap)
+        return true;
+    return m_current.id != m_savedId && !m_current.map->SameEntries(*m_savedMap);
 }
 
 void MapEditor::SetHistoryEnabled(bool enabled)

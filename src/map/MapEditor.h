@@ -133,9 +133,16 @@ public:
     // the saved point once the file is written.
     void SetFilePath(const wxString& path);
     void MarkSaved();
-    bool IsModified() const { return m_current.id != m_savedId; }
+    // The map differs from what was last loaded or saved (entries, their
+    // order and the file they belong to), whichever route led back or away.
+    // An empty map that belongs to no file has nothing to lose.
+    bool IsModified() const;
     // The recovery copy is kept exactly while this holds.
     bool WantsRecoveryCopy() const { return IsModified() && m_current.map->Count() > 0; }
+    // The last load left entries of the file out (more than the map holds):
+    // the file's count, or 0. Saving onto that file would shorten it.
+    int32_t ShortenedFrom() const { return m_shortenedFrom; }
+    const wxString& ShortenedPath() const { return m_shortenedPath; }
 
     // Off: no step is recorded and the history is emptied (for measuring
     // what the history costs, and for callers that want none).
@@ -171,6 +178,12 @@ private:
     State m_current;
     uint64_t m_nextId = 1;
     uint64_t m_savedId = 0;
+    // What the file held at the last load or save, to compare by content;
+    // null when that is not in memory (a load that left entries out).
+    std::unique_ptr<MidiMap> m_savedMap;
+    wxString m_savedPath;
+    int32_t m_shortenedFrom = 0;
+    wxString m_shortenedPath;
     std::deque<State> m_undo;
     std::deque<State> m_redo;
 };

@@ -90,3 +90,14 @@ int32_t MidiMap::Count() const
         ++n;
     return n;
 }
+
+bool MidiMap::SameEntries(const MidiMap& other) const
+{
+    const int32_t count = Count();
+    if (count != other.Count())
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (!((*this)[i] == other[i]))
+            return false;
+    return true;
+}

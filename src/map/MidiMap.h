@@ -22,6 +22,8 @@ public:
 
     // Number of slots in use (they are 0..Count()-1).
     int32_t Count() const;
+    // The same entries in the same order (free slots are always reset).
+    bool SameEntries(const MidiMap& other) const;
 
     MidiMapEntry& operator[](int32_t index) { return m_entries[static_cast<size_t>(index)]; }
     const MidiMapEntry& operator[](int32_t index) const { return m_entries[static_cast<size_t>(index)]; }

@@ -40,4 +40,6 @@ struct MidiMapEntry
     // A free slot is always in this state, so whole-entry swaps never leak
     // an old action or flag into a later entry.
     void Reset() { *this = MidiMapEntry(); }
+
+    bool operator==(const MidiMapEntry&) const = default;
 };

@@ -20,26 +20,83 @@ namespace
 class RecoveryTimer : public wxTimer
 {
 public:
-    explicit RecoveryTimer(RecoveryStore& store) : m_store(store) {}
+    RecoveryTimer(RecoveryStore& store, keyloomFrame& frame) : m_store(store), m_frame(frame) {}
     void Notify() override
     {
         const wxString failure = m_store.TakeFailure();
         if (!failure.empty())
             Logger::Error("The unsaved changes could not be kept for recovery: " + failure);
+        // Shown for as long as it lasts: a technician who learns on with a
+        // full disk must know that a crash now would cost the new entries.
+        const wxString current = m_store.CurrentFailure();
+        m_frame.ShowRecoveryFailure(current.empty() ? wxString() : "Recovery copy not written: " + current);
     }
 
 private:
     RecoveryStore& m_store;
+    keyloomFrame& m_frame;
 };
 } // namespace
 
 void keyloomFrame::NewMap()
 {
     // One step that Undo takes back; an empty map without a file stays as it is.
-    m_editor.New();
+    ReplacedMap replaced = UnsavedMapToKeep();
+    if (m_editor.New())
+        KeepReplacedMap(replaced);
+    m_fileStamp = FileStamp();
     m_overwriteConfirmed = true;
     ForgetMidiPairing();
     ShowEditState();
+}
+
+keyloomFrame::ReplacedMap keyloomFrame::UnsavedMapToKeep() const
+{
+    ReplacedMap replaced;
+    if (m_editor.WantsRecoveryCopy())
+    {
+        replaced.map = std::make_unique<MidiMap>(m_editor.Map());
+        replaced.sourcePath = m_editor.FilePath();
+    }
+    return replaced;
+}
+
+void keyloomFrame::KeepReplacedMap(const ReplacedMap& replaced)
+{
+    if (!replaced.map)
+        return;
+    // The undo history goes with the window: without this the map New or a
+    // load replaced would be gone after Exit.
+    if (m_recovery && m_recovery->KeepReplaced(*replaced.map, replaced.sourcePath))
+    {
+        Logger::Info(wxString::Format("The replaced map's unsaved changes (%d entries) were kept in %s",
+                                      static_cast<int>(replaced.map->Count()), m_recovery->Folder()));
+        m_pendingNote = "The replaced map's unsaved changes were kept in " + m_recovery->Folder();
+    }
+    else
+    {
+        const wxString why = m_recovery ? m_recovery->ErrorText() : wxString("no recovery folder");
+        Logger::Error("The replaced map's unsaved changes could not be kept: " + why);
+        m_pendingNote = "The replaced map's unsaved changes could not be kept: " + why;
+    }
+}
+
+void keyloomFrame::ShowNote(const wxString& text)
+{
+    m_feedbackUntilMs = 0;
+    m_statusBar->SetStatusText(text, 2);
+}
+
+void keyloomFrame::ShowRecoveryFailure(const wxString& text)
+{
+    if (!text.empty())
+    {
+        if (m_statusBar->GetStatusText(2) != text)
+            ShowNote(text);
+    }
+    else if (!m_recoveryFailureShown.empty() && m_statusBar->GetStatusText(2) == m_recoveryFailureShown)
+        m_statusBar->SetStatusText(wxEmptyString, 2);
+    m_recoveryFailureShown = text;
 }
 
 void keyloomFrame::ForgetMidiPairing()
@@ -57,6 +114,12 @@ void keyloomFrame::SetFilePath(const wxString& path)
 void keyloomFrame::ShowEditState()
 {
     m_statusBar->SetStatusText(m_editor.FilePath(), 0);
+    // The note of a replacement outlives the list's rebuild that cleared it.
+    if (!m_pendingNote.empty())
+    {
+        ShowNote(m_pendingNote);
+        m_pendingNote.clear();
+    }
     m_statusBar->SetStatusText(m_editor.IsModified() ? "Unsaved changes" : "", 1);
     m_undoItem->Enable(m_editor.CanUndo());
     m_redoItem->Enable(m_editor.CanRedo());
@@ -98,32 +161,35 @@ void keyloomFrame::OnRedo(wxCommandEvent& event)
     event.Skip();
 }
 
-void keyloomFrame::OfferRecovery()
+bool keyloomFrame::OfferRecovery()
 {
     if (!m_recovery)
-        return;
+        return false;
+    bool restored = false;
     const std::vector<RecoveryCopy> orphans = m_recovery->FindOrphans();
-    // One question: the newest copy. Older ones are kept aside unasked, so
-    // they stay on the disk without being offered again at every start.
-    for (size_t i = 0; i < orphans.size(); ++i)
+    // One question per copy, newest first. "Later" leaves a copy where it
+    // is, so it is offered again at the next start.
+    for (const RecoveryCopy& copy : orphans)
     {
-        const RecoveryCopy& copy = orphans[i];
-        if (i + 1 < orphans.size())
-        {
-            if (!m_recovery->KeepAside(copy))
-                Logger::Error("The recovered copy " + copy.copyPath + " could not be kept aside");
-            continue;
-        }
         const wxString kept = wxDateTime(static_cast<time_t>(copy.keptAt)).Format("%Y-%m-%d %H:%M:%S");
         const wxString source = copy.sourcePath.empty() ? wxString("a new map that was never saved") : copy.sourcePath;
         wxMessageDialog question(this,
                                  wxString::Format("Keyloom ended with unsaved changes: %d entries, kept %s, from %s.\n"
                                                   "Do you want to restore them?",
                                                   static_cast<int>(copy.entryCount), kept, source),
-                                 "Unsaved changes found", wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION);
-        if (question.ShowModal() != wxID_YES)
+                                 "Unsaved changes found", wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
+        question.SetYesNoCancelLabels(wxID_YES, wxID_NO, "Later");
+        const int answer = question.ShowModal();
+        if (answer == wxID_CANCEL)
         {
-            if (!m_recovery->KeepAside(copy))
+            m_recovery->Leave(copy);
+            continue;
+        }
+        if (answer != wxID_YES)
+        {
+            if (m_recovery->KeepAside(copy))
+                m_pendingNote = "Unsaved changes kept aside in " + m_recovery->Folder();
+            else
                 Logger::Error("The recovered copy " + copy.copyPath + " could not be kept aside");
             continue;
         }
@@ -134,12 +200,21 @@ void keyloomFrame::OfferRecovery()
             Logger::Error("The recovered copy " + copy.copyPath + " could not be read");
             continue;
         }
+        // A copy restored earlier in this round is not lost to a later one.
+        ReplacedMap replaced = UnsavedMapToKeep();
         m_editor.Adopt(map, sourcePath);
+        KeepReplacedMap(replaced);
+        m_fileStamp = FileStamp();
         // Save writes to the file the changes came from, as it would have.
         m_overwriteConfirmed = true;
         ForgetMidiPairing();
         ShowWholeMap();
+        restored = true;
     }
+    // Said now, and again after a file opened next has rebuilt the list.
+    if (!m_pendingNote.empty())
+        ShowNote(m_pendingNote);
+    return restored;
 }
 
 void keyloomFrame::StartRecovery()
@@ -147,7 +222,7 @@ void keyloomFrame::StartRecovery()
     m_recovery = std::make_unique<RecoveryStore>(KeyloomStateFolder());
     if (!m_recovery->Start())
         Logger::Error("Unsaved changes cannot be kept for recovery: " + m_recovery->ErrorText());
-    m_recoveryTimer = std::make_unique<RecoveryTimer>(*m_recovery);
+    m_recoveryTimer = std::make_unique<RecoveryTimer>(*m_recovery, *this);
     m_recoveryTimer->Start(500, wxTIMER_CONTINUOUS);
 }
 

@@ -11,6 +11,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -278,4 +279,24 @@ TEST(CustomXmlWriterRoutes, FileTheUserMayNotWriteIsRefusedInAFolderTheyMayWrite
     for (const auto& item : std::filesystem::directory_iterator(dir))
         names.push_back(item.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"show.bvmidi"});
+}
+
+// A user's own extended attribute (a tag a show's tools set) would stay with
+// the old file if the save went by rename: it is written in place instead,
+// and the attribute is still there.
+TEST(CustomXmlWriterRoutes, UserExtendedAttributeStaysWithTheFile)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.File("show.bvmidi");
+    WriteBytes(path, OLD_BYTES);
+    if (setxattr(path.c_str(), "user.origin", "desk-2", 6, 0) != 0)
+        GTEST_SKIP() << "this file system takes no user attributes: " << std::strerror(errno);
+    CustomXmlWriter writer(wxString::FromUTF8(path));
+    writer.write(NEW_BYTES.data(), NEW_BYTES.size());
+    ASSERT_TRUE(writer.Commit()) << writer.ErrorText();
+    EXPECT_EQ(ReadBytes(path), NEW_BYTES);
+    char value[32] = {};
+    const ssize_t length = getxattr(path.c_str(), "user.origin", value, sizeof value);
+    EXPECT_EQ(std::string(value, length > 0 ? static_cast<size_t>(length) : 0), "desk-2");
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"show.bvmidi"});
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <sstream>
 
 #include "MapFileTestSupport.h"
 #include "file/CustomXmlWriter.h"
+#include "file/FilePaths.h"
+#include "file/MapLoading.h"
 
 namespace
 {
@@ -209,6 +212,58 @@ TEST(MapDocumentReader, FilesThatDoNotParseAreRefused)
         // The load leaves the map it did not replace as it was.
         EXPECT_FALSE(LoadMapFile(wxString::FromUTF8(Fixture(file)), map).parsed) << file;
         EXPECT_EQ(Rows(map), (std::vector<Row>{{BUTTON, 1, 2, NoteValue, "BUTTON_GO 1"}})) << file;
+    }
+}
+
+// What the error box says after the file's name: the reason in plain words.
+TEST(MapDocumentReader, ARefusedFileSaysWhyInPlainWords)
+{
+    ScratchFolder scratch;
+    WriteBytes(scratch.File("broken.bvmidi"), "<MIDIMAP>\n<BUTTONS>\n<BUTTON note=\"1\"\n</MIDIMAP>\n");
+    WriteBytes(scratch.File("nothing.bvmidi"), "<?xml version=\"1.0\"?>\n");
+    std::filesystem::create_directory(scratch.File("folder.bvmidi"));
+    const struct
+    {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {scratch.File("missing.bvmidi"), "not found"},
+        {scratch.File("folder.bvmidi"), "is a folder"},
+        {scratch.File("broken.bvmidi"), "not well-formed XML at line 4"},
+        {scratch.File("nothing.bvmidi"), "not a map file: no root element"},
+        {scratch.File("missing/x.bvmidi"), "not found"},
+    };
+    for (const auto& c : cases)
+    {
+        MidiMap map;
+        const MapLoadResult result = LoadMapFile(wxString::FromUTF8(c.path), map);
+        EXPECT_FALSE(result.parsed) << c.path;
+        EXPECT_EQ(result.problem, c.reason) << c.path;
+    }
+}
+
+// File names are the file system's bytes: a UTF-8 name and a Latin-1 one
+// both load, save and come back as the same bytes.
+TEST(MapDocumentReader, AnyNameTheFileSystemHoldsLoadsAndSaves)
+{
+    ScratchFolder scratch;
+    for (const std::string& name : {std::string("B\xc3\xbchne \xc3\xbc.bvmidi"), std::string("B\xfchne \xfc.bvmidi")})
+    {
+        const std::string bytes = scratch.File(name);
+        WriteBytes(bytes, "<MIDIMAP><BUTTONS><BUTTON note=\"7\" octave=\"1\" action=\"BUTTON_GO 1\"/></BUTTONS></MIDIMAP>");
+        const wxString path = PathFromBytes(bytes);
+        EXPECT_EQ(PathBytes(path), bytes);
+        MidiMap map;
+        const MapLoadResult result = LoadMapFile(path, map);
+        ASSERT_TRUE(result.parsed) << result.problem;
+        EXPECT_EQ(map.Count(), 1);
+        CustomXmlWriter writer(path + ".copy");
+        pugi::xml_document document;
+        BuildMapDocument(map, document);
+        PrintMapDocument(document, writer);
+        ASSERT_TRUE(writer.Commit()) << writer.ErrorText();
+        EXPECT_TRUE(std::filesystem::is_regular_file(bytes + ".copy"));
+        std::filesystem::remove(bytes + ".copy");
     }
 }
 

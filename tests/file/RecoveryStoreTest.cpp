@@ -202,7 +202,7 @@ TEST(RecoveryStore, KilledOwnersCopyIsOfferedAndRestored)
     EXPECT_TRUE(third.FindOrphans().empty());
 }
 
-TEST(RecoveryStore, KeepAsideUsesDatedNamesAndKeepsTheTenNewest)
+TEST(RecoveryStore, KeptAsideCopiesGoOnlyWhenOldAndBeyondTen)
 {
     ScratchFolder scratch;
     const std::string folder = scratch.Path();
@@ -219,9 +219,10 @@ TEST(RecoveryStore, KeepAsideUsesDatedNamesAndKeepsTheTenNewest)
     // The copies and their lock files are gone; only this editor's lock is left.
     const std::string ownName = std::filesystem::path(store.OwnCopyPath().utf8_string()).stem().string();
     EXPECT_EQ(Matching(scratch, "copy-.*"), std::vector<std::string>{ownName + ".lock"});
-    const std::vector<std::string> kept = Matching(scratch, "kept-\\d{8}-\\d{6}-\\d+-[0-9a-f]+\\.bvmidi");
-    ASSERT_EQ(kept.size(), 10u) << ::testing::PrintToString(scratch.Names());
-    // The two kept aside first (1 and 2 entries) went; kept-aside maps are never offered.
+    // Twelve recent ones: a count alone removes none of them.
+    const std::string keptPattern = "kept-\\d{8}-\\d{6}-\\d+-[0-9a-f]+\\.bvmidi";
+    const std::vector<std::string> kept = Matching(scratch, keptPattern);
+    ASSERT_EQ(kept.size(), 12u) << ::testing::PrintToString(scratch.Names());
     std::vector<int32_t> counts;
     for (const std::string& name : kept)
     {
@@ -230,8 +231,118 @@ TEST(RecoveryStore, KeepAsideUsesDatedNamesAndKeepsTheTenNewest)
         counts.push_back(map.Count());
     }
     std::sort(counts.begin(), counts.end());
-    EXPECT_EQ(counts, (std::vector<int32_t>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(counts, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     EXPECT_TRUE(store.FindOrphans().empty());
+
+    // Three kept aside long ago: with more than ten kept, those old ones go
+    // at the next keep-aside, and the recent ones stay.
+    for (const char* old : {"kept-20200101-000000-1-a.bvmidi", "kept-20200102-000000-1-b.bvmidi",
+                            "kept-20260101-000000-1-c.bvmidi"})
+        WriteBytes(scratch.File(old), "<MIDIMAP/>");
+    LeaveCopy(folder, 13, "/maps/13.bvmidi");
+    const std::vector<RecoveryCopy> more = store.FindOrphans();
+    ASSERT_EQ(more.size(), 1u);
+    ASSERT_TRUE(store.KeepAside(more[0]));
+    EXPECT_EQ(Matching(scratch, keptPattern).size(), 13u) << ::testing::PrintToString(scratch.Names());
+    EXPECT_TRUE(Matching(scratch, "kept-2020.*").empty());
+    EXPECT_TRUE(Matching(scratch, "kept-20260101.*").empty());
+}
+
+// A few old copies among few: nothing is over the count, so age alone removes nothing.
+TEST(RecoveryStore, OldKeptAsideCopiesStayWhileTenOrFewerAreKept)
+{
+    ScratchFolder scratch;
+    WriteBytes(scratch.File("kept-20200101-000000-1-a.bvmidi"), "<MIDIMAP/>");
+    LeaveCopy(scratch.Path(), 2, "");
+    RecoveryStore store(wxString::FromUTF8(scratch.Path()));
+    ASSERT_TRUE(store.Start());
+    const std::vector<RecoveryCopy> found = store.FindOrphans();
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_TRUE(store.KeepAside(found[0]));
+    EXPECT_EQ(Matching(scratch, "kept-.*").size(), 2u);
+}
+
+// Every copy is offered, newest first, whatever the order of their names; a
+// copy cut short does not read as a map and is not offered, and stays.
+TEST(RecoveryStore, OrphansComeNewestFirstAndACopyCutShortIsNotOffered)
+{
+    ScratchFolder scratch;
+    const auto copyText = [](int32_t entries, long long kept)
+    {
+        std::string buttons;
+        for (int32_t i = 0; i < entries; ++i)
+            buttons += "<BUTTON note=\"" + std::to_string(i) + "\" octave=\"0\" action=\"BUTTON_DBO\"/>";
+        return "<MIDIMAP><BUTTONS>" + buttons + "</BUTTONS><RECOVERY source=\"/maps/" + std::to_string(entries) +
+               ".bvmidi\" kept=\"" + std::to_string(kept) + "\"/></MIDIMAP>";
+    };
+    WriteBytes(scratch.File("copy-1-a.bvmidi"), copyText(2, 1700000000));
+    WriteBytes(scratch.File("copy-2-b.bvmidi"), copyText(5, 1800000000));
+    WriteBytes(scratch.File("copy-3-c.bvmidi"), copyText(3, 1750000000));
+    const std::string whole = copyText(7, 1900000000);
+    WriteBytes(scratch.File("copy-4-d.bvmidi"), whole.substr(0, whole.size() / 2));
+
+    RecoveryStore store(wxString::FromUTF8(scratch.Path()));
+    ASSERT_TRUE(store.Start());
+    const std::vector<RecoveryCopy> found = store.FindOrphans();
+    std::vector<int32_t> counts;
+    for (const RecoveryCopy& copy : found)
+        counts.push_back(copy.entryCount);
+    EXPECT_EQ(counts, (std::vector<int32_t>{5, 3, 2}));
+    EXPECT_TRUE(std::filesystem::exists(scratch.File("copy-4-d.bvmidi")));
+
+    // "Later": left in place, offered again at the next start.
+    for (const RecoveryCopy& copy : found)
+        store.Leave(copy);
+    RecoveryStore next(wxString::FromUTF8(scratch.Path()));
+    ASSERT_TRUE(next.Start());
+    EXPECT_EQ(next.FindOrphans().size(), 3u);
+}
+
+// The map New or a load replaced is on the disk as an ownerless copy, so
+// the next editor offers it even while this one runs on.
+TEST(RecoveryStore, ReplacedMapIsKeptAsACopyTheNextStartOffers)
+{
+    ScratchFolder scratch;
+    RecoveryStore store(wxString::FromUTF8(scratch.Path()));
+    ASSERT_TRUE(store.Start());
+    MidiMap replaced = MapWith(5);
+    replaced[0].action = "BUTTON_GO 3";
+    ASSERT_TRUE(store.KeepReplaced(replaced, "/maps/rig.bvmidi")) << store.ErrorText();
+    store.Keep(MapWith(1), "");
+    store.Flush();
+
+    RecoveryStore next(wxString::FromUTF8(scratch.Path()));
+    ASSERT_TRUE(next.Start());
+    const std::vector<RecoveryCopy> found = next.FindOrphans();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].entryCount, 5);
+    EXPECT_EQ(found[0].sourcePath, "/maps/rig.bvmidi");
+    MidiMap restored;
+    wxString source;
+    ASSERT_TRUE(next.Restore(found[0], restored, source));
+    EXPECT_EQ(restored[0].action, "BUTTON_GO 3");
+}
+
+// A write that failed is tried again on its own: once the disk has room, the
+// copy holds every entry without another change to the map.
+TEST(RecoveryStore, AFailedWriteIsRetriedUntilItSucceeds)
+{
+    ScratchFolder scratch;
+    RecoveryStore store(wxString::FromUTF8(scratch.Path()));
+    ASSERT_TRUE(store.Start());
+    const std::string own = store.OwnCopyPath().utf8_string();
+    std::filesystem::create_directories(own + "/x");
+    store.Keep(MapWith(53), "");
+    store.Flush();
+    EXPECT_TRUE(store.CurrentFailure().StartsWith("Cannot keep the recovery copy: ")) << store.CurrentFailure();
+    std::filesystem::remove_all(own);
+    for (int i = 0; i < 100 && !std::filesystem::is_regular_file(own); ++i)
+        usleep(50000);
+    store.Flush();
+    MidiMap map;
+    ASSERT_TRUE(LoadMap(own, map)) << "not written again within 5 s";
+    EXPECT_EQ(map.Count(), 53);
+    EXPECT_EQ(store.CurrentFailure(), "");
 }
 
 TEST(RecoveryStore, AFailingWriteIsReportedOncePerRunOfFailures)

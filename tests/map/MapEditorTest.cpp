@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -114,7 +115,7 @@ std::vector<LoadFixture> MakeFixtures(const ScratchFolder& scratch)
 }
 
 // The model: a sorted vector of rows, whole states on two stacks, the saved
-// state by serial number, file names per document.
+// contents and file name, file names per document.
 class Model
 {
 public:
@@ -126,7 +127,14 @@ public:
     const std::string& Path() const { return m_paths.at(m_doc); }
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
-    bool Modified() const { return m_serial != m_savedSerial; }
+    // Unsaved: the rows or the file differ from the last load or save; an
+    // empty map of no file never is.
+    bool Modified() const
+    {
+        if (rows.empty() && Path().empty())
+            return false;
+        return rows != m_savedRows || Path() != m_savedPath;
+    }
 
     int32_t IndexOf(int32_t channel, int32_t note, int32_t mode) const
     {
@@ -172,7 +180,8 @@ public:
     void Saved(const std::string& path)
     {
         m_paths[m_doc] = path;
-        m_savedSerial = m_serial;
+        m_savedRows = rows;
+        m_savedPath = path;
     }
 
 private:
@@ -196,7 +205,9 @@ private:
     std::deque<Snap> m_undo, m_redo;
     std::map<int, std::string> m_paths;
     int m_doc = 0, m_lastDoc = 0;
-    int m_serial = 0, m_lastSerial = 0, m_savedSerial = 0;
+    int m_serial = 0, m_lastSerial = 0;
+    std::vector<Row> m_savedRows;
+    std::string m_savedPath;
 };
 
 int32_t PlaybackOf(const std::string& action)
@@ -659,4 +670,95 @@ TEST(MapEditorDecisions, ChosenActionNameAndDefaultPort)
     const int32_t ports[][2] = {{0, 0}, {1, 0}, {2, 1}, {10, 1}};
     for (const auto& p : ports)
         EXPECT_EQ(DefaultPortIndex(p[0]), p[1]) << p[0] << " ports";
+}
+
+// "Unsaved changes" compares the map with what was last loaded or saved, so
+// every route back to those contents clears it and every route away sets it.
+TEST(MapEditor, UnsavedMarkFollowsTheContentsNotTheHistory)
+{
+    ScratchFolder scratch;
+    const std::vector<Row> two = {{0, 1, PressRelease, BUTTON, "BUTTON_DBO"}, {0, 2, PressRelease, BUTTON, "BUTTON_DBO"}};
+    std::vector<Row> many;
+    for (int32_t i = 0; i < 520; ++i)
+        many.push_back({i / 128, i % 128, PressRelease, BUTTON, "BUTTON_DBO"});
+    const wxString rig = wxString::FromUTF8(WriteFile(scratch, "rig.bvmidi", FileText(two)));
+    const wxString big = wxString::FromUTF8(WriteFile(scratch, "big.bvmidi", FileText(many)));
+    const wxString saved = wxString::FromUTF8(scratch.File("saved.bvmidi"));
+
+    using Op = std::function<void(MapEditor&)>;
+    const Op learn1 = [](MapEditor& e) { e.Learn(0, 1, PressRelease); };
+    const Op learn2 = [](MapEditor& e) { e.Learn(0, 2, PressRelease); };
+    const Op learn9 = [](MapEditor& e) { e.Learn(0, 9, PressRelease); };
+    const Op remove = [](MapEditor& e) { e.Delete(); };
+    const Op fresh = [](MapEditor& e) { e.New(); };
+    const Op undo = [](MapEditor& e) { e.Undo(); };
+    const Op redo = [](MapEditor& e) { e.Redo(); };
+    const Op loadRig = [&](MapEditor& e) { e.Load(rig); };
+    const Op loadBig = [&](MapEditor& e) { e.Load(big); };
+    const Op saveAs = [&](MapEditor& e) { e.SetFilePath(saved); e.MarkSaved(); };
+    const Op save = [](MapEditor& e) { e.MarkSaved(); };
+    const Op firstAction = [](MapEditor& e)
+    {
+        e.Select(0);
+        e.SetAction(e.Map()[0], "BUTTON_GO 1");
+    };
+    const Op backToDbo = [](MapEditor& e)
+    {
+        e.Select(0);
+        e.SetAction(e.Map()[0], "BUTTON_DBO");
+    };
+
+    const struct
+    {
+        const char* what;
+        std::vector<Op> ops;
+        bool unsaved;
+    } cases[] = {
+        {"at start", {}, false},
+        {"New at start", {fresh}, false},
+        {"learned, then New: an empty map of no file", {learn1, fresh}, false},
+        {"learned", {learn1}, true},
+        {"learned and deleted again", {learn1, remove}, false},
+        {"loaded", {loadRig}, false},
+        {"loaded, learned", {loadRig, learn9}, true},
+        {"loaded, learned, undone", {loadRig, learn9, undo}, false},
+        {"loaded, learned, undone, redone", {loadRig, learn9, undo, redo}, true},
+        {"loaded, one of its entries deleted and learned again", {loadRig, remove, learn1}, false},
+        {"action changed and changed back", {loadRig, firstAction, backToDbo}, false},
+        {"loaded, then New: the file's entries are gone from the window", {loadRig, fresh}, false},
+        {"loaded, New, loaded the same file, undo, undo", {loadRig, fresh, loadRig, undo, undo}, false},
+        {"saved under a new name, New, undo", {learn1, learn2, saveAs, fresh, undo}, false},
+        {"saved, then learned and undone twice: before the save", {learn1, saveAs, learn2, undo, undo}, true},
+        {"a load that left entries out", {loadBig}, true},
+        {"a load that left entries out, then saved", {loadBig, save}, false},
+        {"loaded one file, then another, then undone: the first is not the last saved", {loadRig, loadBig, save, undo},
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        MapEditor editor;
+        for (const Op& op : c.ops)
+            op(editor);
+        EXPECT_EQ(editor.IsModified(), c.unsaved) << c.what;
+        EXPECT_EQ(editor.WantsRecoveryCopy(), c.unsaved && editor.Map().Count() > 0) << c.what;
+    }
+}
+
+TEST(MapEditor, AShortenedLoadIsRememberedUntilThatFileIsWritten)
+{
+    ScratchFolder scratch;
+    std::vector<Row> many;
+    for (int32_t i = 0; i < 520; ++i)
+        many.push_back({i / 128, i % 128, PressRelease, BUTTON, "BUTTON_DBO"});
+    const wxString big = wxString::FromUTF8(WriteFile(scratch, "big.bvmidi", FileText(many)));
+    MapEditor editor;
+    EXPECT_EQ(editor.Load(big).dropped, 20);
+    EXPECT_EQ(editor.ShortenedFrom(), 520);
+    EXPECT_EQ(editor.ShortenedPath(), big);
+    editor.SetFilePath(wxString::FromUTF8(scratch.File("other.bvmidi")));
+    editor.MarkSaved();
+    EXPECT_EQ(editor.ShortenedFrom(), 520) << "saved elsewhere: the big file still holds 520";
+    editor.SetFilePath(big);
+    editor.MarkSaved();
+    EXPECT_EQ(editor.ShortenedFrom(), 0);
 }

@@ -1,0 +1,100 @@
+#include "file/FilePaths.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/strconv.h>
+
+namespace
+{
+const wxMBConvUTF8& NameConversion()
+{
+    static const wxMBConvUTF8 conversion(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    return conversion;
+}
+} // namespace
+
+std::string PathBytes(const wxString& path)
+{
+    if (path.empty())
+        return std::string();
+    const wxCharBuffer bytes = path.mb_str(NameConversion());
+    return bytes.data() ? std::string(bytes.data(), bytes.length()) : std::string();
+}
+
+wxString PathFromBytes(const std::string& bytes)
+{
+    return wxString(bytes.c_str(), NameConversion(), bytes.size());
+}
+
+wxString WorkingFolder()
+{
+    std::vector<char> buffer(4096);
+    for (;;)
+    {
+        if (getcwd(buffer.data(), buffer.size()))
+            return PathFromBytes(buffer.data());
+        if (errno != ERANGE || buffer.size() > (1u << 20))
+            return wxString();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+wxString AbsolutePath(const wxString& path)
+{
+    if (path.empty() || path.StartsWith("/"))
+        return path;
+    wxString folder = WorkingFolder();
+    if (folder.empty())
+        return path;
+    wxString relative = path;
+    while (relative.StartsWith("./"))
+        relative.Remove(0, 2);
+    if (!folder.EndsWith("/"))
+        folder += "/";
+    return folder + relative;
+}
+
+FileStamp StampOf(const wxString& path)
+{
+    FileStamp stamp;
+    struct stat info;
+    if (stat(PathBytes(path).c_str(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.isFolder = S_ISDIR(info.st_mode);
+    stamp.device = static_cast<uint64_t>(info.st_dev);
+    stamp.inode = static_cast<uint64_t>(info.st_ino);
+    stamp.size = static_cast<int64_t>(info.st_size);
+    stamp.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return stamp;
+}
+
+wxString PlainReason(int error)
+{
+    switch (error)
+    {
+    case ENOENT:
+        return "not found";
+    case EISDIR:
+        return "is a folder";
+    case ENOTDIR:
+        return "a part of the path is not a folder";
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case ENAMETOOLONG:
+        return "name too long";
+    case ENOSPC:
+    case EDQUOT:
+        return "disk full";
+    case EROFS:
+        return "read-only file system";
+    default:
+        return wxString(std::strerror(error));
+    }
+}

@@ -1,0 +1,41 @@
+// File names as the file system holds them, and what a file looked like when
+// the editor last read or wrote it. GUI-free (POSIX, wxBase).
+//
+// A name on the disk is bytes; the editor holds it as a wxString. Valid UTF-8
+// becomes its characters, and any other byte a private-use character that
+// turns back into the same byte, so a name from an old Latin-1 folder opens,
+// saves and logs intact whatever the locale (the toolkit's chooser speaks
+// UTF-8 file names too).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <wx/string.h>
+
+std::string PathBytes(const wxString& path);
+wxString PathFromBytes(const std::string& bytes);
+
+// The current folder; empty when it cannot be had.
+wxString WorkingFolder();
+// `path` made absolute against the current folder, by text only.
+wxString AbsolutePath(const wxString& path);
+
+// Size, modification time and inode: what tells that another program
+// replaced or rewrote a file since the editor last touched it.
+struct FileStamp
+{
+    bool exists = false;
+    bool isFolder = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const wxString& path);
+
+// An errno value in the plain words the boxes use ("not found", "is a
+// folder", "disk full").
+wxString PlainReason(int error);
