@@ -191,7 +191,7 @@ protected:
     };
     ReplacedMap UnsavedMapToKeep() const;
     void KeepReplacedMap(const ReplacedMap& replaced);
-    wxString m_pendingNote;          // shown by the next ShowEditState
+    wxString m_pendingNote;          // what became of a replaced map: shown until the list is rebuilt
     wxString m_recoveryFailureShown; // what status field 2 says about a failing copy
     // The file as the editor last read or wrote it, to tell when another
     // program changed it before a save replaces it.

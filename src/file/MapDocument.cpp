@@ -243,7 +243,10 @@ bool ParseMapFile(const wxString& path, pugi::xml_document& document, wxString* 
         return true;
     if (result.status == pugi::status_no_document_element)
         return fail("not a map file: no root element");
-    const size_t offset = std::min(bytes.size(), static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)));
+    // An error at the very end (an element never closed) is on the last line.
+    const size_t offset = bytes.empty() ? 0
+                                        : std::min(bytes.size() - 1,
+                                                   static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)));
     const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(offset), '\n');
     return fail(wxString::Format("not well-formed XML at line %d", static_cast<int>(line)));
 }

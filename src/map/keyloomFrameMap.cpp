@@ -114,12 +114,9 @@ void keyloomFrame::SetFilePath(const wxString& path)
 void keyloomFrame::ShowEditState()
 {
     m_statusBar->SetStatusText(m_editor.FilePath(), 0);
-    // The note of a replacement outlives the list's rebuild that cleared it.
+    // Kept until the list's rebuild that follows a replacement, which shows it again.
     if (!m_pendingNote.empty())
-    {
         ShowNote(m_pendingNote);
-        m_pendingNote.clear();
-    }
     m_statusBar->SetStatusText(m_editor.IsModified() ? "Unsaved changes" : "", 1);
     m_undoItem->Enable(m_editor.CanUndo());
     m_redoItem->Enable(m_editor.CanRedo());

@@ -67,7 +67,10 @@ void keyloomFrame::RefreshList()
         m_mapGrid->AutoSizeColumns(true);
         m_mapGrid->AutoSizeRows(true);
     }
-    m_statusBar->SetStatusText(wxEmptyString, 2);
+    // A new map: the old notes are about the map that is gone, but what became
+    // of that map (kept for recovery) is the news.
+    ShowNote(m_pendingNote);
+    m_pendingNote.clear();
     Layout();
 
     // The rows were rebuilt: the editor shows the entry the layer has

@@ -11,6 +11,8 @@
 
 #include "GuiTestSupport.h"
 #include "MapFileTestSupport.h"
+#include "app/StateFolder.h"
+#include "file/RecoveryStore.h"
 
 namespace
 {
@@ -23,6 +25,18 @@ const char* WRITE_ERROR_TEXT = "The filename is not a valid one, or there are so
 ExpectMessageBox InfoBox(const wxString& caption, const wxString& text)
 {
     return ExpectMessageBox(caption, text).Style(wxOK | wxICON_INFORMATION, wxYES_NO | wxCANCEL);
+}
+
+// The same boxes with their second line: the file, and why in plain words.
+ExpectMessageBox WriteErrorBox(const std::string& path, const char* reason)
+{
+    return InfoBox(WRITE_ERROR_CAPTION, wxString(WRITE_ERROR_TEXT) + "\n" + wxString::FromUTF8(path) + ": " + reason)
+        .Describe(wxString("write error: ") + reason);
+}
+ExpectMessageBox LoadErrorBox(const std::string& path, const char* reason)
+{
+    return InfoBox(LOAD_ERROR_CAPTION, wxString(LOAD_ERROR_TEXT) + "\n" + wxString::FromUTF8(path) + ": " + reason)
+        .Describe(wxString("load error: ") + reason);
 }
 
 // The question before a file the chooser never showed is replaced, answered.
@@ -227,7 +241,7 @@ TEST_F(MapFileCommands, FailedSaveAsKeepsThePathOfTheLastGoodSave)
     SetMap(SMALL_MAP);
     const std::string tooLong = m_folder.File(std::string(250, 'n')); // too long once ".bvmidi" is added
     wxTEST_DIALOG(Command("Save as"), ExpectFileDialog(wxString::FromUTF8(tooLong)),
-                  InfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT));
+                  WriteErrorBox(tooLong + ".bvmidi", "name too long"));
     EXPECT_EQ(FilePath(), "");
     EXPECT_EQ(Status(), "");
     FileDialogSeen seen;
@@ -237,7 +251,7 @@ TEST_F(MapFileCommands, FailedSaveAsKeepsThePathOfTheLastGoodSave)
     const std::string good = m_folder.File("good.bvmidi");
     SaveAsThroughDialog(good);
     wxTEST_DIALOG(Command("Save as"), ExpectFileDialog(wxString::FromUTF8(tooLong)),
-                  InfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT));
+                  WriteErrorBox(tooLong + ".bvmidi", "name too long"));
     EXPECT_EQ(FilePath(), good);
     EXPECT_EQ(Status(), wxString::FromUTF8(good));
 
@@ -320,12 +334,23 @@ TEST_F(MapFileCommands, FileThatDoesNotParseLeavesMapPathAndList)
     const std::vector<Row> before = Rows(m_frame->CurrentMap());
     ASSERT_EQ(before.size(), 5u);
 
-    const char* files[] = {"no-such-file.xml", "empty.xml", "declaration-only.xml", "unclosed.xml"};
-    for (const char* file : files)
+    std::filesystem::create_directory(m_folder.File("folder.bvmidi"));
+    const struct
     {
-        const std::string path = Fixture(std::string("reader/") + file);
-        wxTEST_DIALOG(Command("Load"), ExpectFileDialog(wxString::FromUTF8(path)),
-                      InfoBox(LOAD_ERROR_CAPTION, LOAD_ERROR_TEXT));
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {Fixture("reader/no-such-file.xml"), "not found"},
+        {Fixture("reader/empty.xml"), "not a map file: no root element"},
+        {Fixture("reader/declaration-only.xml"), "not a map file: no root element"},
+        {Fixture("reader/unclosed.xml"), "not well-formed XML at line 4"},
+        {m_folder.File("folder.bvmidi"), "is a folder"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string& path = c.path;
+        const char* file = c.reason;
+        wxTEST_DIALOG(Command("Load"), ExpectFileDialog(wxString::FromUTF8(path)), LoadErrorBox(path, c.reason));
         EXPECT_EQ(Rows(m_frame->CurrentMap()), before) << file;
         EXPECT_EQ(ListRows(), 5) << file;
         EXPECT_EQ(FilePath(), good) << file;
@@ -355,14 +380,14 @@ TEST_F(MapFileCommands, WriteErrorsShowOneBoxAndKeepTheOldFile)
 
     // Targets whose folder cannot take the file; the full disk comes below.
     WriteBytes(m_folder.File("not-a-folder"), old);
-    const std::string targets[] = {
-        m_folder.File("missing/show.bvmidi"),
-        m_folder.File("not-a-folder/show.bvmidi"),
+    const std::pair<std::string, const char*> targets[] = {
+        {m_folder.File("missing/show.bvmidi"), "not found"},
+        {m_folder.File("not-a-folder/show.bvmidi"), "a part of the path is not a folder"},
     };
-    for (const std::string& target : targets)
+    for (const auto& [target, reason] : targets)
     {
         m_frame->SetFilePath(wxString::FromUTF8(target));
-        wxTEST_DIALOG(Command("Save"), InfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT));
+        wxTEST_DIALOG(Command("Save"), WriteErrorBox(target, reason));
         EXPECT_EQ(FilePath(), target);
         EXPECT_EQ(Status(), wxString::FromUTF8(target));
         EXPECT_EQ(Rows(m_frame->CurrentMap()), map);
@@ -376,13 +401,13 @@ TEST_F(MapFileCommands, WriteErrorsShowOneBoxAndKeepTheOldFile)
     const std::string target = m_folder.File("disk/show.bvmidi");
     WriteBytes(target, old);
     m_frame->SetFilePath(wxString::FromUTF8(target));
-    wxTEST_DIALOG(Command("Save"), InfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT).Describe("full disk"));
+    wxTEST_DIALOG(Command("Save"), WriteErrorBox(target, "disk full"));
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.File("disk")), {}), 1);
 
     ASSERT_TRUE(disk.MakeReadOnly());
     SetMap(SMALL_MAP); // would fit, but the folder takes no new file
-    wxTEST_DIALOG(Command("Save"), InfoBox(WRITE_ERROR_CAPTION, WRITE_ERROR_TEXT).Describe("read-only"));
+    wxTEST_DIALOG(Command("Save"), WriteErrorBox(target, "read-only file system"));
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(FilePath(), target);
 }
@@ -447,6 +472,139 @@ TEST_F(RecoveryOnAFullDisk, LearningGoesOnAndOneLogLineSaysWhy)
     EXPECT_EQ(frame->StatusText(1), "Unsaved changes");
     const std::string log = ReadBytes(TestLogFile().utf8_string()).substr(logBefore);
     EXPECT_EQ(Occurrences(log, reason), 1u) << log;
-    // Before the disk goes: the store writes what is pending as it ends.
+    // Shown for as long as it lasts, and gone once a write succeeds again:
+    // then the copy holds every entry, with no further change to the map.
+    EXPECT_TRUE(frame->StatusText(2).StartsWith("Recovery copy not written: ")) << frame->StatusText(2);
+    std::filesystem::remove(folder.File("state/filler"));
+    EXPECT_TRUE(WaitFor([&] { return frame->StatusText(2).empty(); })) << frame->StatusText(2);
+    std::vector<std::string> copies;
+    for (const auto& item : std::filesystem::directory_iterator(folder.File("state/keyloom")))
+        if (item.path().extension() == ".bvmidi")
+            copies.push_back(item.path().string());
+    ASSERT_EQ(copies.size(), 1u);
+    MidiMap copy;
+    ASSERT_TRUE(LoadMap(copies[0], copy));
+    EXPECT_EQ(copy.Count(), 5);
     CloseFrame(frame);
+}
+
+namespace
+{
+// The copies the next start would offer, as it would find them.
+std::vector<RecoveryCopy> CopiesTheNextStartFinds()
+{
+    RecoveryStore next(KeyloomStateFolder());
+    EXPECT_TRUE(next.Start());
+    return next.FindOrphans();
+}
+} // namespace
+
+// New and Load never ask; the map they replace with unsaved changes is kept
+// as a copy the next start offers, and the status bar says where.
+TEST_F(MapFileCommands, AReplacedMapWithUnsavedChangesIsKeptForTheNextStart)
+{
+    const std::string other = m_folder.File("other.bvmidi");
+    WriteBytes(other, ReadBytes(Fixture("five-entries.bvmidi")));
+    const std::pair<const char*, std::function<void()>> replacements[] = {
+        {"New", [this] { Command("New"); }},
+        {"Load", [&] { LoadThroughDialog(other); }},
+    };
+    for (const auto& [name, replace] : replacements)
+    {
+        SCOPED_TRACE(name);
+        for (const RecoveryCopy& copy : CopiesTheNextStartFinds())
+            std::filesystem::remove(copy.copyPath.utf8_string());
+        Command("New");
+        for (int32_t note = 40; note < 43; ++note)
+            m_frame->LearnEntry(2, note, PressRelease);
+        ASSERT_EQ(m_frame->StatusText(1), "Unsaved changes");
+        replace();
+        EXPECT_TRUE(m_frame->StatusText(2).StartsWith("The replaced map's unsaved changes were kept in " +
+                                                      KeyloomStateFolder()))
+            << m_frame->StatusText(2);
+        const std::vector<RecoveryCopy> copies = CopiesTheNextStartFinds();
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies[0].entryCount, 3);
+        EXPECT_EQ(copies[0].sourcePath, "");
+    }
+    // A map without unsaved changes leaves nothing behind.
+    for (const RecoveryCopy& copy : CopiesTheNextStartFinds())
+        std::filesystem::remove(copy.copyPath.utf8_string());
+    Command("New");
+    EXPECT_EQ(m_frame->StatusText(1), "");
+    EXPECT_TRUE(CopiesTheNextStartFinds().empty());
+}
+
+// A load cut to 500 entries is unsaved, and saving it onto its file asks
+// first: No writes nothing.
+TEST_F(MapFileCommands, SavingAShortenedMapOntoItsFileAsksFirst)
+{
+    const std::string path = m_folder.File("520.bvmidi");
+    std::string xml = "<MIDIMAP><BUTTONS>";
+    for (int i = 0; i < 520; ++i)
+        xml += "<BUTTON action=\"BUTTON_GO 1\" note=\"" + std::to_string(i % 128) + "\" octave=\"" +
+               std::to_string(i / 128) + "\" />";
+    xml += "</BUTTONS></MIDIMAP>";
+    WriteBytes(path, xml);
+    wxTEST_DIALOG(Command("Load"), ExpectFileDialog(wxString::FromUTF8(path)),
+                  ExpectMessageBox().Caption("Loading the file"));
+    EXPECT_EQ(m_frame->StatusText(1), "Unsaved changes");
+
+    const auto question = [&](int answer)
+    {
+        return ExpectMessageBox("Save file", "The file " + wxString::FromUTF8(path) +
+                                                 " holds 520 entries; the map holds only 500 of them.\n"
+                                                 "Saving replaces the file with these 500 entries. "
+                                                 "Do you want to replace it?")
+            .Style(wxYES_NO | wxNO_DEFAULT)
+            .Answer(answer);
+    };
+    wxTEST_DIALOG(Command("Save"), question(wxID_NO));
+    EXPECT_EQ(ReadBytes(path), xml);
+    EXPECT_EQ(m_frame->StatusText(1), "Unsaved changes");
+    wxTEST_DIALOG(Command("Save"), question(wxID_YES));
+    EXPECT_EQ(ReadBytes(path), PrintMap(m_frame->CurrentMap()));
+    EXPECT_EQ(m_frame->StatusText(1), "");
+    Command("Save"); // the file holds the map now: no question (the guard fails on one)
+}
+
+// Another program's save since ours is not overwritten without a word; a
+// file that has gone is simply written.
+TEST_F(MapFileCommands, SaveAsksBeforeReplacingAFileChangedOnDisk)
+{
+    const std::string path = m_folder.File("shared.bvmidi");
+    WriteBytes(path, ReadBytes(Fixture("five-entries.bvmidi")));
+    LoadThroughDialog(path);
+    m_frame->LearnEntry(9, 9, PressRelease);
+    const std::string colleagues = "<MIDIMAP><BUTTONS/></MIDIMAP>\n";
+    WriteBytes(path + ".new", colleagues);
+    std::filesystem::rename(path + ".new", path); // as a save by rename on another machine leaves it
+
+    wxTEST_DIALOG(Command("Save"),
+                  ExpectMessageBox("Save file", "The file " + wxString::FromUTF8(path) +
+                                                    " was changed on disk since it was loaded or saved.\n"
+                                                    "Do you want to replace it?")
+                      .Style(wxYES_NO | wxNO_DEFAULT)
+                      .Answer(wxID_NO));
+    EXPECT_EQ(ReadBytes(path), colleagues);
+    EXPECT_EQ(m_frame->StatusText(1), "Unsaved changes");
+
+    std::filesystem::remove(path);
+    Command("Save");
+    EXPECT_EQ(ReadBytes(path), PrintMap(m_frame->CurrentMap()));
+    m_frame->LearnEntry(9, 10, PressRelease);
+    Command("Save"); // our own save is no one else's change
+    EXPECT_EQ(ReadBytes(path), PrintMap(m_frame->CurrentMap()));
+}
+
+// A name that is a folder once ".bvmidi" is added: refused with the reason,
+// never asked about as a file to replace.
+TEST_F(MapFileCommands, SaveAsOntoAFolderIsRefusedWithoutAReplaceQuestion)
+{
+    SetMap(SMALL_MAP);
+    std::filesystem::create_directory(m_folder.File("x.bvmidi"));
+    wxTEST_DIALOG(Command("Save as"), ExpectFileDialog(wxString::FromUTF8(m_folder.File("x"))),
+                  WriteErrorBox(m_folder.File("x.bvmidi"), "is a folder"));
+    EXPECT_EQ(FilePath(), "");
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder.File("x.bvmidi")));
 }

@@ -96,6 +96,10 @@ FrameTest::FrameTest(bool openAtSetUp) : m_openAtSetUp(openAtSetUp)
 
 void FrameTest::SetUp()
 {
+    // A state folder of its own: copies that one test's windows leave behind
+    // (a map replaced by New, a window closed with changes) are never offered
+    // in another test.
+    SetEnv("XDG_STATE_HOME", m_stateFolder.Path().c_str());
     if (m_openAtSetUp)
         OpenFrame();
 }

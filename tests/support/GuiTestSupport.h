@@ -121,6 +121,7 @@ protected:
 
 private:
     UnexpectedDialogGuard m_guard;
+    ScratchFolder m_stateFolder;
     bool m_openAtSetUp;
     std::string m_startFolder;
     std::vector<FramePeer*> m_frames;

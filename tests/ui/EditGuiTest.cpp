@@ -3,6 +3,7 @@
 // the window shows them. Keys are real key presses.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -129,12 +130,16 @@ TEST_F(Editing, TheUnsavedFieldAcrossSaveChangeUndoAndLoad)
     EXPECT_EQ(Unsaved(), "");
 
     ChooseMenu("New");
-    EXPECT_EQ(Unsaved(), "Unsaved changes") << "New dropped a saved map's entries";
+    EXPECT_EQ(Unsaved(), "") << "an empty map of no file has nothing to lose; the file keeps its entries";
     wxTEST_DIALOG(ChooseMenu("Load"), ExpectFileDialog(path));
     EXPECT_EQ(Unsaved(), "");
     EXPECT_EQ(m_frame->CurrentMap().Count(), 1);
     m_frame->Undo();
     EXPECT_EQ(m_frame->CurrentMap().Count(), 0) << "the load is one step";
+    EXPECT_EQ(Unsaved(), "");
+    m_frame->Undo();
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 1);
+    EXPECT_EQ(Unsaved(), "") << "back to what the file holds, by undoing New";
 }
 
 TEST_F(Editing, TheModeBoxChangesTheModeOrSaysWhyNot)
@@ -223,6 +228,48 @@ TEST_F(Recovery, NoKeepsTheCopyAsideAndOffersItNoMore)
 
     FramePeer* second = OpenFrame();
     second->OfferRecovery();
+    CloseFrame(second);
+}
+
+// Every copy is asked about, newest first; "Later" leaves each where it is
+// for the next start.
+TEST_F(Recovery, EveryCopyIsOfferedNewestFirstAndLaterKeepsThem)
+{
+    const wxString folder = KeyloomStateFolder();
+    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const auto leave = [&folder](const char* name, int entries, const char* source, long long kept)
+    {
+        std::string buttons;
+        for (int i = 0; i < entries; ++i)
+            buttons += "<BUTTON note=\"" + std::to_string(i) + "\" octave=\"0\" action=\"BUTTON_DBO\"/>";
+        std::ofstream(folder.utf8_string() + "/" + name)
+            << "<MIDIMAP><BUTTONS>" << buttons << "</BUTTONS><RECOVERY source=\"" << source << "\" kept=\"" << kept
+            << "\"/></MIDIMAP>";
+    };
+    leave("copy-1-older.bvmidi", 4, "/shows/a.bvmidi", 1700000000);
+    leave("copy-2-newer.bvmidi", 7, "/shows/b.bvmidi", 1800000000);
+
+    std::vector<SeenBox> seen;
+    const auto later = ExpectMessageBox(seen).Style(wxYES_NO | wxCANCEL | wxYES_DEFAULT).Answer(wxID_CANCEL);
+    wxTEST_DIALOG(EXPECT_FALSE(m_frame->OfferRecovery()), later, later);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].message.Contains("7 entries")) << seen[0].message;
+    EXPECT_TRUE(seen[0].message.Contains("/shows/b.bvmidi")) << seen[0].message;
+    EXPECT_TRUE(seen[1].message.Contains("4 entries")) << seen[1].message;
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
+
+    // Offered again: Yes to the newest restores it, No keeps the older aside.
+    seen.clear();
+    FramePeer* second = OpenFrame();
+    wxTEST_DIALOG(EXPECT_TRUE(second->OfferRecovery()), ExpectMessageBox(seen).Answer(wxID_YES),
+                  ExpectMessageBox(seen).Answer(wxID_NO));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(second->CurrentMap().Count(), 7);
+    EXPECT_EQ(second->StatusText(0), "/shows/b.bvmidi");
+    EXPECT_TRUE(second->StatusText(2).StartsWith("Unsaved changes kept aside in " + folder)) << second->StatusText(2);
+    wxArrayString kept;
+    wxDir::GetAllFiles(folder, &kept, "kept-*");
+    EXPECT_EQ(kept.size(), 1u);
     CloseFrame(second);
 }
 
