@@ -175,7 +175,7 @@ bool keyloomFrame::OfferRecovery()
                                                   "Do you want to restore them?",
                                                   static_cast<int>(copy.entryCount), kept, source),
                                  "Unsaved changes found", wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
-        question.SetYesNoCancelLabels(wxID_YES, wxID_NO, "Later");
+        question.SetYesNoCancelLabels(wxID_YES, wxID_NO, "&Later");
         const int answer = question.ShowModal();
         if (answer == wxID_CANCEL)
         {

@@ -74,3 +74,10 @@ add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_midi_hotplug
 # the environment below leaves it alone) with no other test's ports on it.
 set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_midi_hotplug PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 300
                      RUN_SERIAL TRUE RESOURCE_LOCK keyloom_jack_server)
+
+# Nothing lost where recovery meets New, Load, a FILE at start, shortened and
+# changed files, and names in any locale. It types into the window that has
+# the keyboard, so it runs alone.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_file_safety
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/file_safety.sh $<TARGET_FILE:keyloom> ${KEYLOOM_FIXTURES_DIR})
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_file_safety PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 600 RUN_SERIAL TRUE)
