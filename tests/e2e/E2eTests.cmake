@@ -74,3 +74,9 @@ add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_midi_hotplug
 # the environment below leaves it alone) with no other test's ports on it.
 set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_midi_hotplug PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 300
                      RUN_SERIAL TRUE RESOURCE_LOCK keyloom_jack_server)
+
+# The overview sheet from the command line: no display, no editor window.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_overview_export
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/overview_export.sh $<TARGET_FILE:keyloom>
+                 ${CMAKE_BINARY_DIR}/generated/desktop/keyloom.1)
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_overview_export PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 120)
