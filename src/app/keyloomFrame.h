@@ -81,6 +81,10 @@ public:
     bool SaveMapTo(const wxString& confirmed);
     bool WriteMapFile(const wxString& path);
 
+    // The overview sheet (src/sheet/keyloomFrameSheet.cpp)
+    void PrintSheet();
+    void ExportOverviewTo(const wxString& path);
+
     // MIDI ports and learning (src/midi/keyloomFrameMidi.cpp)
     void CreateMidiInput();
     void CloseMidiInput();
@@ -105,6 +109,8 @@ protected:
     void OnLoad(wxCommandEvent& event) override;
     void OnSaveAs(wxCommandEvent& event) override;
     void OnSave(wxCommandEvent& event) override;
+    void OnPrint(wxCommandEvent& event) override;
+    void OnExportOverview(wxCommandEvent& event) override;
     void OnRefreshMidi(wxCommandEvent& event) override;
     void OnSimulateKey(wxCommandEvent& event) override;
     void OnAbout(wxCommandEvent& event) override;
