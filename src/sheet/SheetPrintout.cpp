@@ -1,6 +1,5 @@
 #include "sheet/SheetPrintout.h"
 
-#include <cmath>
 #include <utility>
 
 #include <cairo.h>
@@ -10,7 +9,7 @@
 
 namespace
 {
-constexpr double POINTS_PER_MM = 72.0 / 25.4;
+constexpr double POINTS_PER_INCH = 72.0;
 }
 
 SheetPrintout::SheetPrintout(MapSheet sheet) : wxPrintout(sheet.title), m_sheet(std::move(sheet))
@@ -20,12 +19,16 @@ SheetPrintout::SheetPrintout(MapSheet sheet) : wxPrintout(sheet.title), m_sheet(
 
 void SheetPrintout::OnPreparePrinting()
 {
-    // The paper the dialog chose (A4, Letter, ...), in points.
-    int widthMM = 0;
-    int heightMM = 0;
-    GetPageSizeMM(&widthMM, &heightMM);
-    if (widthMM > 0 && heightMM > 0)
-        m_geometry = SheetGeometry::ForPage(widthMM * POINTS_PER_MM, heightMM * POINTS_PER_MM);
+    // The paper the dialog chose (A4, Letter, ...), in points: the printer
+    // DC's size counts device units at the printer's resolution.
+    int width = 0;
+    int height = 0;
+    int ppiX = 0;
+    int ppiY = 0;
+    GetPageSizePixels(&width, &height);
+    GetPPIPrinter(&ppiX, &ppiY);
+    if (width > 0 && height > 0 && ppiX > 0 && ppiY > 0)
+        m_geometry = SheetGeometry::ForPage(width * POINTS_PER_INCH / ppiX, height * POINTS_PER_INCH / ppiY);
     m_pages = PaginateSheet(m_sheet, m_geometry);
 }
 
@@ -47,13 +50,18 @@ bool SheetPrintout::OnPrintPage(int page)
     wxDC* dc = GetDC();
     if (!dc || !HasPage(page))
         return false;
-    // One logical unit is one point on the paper; on GTK the DC is a cairo
-    // graphics context whose transformation carries that scale.
-    FitThisSizeToPaper(wxSize(static_cast<int>(std::lround(m_geometry.pageWidth)),
-                              static_cast<int>(std::lround(m_geometry.pageHeight))));
     cairo_t* cr = static_cast<cairo_t*>(dc->GetHandle());
-    if (!cr)
+    int ppiX = 0;
+    int ppiY = 0;
+    GetPPIPrinter(&ppiX, &ppiY);
+    if (!cr || ppiX <= 0 || ppiY <= 0)
         return false;
+    // The toolkit's printer context starts each page at the paper's corner,
+    // one unit per device dot; the wx drawing calls scale each coordinate
+    // themselves and leave the context alone, so the sheet scales it here.
+    cairo_save(cr);
+    cairo_scale(cr, ppiX / POINTS_PER_INCH, ppiY / POINTS_PER_INCH);
     DrawSheetPage(cr, m_sheet, m_pages, page - 1, m_geometry);
+    cairo_restore(cr);
     return true;
 }

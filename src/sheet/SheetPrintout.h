@@ -1,6 +1,6 @@
 // "Print…": the sheet as a wxPrintout, paginated for the paper the print
-// dialog chose, each page drawn by SheetDrawing on the printer's (or the
-// preview's) cairo context.
+// dialog chose, each page drawn by SheetDrawing on the GTK printer's cairo
+// context.
 #pragma once
 
 #include <vector>

@@ -74,7 +74,13 @@ void keyloomFrame::PrintSheet()
     const wxString name = m_editor.FilePath().empty() ? wxString() : wxFileName(m_editor.FilePath()).GetFullName();
     SheetPrintout printout(BuildMapSheet(m_editor.Map(), name, SheetDate()));
     wxPrinter printer(&printData);
-    if (!printer.Print(this, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
+    bool printed = false;
+    {
+        // The toolkit logs its own error as a box shown later; one box is enough.
+        wxLogNull noToolkitBoxes;
+        printed = printer.Print(this, &printout, true);
+    }
+    if (!printed && wxPrinter::GetLastError() == wxPRINTER_ERROR)
         wxMessageBox("The sheet could not be printed.", "Error printing", wxOK | wxICON_ERROR, this);
     else
         printData = printer.GetPrintDialogData();
