@@ -75,6 +75,16 @@ struct SheetGeometry
         geometry.pageHeight = 792.0;
         return geometry;
     }
+    // The paper of a size in whole millimetres, as the C library's LC_PAPER
+    // gives it: 216 x 279 is Letter, anything else is taken as it is.
+    static SheetGeometry ForPaperMM(int widthMM, int heightMM)
+    {
+        if (widthMM == 216 && heightMM == 279)
+            return Letter();
+        if ((widthMM == 210 && heightMM == 297) || widthMM <= 0 || heightMM <= 0)
+            return A4();
+        return ForPage(widthMM * 72.0 / 25.4, heightMM * 72.0 / 25.4);
+    }
     // A page of any size (the printer's paper), in points.
     static SheetGeometry ForPage(double width, double height)
     {

@@ -1,6 +1,9 @@
 #include "sheet/SheetExport.h"
 
+#include <clocale>
+#include <cstdint>
 #include <cstdio>
+#include <langinfo.h>
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
@@ -20,6 +23,14 @@ OverviewFormat OverviewFormatOf(const wxString& path)
     return OverviewFormat::Unknown;
 }
 
+SheetGeometry LocalePaper()
+{
+    // glibc answers these two with a number in place of the string pointer.
+    const auto width = static_cast<int>(reinterpret_cast<intptr_t>(nl_langinfo(_NL_PAPER_WIDTH)));
+    const auto height = static_cast<int>(reinterpret_cast<intptr_t>(nl_langinfo(_NL_PAPER_HEIGHT)));
+    return SheetGeometry::ForPaperMM(width, height);
+}
+
 wxString SheetDate()
 {
     return wxDateTime::Now().FormatISODate();
@@ -32,7 +43,7 @@ bool ExportOverview(const MidiMap& map, const wxString& mapPath, const wxString&
     case OverviewFormat::Pdf:
     {
         const wxString name = mapPath.empty() ? wxString() : wxFileName(mapPath).GetFullName();
-        return WriteSheetPdf(BuildMapSheet(map, name, SheetDate()), SheetGeometry::A4(), outputPath, error);
+        return WriteSheetPdf(BuildMapSheet(map, name, SheetDate()), LocalePaper(), outputPath, error);
     }
     case OverviewFormat::Csv:
     {
@@ -59,6 +70,8 @@ int RunOverviewExport(const wxString& outputPath, const wxString& mapPath)
                      static_cast<const char*>(outputPath.utf8_str()));
         return 1;
     }
+    // The toolkit, which reads the locale, never starts on this route.
+    std::setlocale(LC_PAPER, "");
     MidiMap map;
     wxString why;
     if (!LoadMapFileExplained(mapPath, map, why).parsed)

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include "map/MidiMap.h"
+#include "sheet/MapSheet.h"
 
 enum class OverviewFormat
 {
@@ -20,8 +21,13 @@ OverviewFormat OverviewFormatOf(const wxString& path);
 // Today's date as the sheet's heading shows it (2026-12-16).
 wxString SheetDate();
 
+// The paper of the user's locale (LC_PAPER): Letter in the Americas, A4
+// nearly everywhere else, as the print dialog proposes it too.
+SheetGeometry LocalePaper();
+
 // Writes the overview of `map` (loaded from `mapPath`, empty when never
-// saved) to `outputPath`, on A4 for a PDF. On failure `error` says why.
+// saved) to `outputPath`, on the locale's paper for a PDF. On failure
+// `error` says why.
 bool ExportOverview(const MidiMap& map, const wxString& mapPath, const wxString& outputPath, wxString& error);
 
 // The command line's whole export: reads FILE, writes OUT. Returns the exit

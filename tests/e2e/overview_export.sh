@@ -16,7 +16,7 @@ command -v pdftotext >/dev/null || fail "pdftotext is missing (poppler-utils)"
 # export OUT FILE: runs the export with no display; sets status, and the
 # stdout and stderr files.
 export_overview() {
-    (cd "$work" && DISPLAY= WAYLAND_DISPLAY= "$binary" --export-overview "$1" "$2") >"$work/stdout" 2>"$work/stderr"
+    (cd "$work" && LC_ALL=C DISPLAY= WAYLAND_DISPLAY= "$binary" --export-overview "$1" "$2") >"$work/stdout" 2>"$work/stderr"
     status=$?
 }
 
@@ -41,6 +41,22 @@ grep -q "$(date +%Y-%m-%d)" <<<"$text" || fail "no date in the heading"
 grep -q "Faders (continued)" <<<"$text" || fail "the faders' table does not say it continues"
 python3 "$check" csv "$work/rig.bvmidi" "$work/sheet.csv" || fail "the CSV"
 echo "ok: PDF and CSV of a 60-entry map"
+
+# --- Letter where the locale's paper is Letter (en_US), built from the
+# C library's sources when the system has none
+if [ -f /usr/share/i18n/locales/en_US ] && command -v localedef >/dev/null; then
+    mkdir -p "$work/locales"
+    # localedef warns about the source's details and still writes the locale.
+    localedef -i en_US -f UTF-8 "$work/locales/en_US.UTF-8" >/dev/null 2>&1
+    [ -d "$work/locales/en_US.UTF-8" ] || fail "localedef made no en_US locale"
+    (cd "$work" && env -u LC_ALL LOCPATH="$work/locales" LC_PAPER=en_US.UTF-8 DISPLAY= \
+        "$binary" --export-overview letter.pdf rig.bvmidi) || fail "Letter export: status $?"
+    pdfinfo "$work/letter.pdf" | grep -Eq '^Page size: +612 x 792 pts \(letter\)' || fail "en_US paper is not Letter"
+    python3 "$check" pdf "$work/rig.bvmidi" "$work/letter.pdf" 2 || fail "the Letter PDF"
+    echo "ok: Letter paper from LC_PAPER"
+else
+    echo "skip: Letter paper (no en_US locale source; Debian package locales)"
+fi
 
 # --- an empty map still makes a one-page sheet
 printf '<MIDIMAP/>' >"$work/empty.bvmidi"

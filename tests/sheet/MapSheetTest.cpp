@@ -154,6 +154,27 @@ TEST(SheetPages, TablesBreakAcrossPagesWithTheirHeadingsRepeated)
     EXPECT_EQ(PageNumberText(1, 3), "1 / 3");
 }
 
+TEST(SheetPages, TheLocalesPaperInMillimetres)
+{
+    const struct
+    {
+        int width;
+        int height;
+        double points[2];
+    } cases[] = {
+        {216, 279, {612.0, 792.0}},   // Letter, as glibc rounds it
+        {210, 297, {595.28, 841.89}}, // A4
+        {0, 0, {595.28, 841.89}},     // no answer: A4
+        {148, 210, {419.53, 595.28}}, // A5, taken as it is
+    };
+    for (const auto& c : cases)
+    {
+        const SheetGeometry g = SheetGeometry::ForPaperMM(c.width, c.height);
+        EXPECT_NEAR(g.pageWidth, c.points[0], 0.01) << c.width << "x" << c.height;
+        EXPECT_NEAR(g.pageHeight, c.points[1], 0.01) << c.width << "x" << c.height;
+    }
+}
+
 TEST(Csv, FieldsAreEscapedAsRfc4180Says)
 {
     const struct
