@@ -13,11 +13,11 @@ struct CommandLine
 {
     enum class Action
     {
-        Run,     // start the editor, with `file` loaded when it is not empty
-        Help,    // print `text` on standard output, exit with status 0
-        Version, // likewise
+        Run,            // start the editor, with `file` loaded when it is not empty
+        Help,           // print `text` on standard output, exit with status 0
+        Version,        // likewise
         ExportOverview, // write the sheet of `file` to `output` without the editor
-        Error    // print `text` on standard error, exit with status 2
+        Error           // print `text` on standard error, exit with status 2
     };
 
     Action action = Action::Run;

@@ -71,8 +71,7 @@ MapLoadResult LoadMapFileExplained(const wxString& path, MidiMap& map, wxString&
         return MapLoadResult{};
     }
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_file(path.fn_str(), pugi::parse_default, pugi::encoding_auto);
+    const pugi::xml_parse_result parsed = document.load_file(path.fn_str(), pugi::parse_default, pugi::encoding_auto);
     if (parsed.status == pugi::status_io_error)
     {
         why = "read error";

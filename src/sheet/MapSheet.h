@@ -60,8 +60,8 @@ struct SheetGeometry
     double pageWidth = 595.28; // A4
     double pageHeight = 841.89;
     double margin = 42.0;
-    double headingHeight = 72.0;   // title, date and counts, first page only
-    double footerHeight = 24.0;    // "1 / 3"
+    double headingHeight = 72.0; // title, date and counts, first page only
+    double footerHeight = 24.0;  // "1 / 3"
     double tableTitleHeight = 26.0;
     double columnHeadHeight = 18.0;
     double rowHeight = 16.0;

@@ -33,10 +33,10 @@ void keyloomFrame::OnPrint(wxCommandEvent& event)
 
 void keyloomFrame::OnExportOverview(wxCommandEvent& event)
 {
-    const wxString name = m_editor.FilePath().empty() ? wxString("overview")
-                                                      : wxFileName(m_editor.FilePath()).GetName();
-    wxFileDialog dialog(this, "Export overview", CurrentFolder(), name + ".pdf",
-                        EXPORT_WILDCARD, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxString name =
+        m_editor.FilePath().empty() ? wxString("overview") : wxFileName(m_editor.FilePath()).GetName();
+    wxFileDialog dialog(this, "Export overview", CurrentFolder(), name + ".pdf", EXPORT_WILDCARD,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() == wxID_OK)
     {
         wxString path = dialog.GetPath();
