@@ -28,6 +28,7 @@
 class RtMidiIn;
 class RecoveryStore;
 class wxTimer;
+class wxPrintDialogData;
 class MidiMonitorWindow;
 
 // What the MIDI library last reported through its error callback during a
@@ -187,6 +188,8 @@ protected:
     void ShowWholeMap();
     // Dialog helpers (src/ui/keyloomFrameDialogs.cpp)
     void ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen);
+    // The print dialog's choices (printer, paper, file), kept for the next "Print…".
+    std::unique_ptr<wxPrintDialogData> m_printData;
     // Set while the list is rebuilt or rows are removed: the grid may move
     // its cursor then, and that must not select an entry.
     bool m_updatingList = false;

@@ -3,6 +3,9 @@
 // business, how it is drawn SheetDrawing's.
 #include <unistd.h>
 
+#include <memory>
+
+#include <wx/cmndata.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -42,11 +45,19 @@ void keyloomFrame::OnExportOverview(wxCommandEvent& event)
         wxString path = dialog.GetPath();
         if (path.empty()) // answered by a test hook: never realised
             path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
-        // A name typed without an extension takes the chosen type's.
+        // A name typed without an extension takes the chosen type's. The
+        // chooser asked about the name it showed, not about this one.
         if (OverviewFormatOf(path) == OverviewFormat::Unknown)
         {
             const int type = dialog.GetFilterIndex();
             path += EXPORT_EXTENSIONS[type == 1 ? 1 : 0];
+            if (wxFileName::Exists(path) &&
+                wxMessageBox(wxString::Format("The file %s already exists.\nDo you want to replace it?", path),
+                             "Export overview", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
+            {
+                event.Skip();
+                return;
+            }
         }
         ExportOverviewTo(path);
     }
@@ -69,11 +80,11 @@ void keyloomFrame::ExportOverviewTo(const wxString& path)
 
 void keyloomFrame::PrintSheet()
 {
-    // The dialog's choices (printer, paper, file name) stay for the next print.
-    static wxPrintDialogData printData;
+    if (!m_printData)
+        m_printData = std::make_unique<wxPrintDialogData>();
     const wxString name = m_editor.FilePath().empty() ? wxString() : wxFileName(m_editor.FilePath()).GetFullName();
     SheetPrintout printout(BuildMapSheet(m_editor.Map(), name, SheetDate()));
-    wxPrinter printer(&printData);
+    wxPrinter printer(m_printData.get());
     bool printed = false;
     {
         // The toolkit logs its own error as a box shown later; one box is enough.
@@ -83,5 +94,5 @@ void keyloomFrame::PrintSheet()
     if (!printed && wxPrinter::GetLastError() == wxPRINTER_ERROR)
         wxMessageBox("The sheet could not be printed.", "Error printing", wxOK | wxICON_ERROR, this);
     else
-        printData = printer.GetPrintDialogData();
+        *m_printData = printer.GetPrintDialogData();
 }

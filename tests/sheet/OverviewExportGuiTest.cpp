@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
@@ -63,5 +65,32 @@ TEST_F(OverviewExport, AFailedWriteSaysWhereAndWhyAndLeavesNoFile)
     wxTEST_DIALOG(ChooseMenu(EXPORT_ITEM), ExpectFileDialog(wxString::FromUTF8(target)));
     EXPECT_TRUE(std::filesystem::file_size(target) > 0);
     EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(2), "Overview written to " + wxString::FromUTF8(target));
+}
+TEST_F(OverviewExport, ANameWithoutExtensionAsksBeforeReplacingTheFileItMeans)
+{
+    m_frame->LearnEntry(0, 36, 0);
+    const std::string typed = m_folder.File("sheet");
+    const std::string meant = typed + ".pdf";
+    {
+        std::ofstream old(meant);
+        old << "kept";
+    }
+    const auto question = [&meant](int answer)
+    {
+        return ExpectMessageBox()
+            .Caption("Export overview")
+            .TextContains(wxString::FromUTF8(meant))
+            .Style(wxYES_NO, wxCANCEL)
+            .Answer(answer);
+    };
+    wxTEST_DIALOG(ChooseMenu(EXPORT_ITEM), ExpectFileDialog(wxString::FromUTF8(typed)), question(wxID_NO));
+    EXPECT_EQ(std::filesystem::file_size(meant), 4u) << "No keeps the file";
+
+    wxTEST_DIALOG(ChooseMenu(EXPORT_ITEM), ExpectFileDialog(wxString::FromUTF8(typed)), question(wxID_YES));
+    std::ifstream replaced(meant, std::ios::binary);
+    std::string head(5, '\0');
+    replaced.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+    EXPECT_FALSE(std::filesystem::exists(typed));
 }
 } // namespace
