@@ -6,12 +6,14 @@
 # typed with xdotool), selects one, opens the actions dialog and the
 # simulate-key dialog, and writes docs/main-window.png,
 # docs/actions-dialog.png and docs/simulate-key-dialog.png (ImageMagick's
-# import). Needs Xvfb, xdotool and imagemagick.
+# import). Then it saves the map, exports its overview sheet through "Export
+# overview…" and renders the sheet's first page to docs/overview-sheet.png
+# (pdftoppm). Needs Xvfb, xdotool, imagemagick and poppler-utils.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 ROOT=$PWD
-for tool in Xvfb xdotool import convert; do
-    command -v "$tool" >/dev/null || { echo "needs $tool (xvfb, xdotool, imagemagick)" >&2; exit 1; }
+for tool in Xvfb xdotool import convert pdftoppm; do
+    command -v "$tool" >/dev/null || { echo "needs $tool (xvfb, xdotool, imagemagick, poppler-utils)" >&2; exit 1; }
 done
 
 if [ $# -ge 1 ]; then
@@ -140,6 +142,32 @@ fill_simulate_key 0 44 0
 shot "$ROOT/docs/simulate-key-dialog.png" "$main" "$(wait_window '^Select key$')"
 xdotool key Escape
 sleep 0.3
+
+# choose UPS TITLE PATH: a file command of the "Main" menu, PATH typed over
+# whatever name its chooser proposes.
+choose() {
+    local chooser
+    menu "$1"
+    chooser=$(wait_window "$2") || fail "no chooser \"$2\""
+    xdotool windowfocus --sync "$chooser"
+    sleep 0.5
+    xdotool key ctrl+a
+    xdotool type --delay 30 "$3"
+    sleep 0.3
+    xdotool key Return
+    for _ in $(seq 100); do [ -s "$3" ] && break; sleep 0.1; done
+    [ -s "$3" ] || fail "nothing written to $3"
+}
+# The sheet names the map's file: save it first ("Save as", 8 up), then
+# "Export overview…" (5 up).
+choose 8 '^Save file as \.\.\.$' "$work/studio-pads.bvmidi"
+choose 5 '^Export overview$' "$work/studio-pads.pdf"
+sleep 1
+# The upper part of the first page, at a size a README shows whole.
+pdftoppm -f 1 -l 1 -r 90 -x 0 -y 0 -W 744 -H 560 -png -singlefile "$work/studio-pads.pdf" "$work/sheet"
+convert "$work/sheet.png" -bordercolor '#999999' -border 1 "$ROOT/docs/overview-sheet.png"
+echo "wrote $ROOT/docs/overview-sheet.png"
+
 menu 1
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid" || true

@@ -1,5 +1,5 @@
-// Process entry. --help, --version and a command line the program does not
-// understand are answered here, before the toolkit starts, so they work
+// Process entry. --help, --version, --export-overview and a command line the
+// program does not understand are answered here, before the toolkit starts, so they work
 // without a display (in a terminal on a server, in a package test); anything
 // else hands over to the toolkit's entry, which creates keyloomApp.
 #include <cstdio>
@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/keyloomApp.h"
+#include "sheet/SheetExport.h"
 
 wxIMPLEMENT_APP_NO_MAIN(keyloomApp);
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     case CommandLine::Action::Error:
         std::fputs(commandLine.text.utf8_str(), stderr);
         return commandLine.exitStatus;
+    case CommandLine::Action::ExportOverview:
+        return RunOverviewExport(commandLine.output, commandLine.file);
     case CommandLine::Action::Run:
         keyloomApp::SetStartupFile(commandLine.file);
         break;

@@ -16,6 +16,8 @@ constexpr int EXIT_USAGE = 2;
 const wxCmdLineEntryDesc COMMAND_LINE[] = {
     {wxCMD_LINE_SWITCH, "h", "help", "show this help and exit", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
     {wxCMD_LINE_SWITCH, nullptr, "version", "show the version and exit", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_OPTION, nullptr, "export-overview",
+     "write FILE's overview sheet to OUT (.pdf or .csv) and exit, without a display", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     wxCMD_LINE_DESC_END,
 };
@@ -60,6 +62,21 @@ CommandLine Parse(wxCmdLineParser& parser)
     {
         commandLine.action = CommandLine::Action::Version;
         commandLine.text = "keyloom " KEYLOOM_VERSION "\n";
+    }
+    else if (wxString output; parser.Found("export-overview", &output))
+    {
+        if (parser.GetParamCount() == 0)
+        {
+            commandLine.action = CommandLine::Action::Error;
+            commandLine.exitStatus = EXIT_USAGE;
+            commandLine.text = "--export-overview needs the map FILE\n" + parser.GetUsageString();
+        }
+        else
+        {
+            commandLine.action = CommandLine::Action::ExportOverview;
+            commandLine.output = output;
+            commandLine.file = parser.GetParam(0);
+        }
     }
     else if (parser.GetParamCount() > 0)
     {

@@ -1,6 +1,7 @@
 #include "app/keyloomFrame.h"
 
 #include <RtMidi.h>
+#include <wx/cmndata.h>
 #include <wx/icon.h>
 #include <wx/image.h>
 #include <wx/mstream.h>

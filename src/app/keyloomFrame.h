@@ -29,6 +29,7 @@
 class RtMidiIn;
 class RecoveryStore;
 class wxTimer;
+class wxPrintDialogData;
 class MidiMonitorWindow;
 
 // What the MIDI library last reported through its error callback during a
@@ -87,6 +88,10 @@ public:
     bool SaveMapTo(const wxString& confirmed);
     bool WriteMapFile(const wxString& path);
 
+    // The overview sheet (src/sheet/keyloomFrameSheet.cpp)
+    void PrintSheet();
+    void ExportOverviewTo(const wxString& path);
+
     // MIDI ports and learning (src/midi/keyloomFrameMidi.cpp)
     void CreateMidiInput();
     void CloseMidiInput();
@@ -111,6 +116,8 @@ protected:
     void OnLoad(wxCommandEvent& event) override;
     void OnSaveAs(wxCommandEvent& event) override;
     void OnSave(wxCommandEvent& event) override;
+    void OnPrint(wxCommandEvent& event) override;
+    void OnExportOverview(wxCommandEvent& event) override;
     void OnRefreshMidi(wxCommandEvent& event) override;
     void OnSimulateKey(wxCommandEvent& event) override;
     void OnAbout(wxCommandEvent& event) override;
@@ -204,6 +211,8 @@ protected:
     void ShowWholeMap();
     // Dialog helpers (src/ui/keyloomFrameDialogs.cpp)
     void ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen);
+    // The print dialog's choices (printer, paper, file), kept for the next "Print…".
+    std::unique_ptr<wxPrintDialogData> m_printData;
     // Set while the list is rebuilt or rows are removed: the grid may move
     // its cursor then, and that must not select an entry.
     bool m_updatingList = false;

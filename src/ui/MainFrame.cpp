@@ -16,6 +16,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     wxMenuItem* saveAsItem =
         m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Save as\tCtrl+Shift+S", wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* saveItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Save\tCtrl+S", wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* printItem = m_mainMenu->Append(
+        new wxMenuItem(m_mainMenu, wxID_ANY, wxString::FromUTF8("Print\u2026\tCtrl+P"), wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* exportItem = m_mainMenu->Append(
+        new wxMenuItem(m_mainMenu, wxID_ANY, wxString::FromUTF8("Export overview\u2026"), wxEmptyString, wxITEM_NORMAL));
     m_mainMenu->AppendSeparator();
     wxMenuItem* refreshItem =
         m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Refresh Midi", wxEmptyString, wxITEM_NORMAL));
@@ -172,6 +176,8 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnLoad, this, loadItem->GetId());
     m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnSaveAs, this, saveAsItem->GetId());
     m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnSave, this, saveItem->GetId());
+    m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnPrint, this, printItem->GetId());
+    m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnExportOverview, this, exportItem->GetId());
     m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnRefreshMidi, this, refreshItem->GetId());
     m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnSimulateKey, this, simulateItem->GetId());
     m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnAbout, this, aboutItem->GetId());

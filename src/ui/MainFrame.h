@@ -54,6 +54,8 @@ protected:
     virtual void OnLoad(wxCommandEvent& event) { event.Skip(); }
     virtual void OnSaveAs(wxCommandEvent& event) { event.Skip(); }
     virtual void OnSave(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnPrint(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnExportOverview(wxCommandEvent& event) { event.Skip(); }
     virtual void OnRefreshMidi(wxCommandEvent& event) { event.Skip(); }
     virtual void OnSimulateKey(wxCommandEvent& event) { event.Skip(); }
     virtual void OnAbout(wxCommandEvent& event) { event.Skip(); }

@@ -27,7 +27,18 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
     ASSERT_EQ(viewItems.size(), 1u);
     EXPECT_EQ(viewItems.front()->GetItemLabelText(), "MIDI monitor");
     const wxMenuItemList& items = bar->GetMenu(0)->GetMenuItems();
-    const char* expected[] = {"New", "Load", "Save as", "Save", "", "Refresh Midi", "Simulate Key", "", "About", "Exit"};
+    const wxString expected[] = {"New",
+                                 "Load",
+                                 "Save as",
+                                 "Save",
+                                 wxString::FromUTF8("Print\u2026"),
+                                 wxString::FromUTF8("Export overview\u2026"),
+                                 "",
+                                 "Refresh Midi",
+                                 "Simulate Key",
+                                 "",
+                                 "About",
+                                 "Exit"};
     ASSERT_EQ(items.size(), WXSIZEOF(expected));
     size_t i = 0;
     for (const wxMenuItem* item : items)
@@ -124,7 +135,7 @@ TEST_F(MainWindow, TimerTicksAboutTenTimesASecond)
 TEST_F(MainWindow, ExitClosesWithoutAQuestion)
 {
     m_frame->LearnEntry(0, 60, 0); // unsaved work: still no question
-    wxMenuItem* exitItem = m_frame->m_mainMenu->FindItemByPosition(9);
+    wxMenuItem* exitItem = m_frame->m_mainMenu->FindItemByPosition(11);
     ASSERT_EQ(exitItem->GetItemLabelText(), "Exit");
     wxWindow* window = m_frame;
     wxCommandEvent event(wxEVT_MENU, exitItem->GetId());

@@ -81,3 +81,16 @@ set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_midi_hotplug PROPERTIES ENVIRONME
 add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_file_safety
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/file_safety.sh $<TARGET_FILE:keyloom> ${KEYLOOM_FIXTURES_DIR})
 set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_file_safety PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 600 RUN_SERIAL TRUE)
+# The overview sheet from the command line: no display, no editor window.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_overview_export
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/overview_export.sh $<TARGET_FILE:keyloom>
+                 ${CMAKE_BINARY_DIR}/generated/desktop/keyloom.1)
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_overview_export PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 120)
+
+# "Export overview…" through the real GTK chooser and "Print…" through the real
+# GTK print dialog. It types into the window that has the keyboard, so it runs
+# alone.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_overview_menu
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/overview_menu.sh $<TARGET_FILE:keyloom>)
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_overview_menu PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 240
+                     RUN_SERIAL TRUE)

@@ -113,7 +113,7 @@ wait_closed() { poll 150 not_visible "$1"; }
 
 # main_menu UPS: opens the "Main" menu with F10 and picks the item reached by
 # that many Up presses (1 Exit, 2 About, 3 Simulate Key, 4 Refresh Midi,
-# 5 Save, 6 Save as, 7 Load, 8 New).
+# 5 Export overview…, 6 Print…, 7 Save, 8 Save as, 9 Load, 10 New).
 main_menu() {
     local window
     window=$(wait_window '^Keyloom$' 50) || fail "no main window for the menu"
@@ -139,13 +139,14 @@ answer() {
     wait_closed "$box" || fail "the $3 stayed open after $2"
 }
 
-# open_chooser ITEM: "Load" or "Save as" from the "Main" menu; sets `chooser`
-# to the id of the real GTK chooser it opens.
+# open_chooser ITEM: "Load", "Save as" or "Export overview" from the "Main"
+# menu; sets `chooser` to the id of the real GTK chooser it opens.
 open_chooser() {
     local ups title
     case $1 in
-    Load) ups=7 title='^Choose a file$' ;;
-    "Save as") ups=6 title='^Save file as \.\.\.$' ;;
+    Load) ups=9 title='^Choose a file$' ;;
+    "Save as") ups=8 title='^Save file as \.\.\.$' ;;
+    "Export overview") ups=5 title='^Export overview$' ;;
     *) fail "open_chooser: no menu item \"$1\"" ;;
     esac
     main_menu "$ups"
@@ -164,6 +165,11 @@ type_into_chooser() {
     if [ "$chooser_item" = Load ]; then
         xdotool key ctrl+l
         sleep 0.3
+    fi
+    # A proposed name is selected only up to its extension: typing over all of it.
+    if [ "$chooser_item" = "Export overview" ]; then
+        xdotool key ctrl+a
+        sleep 0.2
     fi
     xdotool type --delay 30 "$1"
     sleep 0.3

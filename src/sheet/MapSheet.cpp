@@ -1,0 +1,161 @@
+#include "sheet/MapSheet.h"
+
+#include <algorithm>
+
+#include "map/EntryText.h"
+#include "midi/MidiMonitor.h"
+
+namespace
+{
+struct KindTable
+{
+    int32_t kind;
+    const char* title;
+    const char* singular;
+    const char* plural;
+};
+
+constexpr KindTable KIND_TABLES[] = {
+    {BUTTON, "Buttons", "button", "buttons"},
+    {FADER, "Faders", "fader", "faders"},
+    {ENCODER, "Encoders", "encoder", "encoders"},
+};
+
+// The entries of one kind by channel, number and mode. The map keeps its
+// slots sorted already, but a sheet must not depend on who sorted last.
+std::vector<const MidiMapEntry*> EntriesOfKind(const MidiMap& map, int32_t kind)
+{
+    std::vector<const MidiMapEntry*> entries;
+    for (int32_t i = 0; i < MidiMap::SIZE; ++i)
+        if (map[i].inUse && map[i].kind == kind)
+            entries.push_back(&map[i]);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const MidiMapEntry* a, const MidiMapEntry* b)
+                     {
+                         if (a->channel != b->channel)
+                             return a->channel < b->channel;
+                         if (a->note != b->note)
+                             return a->note < b->note;
+                         return a->mode < b->mode;
+                     });
+    return entries;
+}
+
+wxString CountText(size_t count, const char* singular, const char* plural)
+{
+    return wxString::Format("%zu %s", count, count == 1 ? singular : plural);
+}
+} // namespace
+
+bool NumberIsNote(const MidiMapEntry& entry)
+{
+    return entry.kind == BUTTON && (entry.mode == PressRelease || entry.mode == NoteValue);
+}
+
+wxString NumberText(const MidiMapEntry& entry)
+{
+    if (NumberIsNote(entry))
+        return wxString::Format("%d (%s)", static_cast<int>(entry.note), NoteName(entry.note));
+    return wxString::Format("%d", static_cast<int>(entry.note));
+}
+
+MapSheet BuildMapSheet(const MidiMap& map, const wxString& fileName, const wxString& date)
+{
+    MapSheet sheet;
+    sheet.title = fileName.empty() ? wxString(UNSAVED_MAP_TITLE) : fileName;
+    sheet.date = date;
+    size_t total = 0;
+    wxString parts;
+    for (const KindTable& kind : KIND_TABLES)
+    {
+        const std::vector<const MidiMapEntry*> entries = EntriesOfKind(map, kind.kind);
+        total += entries.size();
+        if (!parts.empty())
+            parts += ", ";
+        parts += CountText(entries.size(), kind.singular, kind.plural);
+        if (entries.empty())
+            continue;
+        SheetTable table;
+        table.title = kind.title;
+        for (const MidiMapEntry* entry : entries)
+            table.rows.push_back({wxString::Format("%d", static_cast<int>(entry->channel)), NumberText(*entry),
+                                  ModeText(entry->mode), entry->action});
+        sheet.tables.push_back(std::move(table));
+    }
+    sheet.counts = CountText(total, "entry", "entries") + ": " + parts;
+    return sheet;
+}
+
+std::vector<SheetPage> PaginateSheet(const MapSheet& sheet, const SheetGeometry& g)
+{
+    const double bottom = g.pageHeight - g.margin - g.footerHeight;
+    std::vector<SheetPage> pages(1);
+    pages.front().heading = true;
+    double y = g.margin + g.headingHeight;
+    const double tableHead = g.tableTitleHeight + g.columnHeadHeight;
+    // Even a page too short for one row takes one, so the layout always ends.
+    const auto newPage = [&]
+    {
+        pages.emplace_back();
+        y = g.margin;
+    };
+    for (size_t t = 0; t < sheet.tables.size(); ++t)
+    {
+        const int32_t rows = static_cast<int32_t>(sheet.tables[t].rows.size());
+        int32_t next = 0;
+        bool continued = false;
+        while (next < rows)
+        {
+            if (y + tableHead + g.rowHeight > bottom && !pages.back().slices.empty())
+                newPage();
+            const int32_t fit = std::max<int32_t>(1, static_cast<int32_t>((bottom - y - tableHead) / g.rowHeight));
+            const int32_t count = std::min(fit, rows - next);
+            pages.back().slices.push_back({static_cast<int32_t>(t), next, count, continued});
+            next += count;
+            y += tableHead + count * g.rowHeight + g.tableGap;
+            continued = true;
+            if (next < rows)
+                newPage();
+        }
+    }
+    return pages;
+}
+
+wxString PageNumberText(int32_t page, int32_t pages)
+{
+    return wxString::Format("%d / %d", static_cast<int>(page), static_cast<int>(pages));
+}
+
+wxString CsvField(const wxString& text)
+{
+    const bool quoted = text.find_first_of(",\"\r\n") != wxString::npos ||
+                        (!text.empty() && (text[0] == ' ' || text[text.length() - 1] == ' '));
+    if (!quoted)
+        return text;
+    wxString doubled = text;
+    doubled.Replace("\"", "\"\"");
+    return "\"" + doubled + "\"";
+}
+
+std::string MapCsv(const MidiMap& map)
+{
+    wxString csv = "channel,number,note name,kind,mode,action,playback number\r\n";
+    for (const KindTable& kind : KIND_TABLES)
+        for (const MidiMapEntry* entry : EntriesOfKind(map, kind.kind))
+        {
+            const wxString fields[] = {
+                wxString::Format("%d", static_cast<int>(entry->channel)),
+                wxString::Format("%d", static_cast<int>(entry->note)),
+                NumberIsNote(*entry) ? NoteName(entry->note) : wxString(),
+                KindText(entry->kind),
+                ModeText(entry->mode),
+                entry->action,
+                wxString::Format("%d", static_cast<int>(entry->playbackNumber)),
+            };
+            for (size_t i = 0; i < WXSIZEOF(fields); ++i)
+                csv += (i == 0 ? "" : ",") + CsvField(fields[i]);
+            csv += "\r\n";
+        }
+    const wxScopedCharBuffer utf8 = csv.utf8_str();
+    return std::string(utf8.data(), utf8.length());
+}

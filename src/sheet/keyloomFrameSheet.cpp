@@ -1,0 +1,98 @@
+// The main window's "Print…" and "Export overview…" commands: the print
+// dialog, the save dialog and the boxes. What the sheet holds is MapSheet's
+// business, how it is drawn SheetDrawing's.
+#include <unistd.h>
+
+#include <memory>
+
+#include <wx/cmndata.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/print.h>
+
+#include "app/keyloomFrame.h"
+#include "sheet/SheetExport.h"
+#include "sheet/SheetPrintout.h"
+
+namespace
+{
+constexpr const char* EXPORT_WILDCARD = "PDF (*.pdf)|*.pdf|CSV for spreadsheets (*.csv)|*.csv";
+constexpr const char* EXPORT_EXTENSIONS[] = {".pdf", ".csv"};
+
+wxString CurrentFolder()
+{
+    char buffer[1024];
+    return getcwd(buffer, sizeof buffer) ? wxString(buffer, wxConvLibc) : wxString();
+}
+} // namespace
+
+void keyloomFrame::OnPrint(wxCommandEvent& event)
+{
+    PrintSheet();
+    event.Skip();
+}
+
+void keyloomFrame::OnExportOverview(wxCommandEvent& event)
+{
+    const wxString name =
+        m_editor.FilePath().empty() ? wxString("overview") : wxFileName(m_editor.FilePath()).GetName();
+    wxFileDialog dialog(this, "Export overview", CurrentFolder(), name + ".pdf", EXPORT_WILDCARD,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() == wxID_OK)
+    {
+        wxString path = dialog.GetPath();
+        if (path.empty()) // answered by a test hook: never realised
+            path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+        // A name typed without an extension takes the chosen type's. The
+        // chooser asked about the name it showed, not about this one.
+        if (OverviewFormatOf(path) == OverviewFormat::Unknown)
+        {
+            const int type = dialog.GetFilterIndex();
+            path += EXPORT_EXTENSIONS[type == 1 ? 1 : 0];
+            if (wxFileName::Exists(path) &&
+                wxMessageBox(wxString::Format("The file %s already exists.\nDo you want to replace it?", path),
+                             "Export overview", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
+            {
+                event.Skip();
+                return;
+            }
+        }
+        ExportOverviewTo(path);
+    }
+    event.Skip();
+}
+
+void keyloomFrame::ExportOverviewTo(const wxString& path)
+{
+    wxString error;
+    {
+        wxLogNull noToolkitBoxes;
+        if (ExportOverview(m_editor.Map(), m_editor.FilePath(), path, error))
+        {
+            SetStatusText("Overview written to " + path, 2);
+            return;
+        }
+    }
+    wxMessageBox(error, "Error exporting the overview", wxOK | wxICON_ERROR, this);
+}
+
+void keyloomFrame::PrintSheet()
+{
+    if (!m_printData)
+        m_printData = std::make_unique<wxPrintDialogData>();
+    const wxString name = m_editor.FilePath().empty() ? wxString() : wxFileName(m_editor.FilePath()).GetFullName();
+    SheetPrintout printout(BuildMapSheet(m_editor.Map(), name, SheetDate()));
+    wxPrinter printer(m_printData.get());
+    bool printed = false;
+    {
+        // The toolkit logs its own error as a box shown later; one box is enough.
+        wxLogNull noToolkitBoxes;
+        printed = printer.Print(this, &printout, true);
+    }
+    if (!printed && wxPrinter::GetLastError() == wxPRINTER_ERROR)
+        wxMessageBox("The sheet could not be printed.", "Error printing", wxOK | wxICON_ERROR, this);
+    else
+        *m_printData = printer.GetPrintDialogData();
+}
