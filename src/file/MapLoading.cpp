@@ -1,9 +1,6 @@
 #include "file/MapLoading.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "file/MapDocument.h"
 
@@ -50,39 +47,5 @@ MapLoadResult LoadMapFile(const wxString& path, MidiMap& map)
     MapLoadResult failed;
     if (!ParseMapFile(path, document, &failed.problem))
         return failed;
-    return ReadMapInto(document, map);
-}
-
-MapLoadResult LoadMapFileExplained(const wxString& path, MidiMap& map, wxString& why)
-{
-    // pugixml says only "file not found" for every failure to open, which
-    // would send a user looking for a file that is there but unreadable.
-    std::FILE* file = std::fopen(path.fn_str(), "rb");
-    if (!file)
-    {
-        why = wxString(std::strerror(errno));
-        return MapLoadResult{};
-    }
-    std::fclose(file);
-    // A folder opens for reading on Linux; pugixml would then report memory.
-    struct stat status;
-    if (stat(path.fn_str(), &status) == 0 && S_ISDIR(status.st_mode))
-    {
-        why = wxString(std::strerror(EISDIR));
-        return MapLoadResult{};
-    }
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_file(path.fn_str(), pugi::parse_default, pugi::encoding_auto);
-    if (parsed.status == pugi::status_io_error)
-    {
-        why = "read error";
-        return MapLoadResult{};
-    }
-    if (parsed.status != pugi::status_ok)
-    {
-        why = wxString::Format("not a map file: %s at byte %lld", parsed.description(),
-                               static_cast<long long>(parsed.offset));
-        return MapLoadResult{};
-    }
     return ReadMapInto(document, map);
 }

@@ -24,8 +24,3 @@ MapLoadResult ReadMapInto(const pugi::xml_document& document, MidiMap& map);
 // Parses the file; on success replaces the map as ReadMapInto does, on
 // failure leaves the map as it was.
 MapLoadResult LoadMapFile(const wxString& path, MidiMap& map);
-
-// As LoadMapFile, and on failure `why` says in a few words what is wrong with
-// the file ("No such file or directory", "not well-formed XML (...) at byte
-// 12"), for a message that names the file.
-MapLoadResult LoadMapFileExplained(const wxString& path, MidiMap& map, wxString& why);

@@ -73,11 +73,11 @@ int RunOverviewExport(const wxString& outputPath, const wxString& mapPath)
     // The toolkit, which reads the locale, never starts on this route.
     std::setlocale(LC_PAPER, "");
     MidiMap map;
-    wxString why;
-    if (!LoadMapFileExplained(mapPath, map, why).parsed)
+    const MapLoadResult loaded = LoadMapFile(mapPath, map);
+    if (!loaded.parsed)
     {
         std::fprintf(stderr, "keyloom: cannot read %s: %s\n", static_cast<const char*>(mapPath.utf8_str()),
-                     static_cast<const char*>(why.utf8_str()));
+                     static_cast<const char*>(loaded.problem.utf8_str()));
         return 1;
     }
     wxString error;

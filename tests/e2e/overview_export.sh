@@ -70,9 +70,9 @@ echo "ok: an empty map"
 printf '<MIDIMAP><BUTTONS>' >"$work/broken.bvmidi"
 mkdir "$work/folder.bvmidi"
 failures=(
-    "missing file|out.pdf|absent.bvmidi|absent.bvmidi: No such file or directory"
-    "file that does not parse|out.pdf|broken.bvmidi|broken.bvmidi: not a map file"
-    "a folder as FILE|out.csv|folder.bvmidi|folder.bvmidi: Is a directory"
+    "missing file|out.pdf|absent.bvmidi|absent.bvmidi: not found"
+    "file that does not parse|out.pdf|broken.bvmidi|broken.bvmidi: not well-formed XML at line 1"
+    "a folder as FILE|out.csv|folder.bvmidi|folder.bvmidi: is a folder"
     "OUT of another type|out.txt|rig.bvmidi|out.txt: the overview is written as .pdf or .csv"
     "OUT in a missing folder|nowhere/out.pdf|rig.bvmidi|nowhere/out.pdf"
 )
@@ -91,7 +91,7 @@ if [ "$(id -u)" -ne 0 ]; then
     cp "$work/rig.bvmidi" "$work/locked.bvmidi"
     chmod 000 "$work/locked.bvmidi"
     export_overview out.pdf locked.bvmidi
-    [ "$status" -eq 1 ] && grep -q "locked.bvmidi: Permission denied" "$work/stderr" || fail "unreadable file: $status $(cat "$work/stderr")"
+    [ "$status" -eq 1 ] && grep -q "locked.bvmidi: permission denied" "$work/stderr" || fail "unreadable file: $status $(cat "$work/stderr")"
     echo "ok: unreadable file"
 fi
 # Without FILE the command line is wrong: usage, status 2.
