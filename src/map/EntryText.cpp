@@ -38,6 +38,33 @@ wxString KeyText(int32_t channel, int32_t note)
     return wxString::Format("%d/%02d", static_cast<int>(channel), static_cast<int>(note));
 }
 
+wxString ModeWord(int32_t kind, int32_t mode)
+{
+    switch (kind)
+    {
+    case FADER:
+        return "fader";
+    case ENCODER:
+        return "encoder";
+    case BUTTON:
+        switch (mode)
+        {
+        case PressRelease:
+            return "press/release";
+        case NoteValue:
+            return "note value";
+        case ChangeNote:
+            return "change note";
+        case ChangeMode:
+            return "change mode";
+        default:
+            return wxEmptyString;
+        }
+    default:
+        return wxEmptyString;
+    }
+}
+
 RowColour KindColour(int32_t kind)
 {
     switch (kind)

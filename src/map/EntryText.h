@@ -16,6 +16,12 @@ wxString NoteName(int32_t note);
 // "BUTTON", "FADER", "ENCODER"; empty for any other value.
 wxString KindText(int32_t kind);
 
+// The list's short word for how an entry is recognised, so that entries of
+// one control with different modes can be told apart: a button's mode
+// ("press/release", "note value", "change note", "change mode"), else its
+// kind ("fader", "encoder"). Empty for a kind or button mode the format has not.
+wxString ModeWord(int32_t kind, int32_t mode);
+
 // "%d/%02d": channel 0 and note 5 give "0/05".
 wxString KeyText(int32_t channel, int32_t note);
 

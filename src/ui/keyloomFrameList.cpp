@@ -15,7 +15,6 @@
 namespace
 {
 constexpr int LIST_COLUMNS = 4;
-const char* const ROW_MARK = " Keyloom";
 
 // Keeps handlers from treating the grid's own cursor moves as the user's.
 class UpdateGuard
@@ -38,7 +37,7 @@ void keyloomFrame::FillListRow(int32_t index)
     const RowColour c = KindColour(entry.kind);
     const wxColour colour(c.red, c.green, c.blue, c.alpha);
     const wxString cells[LIST_COLUMNS] = {KindText(entry.kind), KeyText(entry.channel, entry.note), entry.action,
-                                          ROW_MARK};
+                                          ModeWord(entry.kind, entry.mode)};
     for (int col = 0; col < LIST_COLUMNS; ++col)
     {
         m_mapGrid->SetCellValue(index, col, cells[col]);

@@ -126,3 +126,23 @@ TEST(PlaybackNumberFromAction, ReadsTheDigitsAfterTheLastUnderscore)
         EXPECT_EQ(PlaybackNumberFromAction(c.action), c.number) << c.action;
 }
 } // namespace
+
+// Three entries of one control read differently in the list.
+TEST(EntryText, ModeWordForEveryKindAndMode)
+{
+    const struct
+    {
+        int32_t kind;
+        int32_t mode;
+        const char* word;
+    } cases[] = {
+        {BUTTON, PressRelease, "press/release"}, {BUTTON, NoteValue, "note value"},
+        {BUTTON, ChangeNote, "change note"},     {BUTTON, ChangeMode, "change mode"},
+        {BUTTON, FaderValue, ""},                {BUTTON, -1, ""},
+        {FADER, FaderValue, "fader"},            {FADER, PressRelease, "fader"},
+        {ENCODER, EncoderValue, "encoder"},      {ENCODER, NoteValue, "encoder"},
+        {3, PressRelease, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ModeWord(c.kind, c.mode), c.word) << c.kind << "/" << c.mode;
+}

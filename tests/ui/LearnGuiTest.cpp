@@ -37,7 +37,7 @@ protected:
             EXPECT_EQ(Cell(i, 0), KindText(e.kind)) << "row " << i;
             EXPECT_EQ(Cell(i, 1), KeyText(e.channel, e.note)) << "row " << i;
             EXPECT_EQ(Cell(i, 2), e.action) << "row " << i;
-            EXPECT_EQ(Cell(i, 3), " Keyloom") << "row " << i;
+            EXPECT_EQ(Cell(i, 3), ModeWord(e.kind, e.mode)) << "row " << i;
         }
     }
 };
@@ -174,7 +174,7 @@ TEST_F(Learning, RowCellsColoursAndEditorFollowTheKind)
         EXPECT_EQ(Cell(0, 0), c.kindText);
         EXPECT_EQ(Cell(0, 1), c.keyText);
         EXPECT_EQ(Cell(0, 2), c.action);
-        EXPECT_EQ(Cell(0, 3), " Keyloom");
+        EXPECT_EQ(Cell(0, 3), ModeWord(c.kind, mode)); // "press/release", "fader", ...
         for (int col = 0; col < 4; ++col)
             EXPECT_EQ(m_frame->m_mapGrid->GetCellBackgroundColour(0, col), c.colour) << "column " << col;
         EXPECT_EQ(m_frame->CurrentMap()[0].kind, c.kind);
