@@ -9,6 +9,7 @@
 #include "app/AppIcon.h"
 #include "app/Logger.h"
 #include "file/RecoveryStore.h"
+#include "midi/MidiMonitor.h"
 #include "ui/MapFileDropTarget.h"
 
 keyloomFrame::keyloomFrame(wxWindow* parent)
@@ -25,6 +26,8 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
     m_portChooser = PortChooser(m_rememberedPort.Load());
     // Only the idle-CPU benchmark turns the once-a-second port look off.
     m_pollingEnabled = !wxGetEnv("KEYLOOM_NO_PORT_POLLING", nullptr);
+    m_monitorModel = std::make_unique<MidiMonitor>();
+    StartMidiProcessing();
     CreateMidiInput();
 
     // Registering the handlers twice only logs noise when a second window is built.
@@ -49,8 +52,9 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
 keyloomFrame::~keyloomFrame()
 {
     // Closing the port first stops the library's callbacks before the queue
-    // they write into goes away with this window.
+    // they write into goes away with this window, and the wake-up after it.
     CloseMidiInput();
+    StopMidiProcessing();
 }
 
 void keyloomFrame::OnClose(wxCloseEvent& /*event*/)

@@ -74,3 +74,14 @@ add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_midi_hotplug
 # the environment below leaves it alone) with no other test's ports on it.
 set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_midi_hotplug PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 300
                      RUN_SERIAL TRUE RESOURCE_LOCK keyloom_jack_server)
+
+# The MIDI faults found with stand-in controllers, each on the real binary
+# with virtual controllers on the run's JACK server (tests/e2e/midi_driver.sh):
+# a cut-off SysEx never makes the editor deaf.
+foreach(script IN ITEMS midi_sysex)
+    add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_${script}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:keyloom>
+                     $<TARGET_FILE:keyloom_virtual_controller>)
+    set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_${script} PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 300
+                         RUN_SERIAL TRUE RESOURCE_LOCK keyloom_jack_server)
+endforeach()

@@ -101,9 +101,11 @@ TEST_F(MidiTimer, TicksUnderABoxOpenedByLearningDoNothing)
         });
     wxTEST_DIALOG(
         {
-            // A note number no real message can carry: LearnEntry refuses it.
-            Post({0x90, 200, 100});
-            Post({0x80, 200, 0});
+            // A note number no real message can carry (the stream parser
+            // reads 200 as a status byte), so it goes straight into the
+            // queue: LearnEntry refuses it with a box.
+            m_frame->PushMidiEvent({0, 3, 0x90, 200, 100});
+            m_frame->PushMidiEvent({0, 3, 0x80, 200, 0});
             EXPECT_TRUE(WaitFor([&] { return entriesInsideBox >= 0; }));
         },
         box);
