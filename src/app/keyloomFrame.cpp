@@ -17,7 +17,10 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
 {
     Logger::EnableFile();
-    Logger::SetLogFile("/tmp/keyloom.log");
+    // KEYLOOM_LOG_FILE gives a test run a log of its own.
+    wxString logFile;
+    Logger::SetLogFile(wxGetEnv("KEYLOOM_LOG_FILE", &logFile) && !logFile.empty() ? logFile
+                                                                                  : wxString("/tmp/keyloom.log"));
 
     m_portsPending = true;
     m_overwriteConfirmed = false;
