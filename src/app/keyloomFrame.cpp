@@ -10,6 +10,7 @@
 #include "app/AppIcon.h"
 #include "app/Logger.h"
 #include "file/RecoveryStore.h"
+#include "midi/MidiMonitor.h"
 #include "ui/MapFileDropTarget.h"
 
 keyloomFrame::keyloomFrame(wxWindow* parent)
@@ -17,7 +18,10 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
                 wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL)
 {
     Logger::EnableFile();
-    Logger::SetLogFile("/tmp/keyloom.log");
+    // KEYLOOM_LOG_FILE gives a test run a log of its own.
+    wxString logFile;
+    Logger::SetLogFile(wxGetEnv("KEYLOOM_LOG_FILE", &logFile) && !logFile.empty() ? logFile
+                                                                                  : wxString("/tmp/keyloom.log"));
 
     m_portsPending = true;
     m_overwriteConfirmed = false;
@@ -26,6 +30,8 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
     m_portChooser = PortChooser(m_rememberedPort.Load());
     // Only the idle-CPU benchmark turns the once-a-second port look off.
     m_pollingEnabled = !wxGetEnv("KEYLOOM_NO_PORT_POLLING", nullptr);
+    m_monitorModel = std::make_unique<MidiMonitor>();
+    StartMidiProcessing();
     CreateMidiInput();
 
     // Registering the handlers twice only logs noise when a second window is built.
@@ -50,8 +56,9 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
 keyloomFrame::~keyloomFrame()
 {
     // Closing the port first stops the library's callbacks before the queue
-    // they write into goes away with this window.
+    // they write into goes away with this window, and the wake-up after it.
     CloseMidiInput();
+    StopMidiProcessing();
 }
 
 void keyloomFrame::OnClose(wxCloseEvent& /*event*/)

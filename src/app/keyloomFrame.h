@@ -7,12 +7,16 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/evtloopsrc.h>
 
 #include "file/FilePaths.h"
 #include "map/MapEditor.h"
@@ -22,8 +26,10 @@
 #include "midi/DecodedMessage.h"
 #include "midi/MidiIntake.h"
 #include "midi/MidiQueue.h"
+#include "midi/MidiStreamParser.h"
 #include "midi/PortList.h"
 #include "midi/RememberedPort.h"
+#include "midi/ServiceRetry.h"
 #include "ui/MainFrame.h"
 
 class RtMidiIn;
@@ -102,6 +108,10 @@ public:
     void PollPorts();
     static void MidiInputCallback(double timeStamp, std::vector<unsigned char>* message, void* userData);
     void PostMidiMessage(const std::vector<unsigned char>& message);
+    // One message into the queue, and the GUI thread woken for it (MIDI thread).
+    void QueueMidiEvent(const MidiEvent& event);
+    // Takes the waiting messages: learning, status bar, monitor rows.
+    void ProcessMidi();
     // The MIDI monitor window, opened from "View", one at a time.
     void ShowMidiMonitor();
     MidiMonitorWindow* MonitorWindow() const { return m_monitorWindow.get(); }
@@ -144,6 +154,8 @@ protected:
     std::unique_ptr<RecoveryStore> m_recovery;
     std::unique_ptr<wxTimer> m_recoveryTimer; // logs the writer's failures, which it may not log itself
     MidiEventQueue m_midiQueue;
+    MidiStreamParser m_midiParser;                 // the MIDI thread's only
+    std::atomic<bool> m_parserResetPending{false}; // set by the GUI thread when a port opens
     MidiIntake m_intake;           // pairs, learning and the monitor's rows, at the timer's tick
     bool m_processingMidi = false; // a tick inside a box opened by the previous tick does nothing
     RtMidiIn* m_midiIn = nullptr;
@@ -160,16 +172,38 @@ protected:
     RtMidiIn* NewMidiInput();
     bool RenewMidiInput();
     void ShowGestureFeedback(const MonitorRow& row);
+    void LogDroppedMessages(uint64_t dropped);
+    uint64_t m_droppedUnlogged = 0;    // lost messages not yet in the log
+    wxLongLong m_dropLoggedAtMs = -1; // the last loss line, for once a second at most
     void LearnAndRecord(int32_t channel, int32_t note, int32_t mode, MonitorRow& row);
     RememberedPort m_rememberedPort;
     PortChooser m_portChooser;
     std::vector<wxString> m_libraryNames; // the names as the library listed them last
     bool m_serviceLost = false;           // the input object no longer answers: make a new one at the next look
+    ServiceRetry m_serviceRetry;          // when the next look may make one
     int m_ticksToPoll = 0;                // the ports are looked at every POLL_TICKS timer ticks
     static constexpr int POLL_TICKS = 10;
     bool m_pollingEnabled = true;           // off only for the idle-CPU benchmark
-    std::vector<MonitorRow> m_monitorBatch; // one tick's rows, reused
+    std::vector<MonitorRow> m_monitorBatch; // one batch's rows, reused
+    std::unique_ptr<MidiMonitor> m_monitorModel; // outlives the monitor window
     wxWeakRef<MidiMonitorWindow> m_monitorWindow;
+    void AddMonitorRows(std::span<const MonitorRow> rows);
+
+    // Wake-ups from the MIDI thread (an eventfd the main loop watches); the
+    // 100 ms tick only with KEYLOOM_MIDI_TIMER_RULE, for the benchmark.
+    void StartMidiProcessing();
+    void StopMidiProcessing();
+    void WakeGuiThread();
+    bool m_timerRule = false;
+    int m_wakeFd = -1;
+    std::atomic<bool> m_wakePending{false};
+    std::unique_ptr<wxEventLoopSourceHandler> m_wakeHandler;
+    std::unique_ptr<wxEventLoopSource> m_wakeSource;
+    std::unique_ptr<wxTimer> m_floodPaceTimer; // the next batch after a flood's
+    bool m_floodPaced = false;
+    static constexpr size_t FLOOD_BATCH = 256; // a batch this long is a flood
+    static constexpr int TIMER_RULE_MS = 100;
+    static constexpr int HOUSEKEEPING_MS = 1000;
     wxLongLong m_feedbackUntilMs = 0; // status field 2 is cleared after this
     static constexpr int FEEDBACK_MS = 5000;
     bool m_serviceAnswered = false; // at the last scan

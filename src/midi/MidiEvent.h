@@ -13,6 +13,7 @@ struct MidiEvent
     uint8_t status = 0; // 0 stands for "no message": a real status byte has its top bit set
     uint8_t data1 = 0;  // 0 when the message is shorter than two bytes
     uint8_t data2 = 0;  // 0 when the message is shorter than three bytes
+    bool unterminated = false; // a system exclusive message ended by a status byte, not by F7
 
     friend bool operator==(const MidiEvent&, const MidiEvent&) = default;
 };

@@ -31,23 +31,28 @@ public:
     // The row of the last message that closed a pair, for the status bar.
     const MonitorRow& LastPair() const { return m_lastPair; }
 
+    struct TickResult
+    {
+        bool closedPair = false; // the status bar has a gesture to tell
+        uint64_t dropped = 0;    // messages lost to a full queue, told now
+    };
+
     // Takes what waits now and no more, so a flood cannot hold one tick for
     // ever. `learn(channel, note, mode, row)` runs LearnEntry and tells the
     // row what it did (RecordLearning); `log(text)` writes an unprocessable
-    // pair's line. Rows go to `rows` when the monitor is open; with it closed
-    // (nullptr) no row is kept. Returns whether any pair was closed.
+    // pair's line. Rows go to `rows` unless it is nullptr.
     template <typename Learn, typename Log>
-    bool Tick(MidiEventQueue& queue, Learn&& learn, Log&& log, std::vector<MonitorRow>* rows)
+    TickResult Tick(MidiEventQueue& queue, Learn&& learn, Log&& log, std::vector<MonitorRow>* rows)
     {
-        bool closedPair = false;
+        TickResult result;
         size_t waiting = queue.Size();
         MidiEvent event;
         uint64_t dropped = 0;
         while (waiting > 0 && queue.Pop(event, dropped))
         {
             --waiting;
-            if (dropped > 0 && rows)
-                rows->push_back(DroppedRow(dropped));
+            if (dropped > 0)
+                Lost(dropped, result, rows);
             MonitorRow row = MonitorRowFor(event, m_portOpenedNs);
             DecodedMessage message;
             if (LearningMessage(event, message))
@@ -62,17 +67,27 @@ public:
                 else if (pair.action == PairAction::Log)
                     log(pair.logText);
                 m_lastPair = row;
-                closedPair = true;
+                result.closedPair = true;
             }
             if (rows)
                 rows->push_back(row);
         }
-        if (const uint64_t atEnd = queue.TakeDropped(); atEnd > 0 && rows)
-            rows->push_back(DroppedRow(atEnd));
-        return closedPair;
+        if (const uint64_t atEnd = queue.TakeDropped(); atEnd > 0)
+            Lost(atEnd, result, rows);
+        return result;
     }
 
 private:
+    // A message lost between two others could have been half of either
+    // gesture: the next pair starts afresh rather than learn what no hand did.
+    void Lost(uint64_t count, TickResult& result, std::vector<MonitorRow>* rows)
+    {
+        m_last = DecodedMessage{};
+        result.dropped += count;
+        if (rows)
+            rows->push_back(DroppedRow(count));
+    }
+
     DecodedMessage m_last{};
     MonitorRow m_lastPair;
     int64_t m_portOpenedNs = 0;

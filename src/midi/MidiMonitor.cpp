@@ -72,6 +72,10 @@ MonitorRow MonitorRowFor(const MidiEvent& event, int64_t portOpenedNs)
     row.status = event.status;
     row.data1 = event.data1;
     row.data2 = event.data2;
+    row.unterminated = event.unterminated;
+    // Too short to pair, and of a type no entry could hold anyway.
+    if (const int type = event.status >> 4; type == 12 || type == 13)
+        row.outcome = MonitorOutcome::NeverLearned;
     return row;
 }
 
@@ -80,6 +84,14 @@ MonitorRow DroppedRow(uint64_t count)
     MonitorRow row;
     row.outcome = MonitorOutcome::Dropped;
     row.dropped = count;
+    return row;
+}
+
+MonitorRow PausedRow(uint64_t notShown)
+{
+    MonitorRow row;
+    row.outcome = MonitorOutcome::Paused;
+    row.dropped = notShown;
     return row;
 }
 
@@ -93,6 +105,8 @@ MonitorRow NoteRow(const wxString& text)
 
 void RecordPair(MonitorRow& row, const PairResult& pair)
 {
+    row.reason = pair.reason;
+    row.previous = pair.previous;
     switch (pair.action)
     {
     case PairAction::Nothing:
@@ -121,6 +135,119 @@ void RecordLearning(MonitorRow& row, const MidiMap& map, int32_t indexBefore, in
         row.outcome = MonitorOutcome::MapFull;
 }
 
+namespace
+{
+wxString TypeWords(int32_t type)
+{
+    switch (type)
+    {
+    case 10:
+        return "key pressure";
+    case 12:
+        return "program change";
+    case 13:
+        return "channel pressure";
+    case 14:
+        return "pitch bend";
+    default:
+        return "this message";
+    }
+}
+
+// How a technician names the control a message is for: "note 36", "CC 7".
+wxString ControlWords(int32_t type, int32_t number)
+{
+    switch (type)
+    {
+    case 8:
+    case 9:
+        return wxString::Format("note %d", number);
+    case 11:
+        return wxString::Format("CC %d", number);
+    default:
+        return wxString::Format("%s %d", TypeWords(type), number);
+    }
+}
+
+wxString NoControlText(int32_t type)
+{
+    switch (type)
+    {
+    case 14:
+        return "not learned: pitch bend has no control number";
+    case 10:
+        return "not learned: key pressure is no key press or control change a map can hold";
+    default:
+        return "not learned: " + TypeWords(type) + " is no key press or control change a map can hold";
+    }
+}
+
+wxString NoGestureText(const MonitorRow& row)
+{
+    const DecodedMessage& before = row.previous;
+    const int32_t type = row.status >> 4;
+    const int32_t channel = row.status & 0x0F;
+    switch (row.reason)
+    {
+    case PairReason::NothingBefore:
+        return "no gesture (nothing before it to pair with)";
+    case PairReason::SameValue:
+        return "no gesture (same value as before)";
+    case PairReason::OtherControl:
+        if (before.channel != channel)
+            return wxString::Format("no gesture (the message before was %s on channel %d, not channel %d)",
+                                    ControlWords(before.type, before.data1), before.channel, channel);
+        return wxString::Format("no gesture (the message before was %s, not %s)",
+                                ControlWords(before.type, before.data1), ControlWords(type, row.data1));
+    default:
+        return "no gesture";
+    }
+}
+} // namespace
+
+wxString OutcomeText(const MonitorRow& row)
+{
+    const int32_t type = row.status >> 4;
+    switch (row.outcome)
+    {
+    case MonitorOutcome::None:
+        return wxEmptyString;
+    case MonitorOutcome::NoGesture:
+        return NoGestureText(row);
+    case MonitorOutcome::Learned:
+    {
+        wxString text = LearnedText(row.kind, row.status & 0x0F, row.data1, row.mode);
+        if (row.reason == PairReason::VelocityPad)
+            text << wxString::Format(" (values %d and %d, not 127 and 0: a pad with velocity learns a fader; set "
+                                     "the pad to full velocity for a button)",
+                                     row.previous.data2, row.data2);
+        return text;
+    }
+    case MonitorOutcome::SelectedExisting:
+        return "selected existing entry";
+    case MonitorOutcome::NotProcessable:
+        if (row.reason == PairReason::NoControl)
+        {
+            // Name the message of the pair that cannot learn.
+            const int32_t culprit = (type == 8 || type == 9 || type == 11) ? row.previous.type : type;
+            return NoControlText(culprit);
+        }
+        return "not processable (logged)";
+    case MonitorOutcome::MapFull:
+        return "not learned: map full";
+    case MonitorOutcome::Dropped:
+        return "dropped: queue full";
+    case MonitorOutcome::NeverLearned:
+        return TypeWords(type) + ": never learned";
+    case MonitorOutcome::Paused:
+        return wxString::Format(row.dropped == 1 ? "paused: %llu message not shown" : "paused: %llu messages not shown",
+                                static_cast<unsigned long long>(row.dropped));
+    case MonitorOutcome::Note:
+        return row.text;
+    }
+    return wxEmptyString;
+}
+
 wxString MonitorCellText(const MonitorRow& row, int column)
 {
     // Rows that stand for no message show only their count or text.
@@ -137,6 +264,10 @@ wxString MonitorCellText(const MonitorRow& row, int column)
     case MidiMonitor::TIME:
         return wxString::Format("%lld", static_cast<long long>(row.timeMs));
     case MidiMonitor::TYPE:
+        // A dump's length tells a complete one from one cut short.
+        if (row.status == 0xF0)
+            return wxString::Format(row.unterminated ? "SysEx, %u bytes, not terminated" : "SysEx, %u bytes",
+                                    static_cast<unsigned>(row.size));
         return MessageTypeName(row.status);
     case MidiMonitor::CHANNEL:
         // The low nibble of a system status names the message, not a channel.
@@ -154,26 +285,7 @@ wxString MonitorCellText(const MonitorRow& row, int column)
             return wxEmptyString;
         return wxString::Format("%d", row.data2);
     case MidiMonitor::OUTCOME:
-        switch (row.outcome)
-        {
-        case MonitorOutcome::None:
-            return wxEmptyString;
-        case MonitorOutcome::NoGesture:
-            return "no gesture";
-        case MonitorOutcome::Learned:
-            return LearnedText(row.kind, row.status & 0x0F, row.data1, row.mode);
-        case MonitorOutcome::SelectedExisting:
-            return "selected existing entry";
-        case MonitorOutcome::NotProcessable:
-            return "not processable (logged)";
-        case MonitorOutcome::MapFull:
-            return "not learned: map full";
-        case MonitorOutcome::Dropped:
-            return "dropped: queue full";
-        case MonitorOutcome::Note:
-            return row.text;
-        }
-        return wxEmptyString;
+        return OutcomeText(row);
     default:
         return wxEmptyString;
     }
@@ -200,15 +312,25 @@ wxString MidiMonitor::ColumnTitle(int column)
     }
 }
 
+bool IsClockRow(const MonitorRow& row)
+{
+    return row.size == 1 && (row.status == 0xF8 || row.status == 0xFE);
+}
+
 void MidiMonitor::AddBatch(std::span<const MonitorRow> rows)
 {
-    if (m_paused || rows.empty())
-        return;
-    // Of a batch longer than the ring only its newest rows could stay.
-    if (rows.size() > CAPACITY)
-        rows = rows.last(CAPACITY);
+    bool added = false;
     for (const MonitorRow& row : rows)
     {
+        if (m_hideClock && IsClockRow(row))
+            continue;
+        if (m_paused)
+        {
+            // Rows of the editor's own (a port opened, a loss) are no messages.
+            if (row.size > 0)
+                ++m_notShown;
+            continue;
+        }
         if (m_count < CAPACITY)
             m_rows[(m_first + m_count++) % CAPACITY] = row;
         else
@@ -216,8 +338,30 @@ void MidiMonitor::AddBatch(std::span<const MonitorRow> rows)
             m_rows[m_first] = row;
             m_first = (m_first + 1) % CAPACITY;
         }
+        ++m_added;
+        added = true;
     }
-    ++m_revision;
+    if (added)
+        ++m_revision;
+}
+
+void MidiMonitor::SetPaused(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    if (paused)
+    {
+        m_notShown = 0;
+        return;
+    }
+    // The gap is marked where it was, with what it hid.
+    if (m_notShown > 0)
+    {
+        const MonitorRow marker = PausedRow(m_notShown);
+        AddBatch(std::span<const MonitorRow>(&marker, 1));
+    }
+    m_notShown = 0;
 }
 
 void MidiMonitor::Clear()

@@ -27,6 +27,8 @@ enum class MonitorOutcome : uint8_t
     MapFull,          // "not learned: map full"
     Dropped,          // "dropped: queue full": the row stands for `dropped` lost messages
     Note,             // a line of the editor's own, such as a port coming back
+    NeverLearned,     // "program change: never learned": a message too short to pair
+    Paused,           // "paused: N messages not shown"
 };
 
 struct MonitorRow
@@ -36,10 +38,13 @@ struct MonitorRow
     uint8_t status = 0;
     uint8_t data1 = 0;
     uint8_t data2 = 0;
+    bool unterminated = false; // a system exclusive message cut off by a status byte
     MonitorOutcome outcome = MonitorOutcome::None;
+    PairReason reason = PairReason::None; // why, for NoGesture, Learned and NotProcessable
+    DecodedMessage previous{};            // the message the pair was made with
     int32_t kind = BUTTON;       // of a learned entry
     int32_t mode = PressRelease; // of a learned entry
-    uint64_t dropped = 0;        // of a Dropped row
+    uint64_t dropped = 0;        // of a Dropped row, and the messages a Paused row stands for
     wxString text;               // of a Note row
 };
 
@@ -58,9 +63,15 @@ wxString LearnedText(int32_t kind, int32_t channel, int32_t note, int32_t mode);
 MonitorRow MonitorRowFor(const MidiEvent& event, int64_t portOpenedNs);
 MonitorRow DroppedRow(uint64_t count);
 MonitorRow NoteRow(const wxString& text);
+MonitorRow PausedRow(uint64_t notShown);
 
-// The outcome of a classified pair that learned nothing (NoGesture or
-// NotProcessable); a Learn pair is settled by RecordLearning.
+// What a pair's outcome reads in the monitor, the status bar and the row's
+// "Outcome" column: "learned FADER 9/38 fader value (values 100 and 0, ...)",
+// "no gesture (same value as before)", "program change: never learned".
+wxString OutcomeText(const MonitorRow& row);
+
+// The outcome of a classified pair and why; a Learn pair's outcome is
+// settled by RecordLearning.
 void RecordPair(MonitorRow& row, const PairResult& pair);
 
 // Settles a Learn pair from the map as LearnEntry left it: `indexBefore` is
@@ -84,12 +95,20 @@ public:
     };
     static wxString ColumnTitle(int column);
 
-    // One timer tick's rows, oldest first. Ignored while paused; the oldest
-    // rows give way beyond CAPACITY.
+    // One batch of rows, oldest first; the oldest rows give way beyond
+    // CAPACITY. While paused rows are only counted; the count becomes one
+    // "paused: N messages not shown" row when the pause ends. Clock and
+    // active sensing (48 and 3 a second) are left out while hidden, so the
+    // rows kept are the ones a technician reads.
     void AddBatch(std::span<const MonitorRow> rows);
     void Clear();
-    void SetPaused(bool paused) { m_paused = paused; }
+    void SetPaused(bool paused);
     bool IsPaused() const { return m_paused; }
+    void SetHideClock(bool hide) { m_hideClock = hide; }
+    bool HidesClock() const { return m_hideClock; }
+    // Rows ever kept: the row `Count() - 1` is number `Added() - 1`, so a
+    // view can tell how far the oldest rows moved under it.
+    uint64_t Added() const { return m_added; }
 
     size_t Count() const { return m_count; }
     // Row 0 is the oldest kept.
@@ -106,8 +125,14 @@ private:
     size_t m_first = 0;
     size_t m_count = 0;
     uint64_t m_revision = 0;
+    uint64_t m_added = 0;
+    uint64_t m_notShown = 0; // while paused
     bool m_paused = false;
+    bool m_hideClock = true;
 };
+
+// Timing clock and active sensing, which the monitor hides unless asked.
+bool IsClockRow(const MonitorRow& row);
 
 // The text of one column of a row.
 wxString MonitorCellText(const MonitorRow& row, int column);

@@ -17,13 +17,29 @@ enum class PairAction
     Log,
 };
 
+// Why a pair came out as it did, for the monitor's and the status bar's words.
+enum class PairReason : uint8_t
+{
+    None,
+    NothingBefore,  // no gesture: no message to pair with since the port opened, a reset or a loss
+    OtherControl,   // no gesture: the message before was of another channel or number
+    SameValue,      // no gesture: the same value as before
+    VelocityPad,    // learned a fader from a note whose values are not 127 and 0
+    NoControl,      // not learned: the message type carries no control a map entry can hold
+};
+
 struct PairResult
 {
     PairAction action = PairAction::Nothing;
-    int32_t mode = PressRelease; // meaningful for Learn
-    wxString logText;            // meaningful for Log
+    int32_t mode = PressRelease;              // meaningful for Learn
+    wxString logText;                         // meaningful for Log
+    PairReason reason = PairReason::None;     // meaningful for Nothing, Learn and Log
+    DecodedMessage previous{};                // the message the pair was made with
 };
 
+// Only notes and control changes learn: a map entry holds no message type,
+// so an entry learned from pitch bend or pressure could never match the
+// control that made it. A pair of those that would have learned is logged.
 // `previous` is the message taken just before `current`; all zero when there
 // was none since start or the last reset. System messages (type 15) take no
 // part in learning: one as `current` gives Nothing, and one as `previous`

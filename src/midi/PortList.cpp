@@ -76,6 +76,27 @@ wxString PortBackText(const wxString& name)
     return wxString::Format("MIDI port \"%s\" is back and open again", name);
 }
 
+bool IsPassThroughPort(const wxString& name)
+{
+    return name.Lower().Contains("through");
+}
+
+wxString AutoOpenText(const wxString& name, const wxString& replaced, bool replacedGone, bool remembered,
+                      size_t listed)
+{
+    if (!replaced.empty() && replacedGone)
+        return wxString::Format("MIDI port \"%s\" opened in place of \"%s\", which is gone", name, replaced);
+    if (!replaced.empty())
+        return wxString::Format("MIDI port \"%s\" opened in place of the pass-through port \"%s\"", name,
+                                replaced);
+    if (remembered)
+        return wxString::Format("MIDI port \"%s\" opened: the port picked in an earlier run", name);
+    if (listed >= 2)
+        return wxString::Format(
+            "MIDI port \"%s\" opened: the second port listed (the first is usually the pass-through port)", name);
+    return wxString::Format("MIDI port \"%s\" opened: the only port", name);
+}
+
 wxString PortMissingText(const wxString& name)
 {
     return wxString::Format("Cannot open MIDI port \"%s\": it is gone", name);
@@ -107,10 +128,20 @@ PortChooser::Action PortChooser::Apply(const std::vector<wxString>& system, bool
     Action action;
 
     wxString target = m_picked;
+    const bool openListed = !m_openName.empty() && Listed(system, m_openName);
     if (!m_userPicked)
     {
-        const int32_t index = StartPortIndex(system, m_remembered);
-        target = index >= 0 ? system[static_cast<size_t>(index)] : wxString();
+        // A working controller is never left for another one: only a port
+        // that went away or a pass-through port gives way to the start rule.
+        if (openListed && !IsPassThroughPort(m_openName))
+            target = m_openName;
+        else
+        {
+            const int32_t index = StartPortIndex(system, m_remembered);
+            target = index >= 0 ? system[static_cast<size_t>(index)] : wxString();
+            if (openListed && IsPassThroughPort(target))
+                target = m_openName;
+        }
     }
     const bool targetListed = !target.empty() && Listed(system, target);
 
@@ -141,6 +172,13 @@ PortChooser::Action PortChooser::Apply(const std::vector<wxString>& system, bool
         action.open = target;
         if (target == m_lostName)
             action.log.push_back(PortBackText(target));
+        else if (!m_userPicked && target != m_openName)
+        {
+            // Opened on the editor's own account: the user learns which port and why.
+            const wxString replaced = !m_openName.empty() ? m_openName : m_lostName;
+            action.log.push_back(AutoOpenText(target, replaced, m_openName.empty(), target == m_remembered,
+                                              system.size()));
+        }
         m_openName.clear();
     }
     return action;

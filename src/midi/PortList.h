@@ -26,6 +26,11 @@ int32_t FindPortNumber(const std::vector<wxString>& libraryNames, const wxString
 // pass-through port), index 0 for one; -1 for none.
 int32_t StartPortIndex(const std::vector<wxString>& names, const wxString& remembered);
 
+// The system's pass-through port (ALSA's "Midi Through"), or any port whose
+// name says "Through": it carries no controller of its own, so a controller
+// that appears may take its place before the user has picked a port.
+bool IsPassThroughPort(const wxString& name);
+
 struct ShownPort
 {
     wxString name;
@@ -53,6 +58,11 @@ PortListComparison ComparePortLists(const std::vector<ShownPort>& shown, const s
 wxString PortGoneText(const wxString& name);
 wxString PortBackText(const wxString& name);
 wxString PortMissingText(const wxString& name);
+// The line of a port the editor opened on its own (not a pick, not a
+// refresh of the port already open): `replaced` is the port open before,
+// empty at start; `replacedGone` tells a gone port from a pass-through one.
+wxString AutoOpenText(const wxString& name, const wxString& replaced, bool replacedGone, bool remembered,
+                      size_t listed);
 
 class PortChooser
 {
@@ -69,8 +79,10 @@ public:
     explicit PortChooser(const wxString& remembered = wxString()) : m_remembered(remembered) {}
 
     // A poll: nothing at all while the names are the same. Until the user has
-    // picked a port the start rule chooses again; after that the pick stays,
-    // shown as gone while its port is away and reopened when it is back.
+    // picked a port the editor moves only when the open port has gone, or
+    // when it is a pass-through port and the start rule now names another;
+    // after a pick the pick stays, shown as gone while its port is away and
+    // reopened when it is back.
     Action Update(const std::vector<wxString>& system);
     // "Refresh Midi": the list is rebuilt and the selected port opened again
     // even when it is the one open; the user's pick is kept while listed.

@@ -4,6 +4,7 @@
 // here runs on the GUI thread, and no RtMidiError leaves this file.
 #include "app/keyloomFrame.h"
 
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,10 +18,14 @@
 #include <RtMidi.h>
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
 #include <wx/strconv.h>
 #include <wx/thread.h>
+#include <wx/timer.h>
 
 #include "app/Logger.h"
+#include "midi/JackMidiInput.h"
 #include "midi/MidiDecoding.h"
 #include "midi/PairClassification.h"
 #include "ui/MidiMonitorWindow.h"
@@ -37,6 +42,11 @@ constexpr unsigned int LIBRARY_QUEUE_LIMIT = 100;
 // missing service by one line of our own. The log serves the GUI thread only;
 // what the libraries' own threads report (a server gone mid-session) is rare
 // and a real fault, so it goes to standard error as the library would print it.
+// Set while the libraries have already spoken about the present outage:
+// every try to reach the service again says the same, so once is enough.
+// GUI thread only.
+bool g_quietLibraryNotes = false;
+
 void LibraryNote(const char* library, const std::string& text)
 {
     std::string trimmed = text;
@@ -52,6 +62,8 @@ void LibraryNote(const char* library, const std::string& text)
         std::fputs(line.c_str(), stderr);
         return;
     }
+    if (g_quietLibraryNotes)
+        return;
     Logger::DebugToFile(wxString::Format("%s: %s", library, wxString(trimmed.c_str(), wxConvLibc)));
 }
 
@@ -180,7 +192,7 @@ RtMidiIn* TryCreate(RtMidi::Api api)
     StderrToLog quiet;
     try
     {
-        return new RtMidiIn(api, CLIENT_NAME, LIBRARY_QUEUE_LIMIT);
+        return new KeyloomMidiIn(api, CLIENT_NAME, LIBRARY_QUEUE_LIMIT);
     }
     catch (const RtMidiError& error)
     {
@@ -275,17 +287,23 @@ void keyloomFrame::CreateMidiInput()
 // always has one to ask; the next poll or refresh tries again meanwhile.
 bool keyloomFrame::RenewMidiInput()
 {
+    g_quietLibraryNotes = !m_serviceRetry.NotesWanted();
     RtMidiIn* candidate = NewMidiInput();
-    if (!candidate)
-        return false;
-    m_midiTexts.warning.clear();
-    const bool answers = PortCount(*candidate) > 0 || m_midiTexts.warning.empty();
-    m_midiTexts = MidiLibraryTexts{};
+    bool answers = false;
+    if (candidate)
+    {
+        m_midiTexts.warning.clear();
+        answers = PortCount(*candidate) > 0 || m_midiTexts.warning.empty();
+        m_midiTexts = MidiLibraryTexts{};
+    }
+    g_quietLibraryNotes = false;
     if (!answers)
     {
         delete candidate;
+        m_serviceRetry.Failed(wxGetLocalTimeMillis().GetValue());
         return false;
     }
+    m_serviceRetry.Succeeded();
     CloseMidiInput();
     m_portChooser.Closed();
     m_midiIn = candidate;
@@ -373,7 +391,7 @@ std::vector<wxString> keyloomFrame::ScanPorts()
                 names.push_back(m_libraryNames.back());
         }
         // A service that stops answering needs a new input object to be reached again.
-        if (g_jackConnectionLost.exchange(false))
+        if (g_jackConnectionLost.exchange(false) | TakeJackShutdown())
             m_inputDead = true;
         // A service that was never there is not asked again at every poll:
         // only "Refresh Midi" does that.
@@ -413,13 +431,16 @@ void keyloomFrame::PollPorts()
     // Before the first activation the ports have not been shown at all.
     if (m_portsPending || !m_midiIn)
         return;
+    // While the service is away, tries back off ("Refresh Midi" tries at once).
+    if (m_serviceLost && !m_serviceRetry.Due(wxGetLocalTimeMillis().GetValue()))
+        return;
     bool renewed = m_serviceLost && RenewMidiInput();
     // A service that did not answer is not asked every second (each try
     // leaves the libraries' notes in the log); "Refresh Midi" asks again.
     if (!renewed && !m_serviceAnswered && !m_inputDead)
         return;
     std::vector<wxString> names = ScanPorts();
-    if (!renewed && m_serviceLost && RenewMidiInput())
+    if (!renewed && m_serviceLost && m_serviceRetry.Due(wxGetLocalTimeMillis().GetValue()) && RenewMidiInput())
     {
         renewed = true;
         names = ScanPorts();
@@ -467,11 +488,8 @@ void keyloomFrame::ApplyPortAction(const PortChooser::Action& action)
     for (const wxString& line : action.log)
     {
         Logger::Warn(line);
-        if (MidiMonitorWindow* monitor = m_monitorWindow.get())
-        {
-            const MonitorRow row = NoteRow(line);
-            monitor->AddBatch(std::span<const MonitorRow>(&row, 1));
-        }
+        const MonitorRow row = NoteRow(line);
+        AddMonitorRows(std::span<const MonitorRow>(&row, 1));
     }
     if (!action.open.empty())
         OpenPortByName(action.open);
@@ -539,6 +557,9 @@ bool keyloomFrame::OpenPortByName(const wxString& name)
     m_openPortName = name;
     m_portChooser.Opened(name);
     // A pair never spans two devices, and times count from the opening.
+    // Whatever the parser half read belongs to the port before: the MIDI
+    // thread starts afresh at its next delivery.
+    m_parserResetPending = true;
     m_midiQueue.Discard();
     m_intake.PortOpened(MidiClockNow());
     return true;
@@ -590,7 +611,7 @@ void keyloomFrame::ShowMidiMonitor()
         monitor->Raise();
         return;
     }
-    m_monitorWindow = new MidiMonitorWindow(this);
+    m_monitorWindow = new MidiMonitorWindow(this, *m_monitorModel);
     m_monitorWindow->Show();
 }
 
@@ -602,12 +623,115 @@ void keyloomFrame::MidiInputCallback(double /*timeStamp*/, std::vector<unsigned 
 }
 
 // Runs on the library's thread: decoding and a push into a ring allocated
-// with the window, so no lock, no allocation and no I/O here.
+// with the window, so no lock, no allocation and no I/O here beyond the one
+// eventfd write of a wake-up.
 void keyloomFrame::PostMidiMessage(const std::vector<unsigned char>& message)
 {
-    MidiEvent event;
-    if (DecodeMidiEvent(message.data(), message.size(), MidiClockNow(), event))
-        m_midiQueue.Push(event);
+    if (m_parserResetPending.exchange(false, std::memory_order_acquire))
+        m_midiParser.Reset();
+    m_midiParser.Feed(message.data(), message.size(), MidiClockNow(),
+                      [this](const MidiEvent& event) { QueueMidiEvent(event); });
+}
+
+void keyloomFrame::QueueMidiEvent(const MidiEvent& event)
+{
+    m_midiQueue.Push(event);
+    WakeGuiThread();
+}
+
+// At most one wake-up is ever pending: the GUI thread clears the flag before
+// it takes the waiting messages, so whatever arrives after that wakes it again.
+void keyloomFrame::WakeGuiThread()
+{
+    if (m_timerRule || m_wakeFd < 0 || m_wakePending.exchange(true, std::memory_order_acq_rel))
+        return;
+    const uint64_t one = 1;
+    // A full counter or an interrupted write still leaves the fd readable.
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+}
+
+namespace
+{
+// The GUI thread's end of the wake-up: the main loop watches the eventfd, in
+// nested loops (a box opened by learning) as well.
+class MidiWakeHandler : public wxEventLoopSourceHandler
+{
+public:
+    MidiWakeHandler(int fd, std::function<void()> wake) : m_fd(fd), m_wake(std::move(wake)) {}
+    void OnReadWaiting() override
+    {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = ::read(m_fd, &count, sizeof count);
+        m_wake();
+    }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override {}
+
+private:
+    int m_fd;
+    std::function<void()> m_wake;
+};
+
+class CallbackTimer : public wxTimer
+{
+public:
+    explicit CallbackTimer(std::function<void()> callback) : m_callback(std::move(callback)) {}
+    void Notify() override { m_callback(); }
+
+private:
+    std::function<void()> m_callback;
+};
+} // namespace
+
+void keyloomFrame::StartMidiProcessing()
+{
+    // KEYLOOM_MIDI_TIMER_RULE brings back the 100 ms tick, for the latency
+    // benchmark's comparison only.
+    m_timerRule = wxGetEnv("KEYLOOM_MIDI_TIMER_RULE", nullptr);
+    m_floodPaceTimer = std::make_unique<CallbackTimer>(
+        [this]
+        {
+            m_floodPaced = false;
+            m_wakePending.store(false, std::memory_order_release);
+            ProcessMidi();
+        });
+    if (!m_timerRule)
+    {
+        m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (m_wakeFd >= 0)
+        {
+            m_wakeHandler = std::make_unique<MidiWakeHandler>(m_wakeFd,
+                                                              [this]
+                                                              {
+                                                                  // Paced after a flood: the pace timer takes the next batch.
+                                                                  if (m_floodPaced)
+                                                                      return;
+                                                                  m_wakePending.store(false, std::memory_order_release);
+                                                                  ProcessMidi();
+                                                              });
+            m_wakeSource.reset(wxEventLoopBase::AddSourceForFD(m_wakeFd, m_wakeHandler.get(), wxEVENT_SOURCE_INPUT));
+        }
+        if (!m_wakeSource)
+        {
+            // No way to be woken: the tick it is, and the log says so.
+            Logger::Warn("MIDI input: no wake-up from the MIDI thread, messages are taken every 100 ms");
+            m_timerRule = true;
+        }
+    }
+    m_ticksToPoll = 0;
+    m_midiTimer.Start(m_timerRule ? TIMER_RULE_MS : HOUSEKEEPING_MS, wxTIMER_CONTINUOUS);
+}
+
+void keyloomFrame::StopMidiProcessing()
+{
+    m_midiTimer.Stop();
+    if (m_floodPaceTimer)
+        m_floodPaceTimer->Stop();
+    m_wakeSource.reset();
+    m_wakeHandler.reset();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+    m_wakeFd = -1;
 }
 
 void keyloomFrame::LearnAndRecord(int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
@@ -627,28 +751,87 @@ void keyloomFrame::ShowGestureFeedback(const MonitorRow& row)
     m_feedbackUntilMs = wxGetLocalTimeMillis() + FEEDBACK_MS;
 }
 
+// The rows are kept whether or not the monitor is open; only an open one draws.
+void keyloomFrame::AddMonitorRows(std::span<const MonitorRow> rows)
+{
+    m_monitorModel->AddBatch(rows);
+    if (MidiMonitorWindow* monitor = m_monitorWindow.get())
+        monitor->ShowModel();
+}
+
+// What the 100 ms tick did with messages, now done as soon as they arrive:
+// learning, the status bar, the monitor's rows, the loss line.
+void keyloomFrame::ProcessMidi()
+{
+    // A box opened by learning runs a nested event loop in which wake-ups
+    // and ticks go on; those must not process messages under it. The call
+    // that opened the box looks again once it returns.
+    if (m_processingMidi)
+        return;
+    m_processingMidi = true;
+    m_monitorBatch.clear();
+    const size_t waiting = m_midiQueue.Size();
+    const MidiIntake::TickResult result = m_intake.Tick(
+        m_midiQueue,
+        [this](int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
+        { LearnAndRecord(channel, note, mode, row); },
+        [](const wxString& text) { Logger::Error(text); }, &m_monitorBatch);
+    if (result.closedPair)
+        ShowGestureFeedback(m_intake.LastPair());
+    if (!m_monitorBatch.empty())
+        AddMonitorRows(m_monitorBatch);
+    LogDroppedMessages(result.dropped);
+    m_processingMidi = false;
+
+    if (m_timerRule || m_midiQueue.Size() == 0)
+        return;
+    if (waiting >= FLOOD_BATCH)
+    {
+        // A flood: the next batch after a tick's time, as the timer took
+        // them, so the window still draws and answers in between.
+        m_floodPaced = true;
+        m_wakePending.store(true, std::memory_order_release);
+        m_floodPaceTimer->StartOnce(TIMER_RULE_MS);
+        return;
+    }
+    // Left over from a nested loop: wake up again for it.
+    if (!m_floodPaced && !m_wakePending.exchange(true, std::memory_order_acq_rel) && m_wakeFd >= 0)
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+    }
+}
+
+// Losses are told even with the monitor closed, in one line per burst at
+// most once a second, however long the flood.
+void keyloomFrame::LogDroppedMessages(uint64_t dropped)
+{
+    m_droppedUnlogged += dropped;
+    if (m_droppedUnlogged == 0)
+        return;
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (m_dropLoggedAtMs >= 0 && now - m_dropLoggedAtMs < 1000)
+        return;
+    m_dropLoggedAtMs = now;
+    Logger::Warn(wxString::Format(m_droppedUnlogged == 1 ? "MIDI input: %llu message dropped, queue full"
+                                                         : "MIDI input: %llu messages dropped, queue full",
+                                  static_cast<unsigned long long>(m_droppedUnlogged)));
+    m_droppedUnlogged = 0;
+}
+
+// The port look, the status bar's expiry and the loss line of a burst's
+// end: once a second (with the timer rule, messages too, every 100 ms).
 void keyloomFrame::OnMidiTimer(wxTimerEvent& event)
 {
-    // A box opened by learning runs a nested event loop in which this timer
-    // keeps ticking; those ticks must not process messages under it.
     if (!m_processingMidi)
     {
+        if (m_timerRule)
+            ProcessMidi();
         m_processingMidi = true;
-        // Rows are made only while the monitor is open to show them.
-        m_monitorBatch.clear();
-        std::vector<MonitorRow>* rows = m_monitorWindow ? &m_monitorBatch : nullptr;
-        const bool closedPair = m_intake.Tick(
-            m_midiQueue,
-            [this](int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
-            { LearnAndRecord(channel, note, mode, row); },
-            [](const wxString& text) { Logger::Error(text); }, rows);
-        if (closedPair)
-            ShowGestureFeedback(m_intake.LastPair());
-        if (MidiMonitorWindow* monitor = m_monitorWindow.get(); monitor && !m_monitorBatch.empty())
-            monitor->AddBatch(m_monitorBatch);
+        LogDroppedMessages(0);
         if (m_pollingEnabled && --m_ticksToPoll <= 0)
         {
-            m_ticksToPoll = POLL_TICKS;
+            m_ticksToPoll = m_timerRule ? POLL_TICKS : 1;
             PollPorts();
         }
         if (m_feedbackUntilMs != 0 && wxGetLocalTimeMillis() >= m_feedbackUntilMs)

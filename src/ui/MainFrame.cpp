@@ -156,8 +156,8 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     SetSizer(mainSizer);
     Layout();
 
+    // Started by the behaviour class, which knows how often it is needed.
     m_midiTimer.SetOwner(this, wxID_ANY);
-    m_midiTimer.Start(100, wxTIMER_CONTINUOUS);
 
     // The file path, "Unsaved changes", and notes: what the editor could not
     // do and what the last gesture did.

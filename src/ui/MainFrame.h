@@ -1,5 +1,5 @@
 // Layout of the main window: builds every control, sizer, the menu, the
-// status bar and the 100 ms timer, and wires each event to a virtual handler
+// status bar and the MIDI housekeeping timer, and wires each event to a virtual handler
 // that only skips. It holds no program state; keyloomFrame adds behaviour.
 #pragma once
 

@@ -1,11 +1,13 @@
 #include "ui/MidiMonitorWindow.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/tglbtn.h>
 
 namespace
@@ -18,7 +20,7 @@ public:
         : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES),
           m_model(model)
     {
-        const int widths[] = {80, 120, 70, 100, 60, 260};
+        const int widths[] = {80, 200, 70, 100, 60, 420};
         for (int column = 0; column < MidiMonitor::COLUMN_COUNT; ++column)
             AppendColumn(MidiMonitor::ColumnTitle(column), wxLIST_FORMAT_LEFT, FromDIP(widths[column]));
     }
@@ -36,9 +38,10 @@ private:
 };
 } // namespace
 
-MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent)
-    : wxFrame(parent, wxID_ANY, "MIDI monitor", wxDefaultPosition, wxSize(760, 420),
-              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT)
+MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent, MidiMonitor& model)
+    : wxFrame(parent, wxID_ANY, "MIDI monitor", wxDefaultPosition, wxSize(960, 420),
+              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
+      m_model(model)
 {
     wxPanel* panel = new wxPanel(this);
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
@@ -46,17 +49,31 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent)
     sizer->Add(m_list, 1, wxALL | wxEXPAND, 5);
 
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    m_hideClockCheck = new wxCheckBox(panel, wxID_ANY, "Hide clock and active sensing");
+    m_newRowsText = new wxStaticText(panel, wxID_ANY, wxEmptyString);
     m_pauseButton = new wxToggleButton(panel, wxID_ANY, "Pause");
     m_clearButton = new wxButton(panel, wxID_ANY, "Clear");
     m_copyButton = new wxButton(panel, wxID_ANY, "Copy");
+    buttons->Add(m_hideClockCheck, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    buttons->Add(m_newRowsText, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     buttons->Add(m_pauseButton, 0, wxALL, 5);
     buttons->Add(m_clearButton, 0, wxALL, 5);
     buttons->Add(m_copyButton, 0, wxALL, 5);
-    sizer->Add(buttons, 0, wxALIGN_RIGHT);
+    sizer->Add(buttons, 0, wxEXPAND);
     panel->SetSizer(sizer);
 
+    m_hideClockCheck->SetValue(m_model.HidesClock());
+    m_pauseButton->SetValue(m_model.IsPaused());
+
+    // Hidden rows still reach learning: only the list leaves them out.
+    m_hideClockCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_model.SetHideClock(m_hideClockCheck->GetValue()); });
     // While paused the list stands still; learning goes on in the main window.
-    m_pauseButton->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { m_model.SetPaused(m_pauseButton->GetValue()); });
+    m_pauseButton->Bind(wxEVT_TOGGLEBUTTON,
+                        [this](wxCommandEvent&)
+                        {
+                            m_model.SetPaused(m_pauseButton->GetValue());
+                            ShowModel();
+                        });
     m_clearButton->Bind(wxEVT_BUTTON,
                         [this](wxCommandEvent&)
                         {
@@ -70,14 +87,40 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent)
                            if (!!locker)
                                wxTheClipboard->SetData(new wxTextDataObject(m_model.CopyText()));
                        });
+    // Escape and Ctrl+W close it, wherever the focus is inside.
+    Bind(wxEVT_CHAR_HOOK,
+         [this](wxKeyEvent& event)
+         {
+             const bool escape = event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE;
+             const bool ctrlW = event.GetKeyCode() == 'W' && event.GetModifiers() == wxMOD_CONTROL;
+             if (escape || ctrlW)
+                 Close();
+             else
+                 event.Skip();
+         });
+    // Back at the bottom by the user's hand: following resumes, the note goes.
+    m_list->Bind(wxEVT_SCROLLWIN_THUMBRELEASE, [this](wxScrollWinEvent& event)
+                 {
+                     event.Skip();
+                     CallAfter([this] { if (AtBottom()) ShowNewRows(0); });
+                 });
+    ShowModel();
+    if (m_model.Count() > 0)
+        m_list->EnsureVisible(static_cast<long>(m_model.Count()) - 1);
 }
 
-void MidiMonitorWindow::AddBatch(std::span<const MonitorRow> rows)
+bool MidiMonitorWindow::AtBottom() const
 {
-    if (rows.empty())
-        return;
-    m_model.AddBatch(rows);
-    ShowModel();
+    const long shown = m_list->GetItemCount();
+    if (shown == 0)
+        return true;
+    return m_list->GetTopItem() + m_list->GetCountPerPage() >= shown;
+}
+
+void MidiMonitorWindow::ShowNewRows(uint64_t count)
+{
+    m_unseenRows = count;
+    m_newRowsText->SetLabel(count == 0 ? wxString() : wxString::Format("%llu new", static_cast<unsigned long long>(count)));
 }
 
 void MidiMonitorWindow::ShowModel()
@@ -85,9 +128,34 @@ void MidiMonitorWindow::ShowModel()
     if (m_model.Revision() == m_shownRevision)
         return;
     m_shownRevision = m_model.Revision();
+    const bool follow = AtBottom();
+    const long top = m_list->GetTopItem();
+    const uint64_t added = m_model.Added();
+    const uint64_t newRows = added >= m_shownAdded ? added - m_shownAdded : 0;
+    const long oldCount = m_list->GetItemCount();
+    m_shownAdded = added;
     const long count = static_cast<long>(m_model.Count());
+    // Rows the ring let go at the top moved everything up by that much.
+    const long shifted = std::max(0L, oldCount + static_cast<long>(newRows) - count);
     m_list->SetItemCount(count);
     m_list->Refresh();
-    if (count > 0)
+    if (count == 0)
+    {
+        ShowNewRows(0);
+        return;
+    }
+    if (follow)
+    {
         m_list->EnsureVisible(count - 1);
+        ShowNewRows(0);
+        return;
+    }
+    // Scrolled up: the rows in view stay in view.
+    if (shifted > 0 && top > 0)
+    {
+        wxRect rect;
+        if (m_list->GetItemRect(top, rect))
+            m_list->ScrollList(0, -static_cast<int>(std::min(shifted, top)) * rect.height);
+    }
+    ShowNewRows(m_unseenRows + newRows);
 }

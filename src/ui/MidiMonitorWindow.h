@@ -1,27 +1,28 @@
-// The MIDI monitor window: a modeless frame over the GUI-free MidiMonitor
-// model. The main window hands it one batch of rows per timer tick; a virtual
-// list reads the model cell by cell, so a flood costs text only for the rows
-// on screen. It exists only while it is open, so with it closed nothing is
-// kept per message.
+// The MIDI monitor window: a modeless frame over the main window's
+// MidiMonitor model, which outlives it, so closing and reopening the window
+// keeps the rows; only the drawing stops. A virtual list reads the model
+// cell by cell, so a flood costs text only for the rows on screen. The list
+// follows the newest row only while it is scrolled to the bottom; scrolled
+// up, it stays put and a note says how many rows came since.
 #pragma once
-
-#include <span>
 
 #include <wx/frame.h>
 
 #include "midi/MidiMonitor.h"
 
 class wxButton;
+class wxCheckBox;
 class wxListCtrl;
+class wxStaticText;
 class wxToggleButton;
 
 class MidiMonitorWindow : public wxFrame
 {
 public:
-    explicit MidiMonitorWindow(wxWindow* parent);
+    MidiMonitorWindow(wxWindow* parent, MidiMonitor& model);
 
-    // One tick's rows, oldest first; the list scrolls to the newest.
-    void AddBatch(std::span<const MonitorRow> rows);
+    // The model has new rows: the list shows them.
+    void ShowModel();
     const MidiMonitor& Model() const { return m_model; }
 
     // Protected in spirit: the GUI tests press these as a user would.
@@ -29,10 +30,15 @@ public:
     wxToggleButton* m_pauseButton = nullptr;
     wxButton* m_clearButton = nullptr;
     wxButton* m_copyButton = nullptr;
+    wxCheckBox* m_hideClockCheck = nullptr;
+    wxStaticText* m_newRowsText = nullptr; // "N new", while scrolled up
 
 private:
-    void ShowModel();
+    bool AtBottom() const;
+    void ShowNewRows(uint64_t count);
 
-    MidiMonitor m_model;
+    MidiMonitor& m_model;
     uint64_t m_shownRevision = 0;
+    uint64_t m_shownAdded = 0;   // the model's Added() when last drawn
+    uint64_t m_unseenRows = 0;   // came while scrolled up
 };

@@ -116,20 +116,22 @@ TEST(MainWindowLayout, AsBuilt)
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(grid->GetColSize(c), widths[c]) << c;
     EXPECT_EQ(grid->GetCellValue(0, 0), "");
-    EXPECT_TRUE(layout->m_midiTimer.IsRunning());
+    EXPECT_FALSE(layout->m_midiTimer.IsRunning()) << "the behaviour class starts it";
     layout->Destroy();
     wxTheApp->ProcessIdle();
 }
 
-TEST_F(MainWindow, TimerTicksAboutTenTimesASecond)
+// Messages wake the window when they come; the timer only looks at the
+// ports and the status bar, once a second.
+TEST_F(MainWindow, TimerTicksOnceASecond)
 {
     EXPECT_TRUE(m_frame->m_midiTimer.IsRunning());
-    EXPECT_EQ(m_frame->m_midiTimer.GetInterval(), 100);
+    EXPECT_EQ(m_frame->m_midiTimer.GetInterval(), 1000);
     const int before = m_frame->timerTicks;
-    Pump(std::chrono::milliseconds(1000));
+    Pump(std::chrono::milliseconds(2500));
     const int ticks = m_frame->timerTicks - before;
-    EXPECT_GE(ticks, 5);
-    EXPECT_LE(ticks, 12);
+    EXPECT_GE(ticks, 1);
+    EXPECT_LE(ticks, 4);
 }
 
 TEST_F(MainWindow, ExitClosesWithoutAQuestion)

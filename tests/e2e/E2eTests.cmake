@@ -94,3 +94,16 @@ add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_overview_menu
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/overview_menu.sh $<TARGET_FILE:keyloom>)
 set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_overview_menu PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 240
                      RUN_SERIAL TRUE)
+
+# The MIDI faults found with stand-in controllers, each on the real binary
+# with virtual controllers on the run's JACK server (tests/e2e/midi_driver.sh):
+# a cut-off SysEx never makes the editor deaf, no controller is left for
+# another behind the user's back, no pair spans a loss in a flood, a JACK
+# server away for 30 s leaves a quiet log (that one runs a server of its own).
+foreach(script IN ITEMS midi_sysex midi_no_switch midi_flood midi_jack_restart)
+    add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_${script}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:keyloom>
+                     $<TARGET_FILE:keyloom_virtual_controller>)
+    set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_${script} PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 300
+                         RUN_SERIAL TRUE RESOURCE_LOCK keyloom_jack_server)
+endforeach()

@@ -6,6 +6,9 @@
 // Commands on stdin, one a line:
 //   90 24 64      hex bytes of one MIDI message, sent at once
 //   sleep MS      waits MS milliseconds
+//   interleave N  N messages each of two controllers in turns, as fast as
+//                 the port takes them: B1 15 v and B2 16 v, v = 1..100 over
+//                 and over, so any two of one controller would learn a fader
 //   quit          closes the port and ends
 // Prints "ready" once the port exists and "ok" after each command, so the
 // script can wait for each step instead of guessing how long it takes.
@@ -76,6 +79,26 @@ int main(int argc, char** argv)
         if (line.rfind("sleep ", 0) == 0)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(line.substr(6))));
+        }
+        else if (line.rfind("interleave ", 0) == 0)
+        {
+            const int count = std::stoi(line.substr(11));
+            try
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    const unsigned char value = static_cast<unsigned char>(i % 100 + 1);
+                    const unsigned char a[] = {0xB1, 0x15, value};
+                    const unsigned char b[] = {0xB2, 0x16, value};
+                    out->sendMessage(a, sizeof a);
+                    out->sendMessage(b, sizeof b);
+                }
+            }
+            catch (const RtMidiError& error)
+            {
+                std::cerr << "send failed: " << error.getMessage() << '\n';
+                return 1;
+            }
         }
         else
         {

@@ -60,7 +60,8 @@ TEST_F(IntakeTest, GestureRowsInOrderWithTheirOutcomes)
     Send({0xF0, 0x43, 0x10, 0x4C, 0xF7}, 3); // SysEx in the middle keeps the tap
     Send({0xC0, 5}, 4);                      // so does a program change
     Send({0x80, 36, 0}, 5);
-    EXPECT_EQ(Tick(), (std::vector<wxString>{"", "no gesture", "", "", "learned BUTTON 0/36 press/release"}));
+    EXPECT_EQ(Tick(), (std::vector<wxString>{"", "no gesture (nothing before it to pair with)", "",
+                                             "program change: never learned", "learned BUTTON 0/36 press/release"}));
     EXPECT_EQ(MonitorCellText(m_intake.LastPair(), MidiMonitor::OUTCOME), "learned BUTTON 0/36 press/release");
     ASSERT_EQ(m_rows.size(), 5u);
     EXPECT_EQ(m_rows[0].timeMs, 1);
@@ -74,13 +75,14 @@ TEST_F(IntakeTest, GestureRowsInOrderWithTheirOutcomes)
 
     Send({0xA0, 40, 127});
     Send({0xA0, 40, 0});
-    EXPECT_EQ(Tick(), (std::vector<wxString>{"no gesture", "not processable (logged)"}));
+    EXPECT_EQ(Tick(), (std::vector<wxString>{"no gesture (the message before was note 36, not key pressure 40)",
+                                             "not learned: key pressure is no key press or control change a map can hold"}));
     EXPECT_EQ(m_log, std::vector<wxString>{"NOT PROCESSABLE MIDI MESSAGE 10-0-40-0"});
     EXPECT_EQ(m_map->Count(), 1);
 }
 
 // A device's identity reply at connect time learns nothing, and a 14-bit
-// fader (CC 7 and CC 39 in turns) shows every message as "no gesture".
+// fader (CC 7 and CC 39 in turns) says on every row why it learns nothing.
 TEST_F(IntakeTest, WhatLearnsNothingSaysSo)
 {
     Send({0xF0, 0x43, 0x10, 0x7F, 0xF7});
@@ -92,8 +94,10 @@ TEST_F(IntakeTest, WhatLearnsNothingSaysSo)
         Send({0xB0, 7, value});
         Send({0xB0, 39, static_cast<unsigned char>(value * 2)});
     }
-    EXPECT_EQ(Tick(), (std::vector<wxString>{"", "", "", "", "no gesture", "no gesture", "no gesture", "no gesture",
-                                             "no gesture", "no gesture"}));
+    const wxString after39 = "no gesture (the message before was CC 39, not CC 7)";
+    const wxString after7 = "no gesture (the message before was CC 7, not CC 39)";
+    EXPECT_EQ(Tick(), (std::vector<wxString>{"", "", "", "", "no gesture (nothing before it to pair with)", after7,
+                                             after39, after7, after39, after7}));
     EXPECT_EQ(m_map->Count(), 0);
     EXPECT_TRUE(m_log.empty());
 }
@@ -132,6 +136,28 @@ TEST_F(IntakeTest, MonitorClosedStillLearnsAndKeepsNoRows)
     Tick(false);
     m_intake.PortOpened(OPENED_NS);
     Send({0x80, 37, 0});
-    EXPECT_EQ(Tick(), std::vector<wxString>{"no gesture"});
+    EXPECT_EQ(Tick(), std::vector<wxString>{"no gesture (nothing before it to pair with)"});
     EXPECT_EQ(m_map->Count(), 1);
+}
+
+// Two controllers interleaved in a flood: a loss between two messages of one
+// key would pair halves no gesture made, so a loss forgets the last message.
+TEST_F(IntakeTest, NoPairAcrossALoss)
+{
+    Send({0xB0, 21, 10}); // half of a fader move on controller A
+    Tick();
+    for (size_t i = 0; i < MidiEventQueue::CAPACITY; ++i)
+        Send({0xB1, 22, static_cast<unsigned char>(i % 2)}); // controller B fills the queue
+    Send({0xB0, 21, 11});                                    // lost
+    MidiEvent event;
+    uint64_t dropped = 0;
+    for (size_t i = 0; i < MidiEventQueue::CAPACITY; ++i)
+        m_queue->Pop(event, dropped); // the GUI thread caught up, losses not yet told
+    Send({0xB0, 21, 12});            // A's next value, after the loss
+    const MidiIntake::TickResult result = m_intake.Tick(
+        *m_queue, [&](int32_t, int32_t, int32_t, MonitorRow&) { ADD_FAILURE() << "learned across a loss"; },
+        [](const wxString&) {}, nullptr);
+    EXPECT_EQ(result.dropped, 1u);
+    EXPECT_EQ(m_intake.LastMessage(), (DecodedMessage{11, 0, 21, 12}));
+    EXPECT_EQ(m_map->Count(), 0);
 }

@@ -29,6 +29,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include <RtMidi.h>
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/menu.h>
 
 #include "GuiTestSupport.h"
@@ -561,8 +562,8 @@ TEST_F(MidiLearning, FloodKeepsTheEditorResponsive)
     EXPECT_LE(peakWaiting, MidiQueue::CAPACITY);
     EXPECT_GT(m_frame->timerTicks, ticksBefore) << "the timer kept ticking";
     const int ticksAfterFlood = m_frame->timerTicks;
-    Pump(1s);
-    EXPECT_GE(m_frame->timerTicks - ticksAfterFlood, 5);
+    Pump(2500ms);
+    EXPECT_GE(m_frame->timerTicks - ticksAfterFlood, 2);
     EXPECT_LT(LiveHeapKiB() - heapBefore, 1024) << "memory stays flat";
     if (!UnderAddressSanitizer())
     {
@@ -631,7 +632,7 @@ TEST_F(MidiPortErrors, PortThatCannotBeOpenedIsLoggedAndLeftClosed)
     // pick is refused as gone; both say why in one line.
     const std::string log = ReadFile(logFile);
     const std::string prefix = "Cannot open MIDI port \"" + controller->PortName().ToStdString() + "\": ";
-    const bool openFailed = log.find(" ERROR " + prefix + "MidiInJack::openPort: ") != std::string::npos;
+    const bool openFailed = log.find(" ERROR " + prefix + "JackMidiInput::openPort: ") != std::string::npos;
     const bool refusedAsGone = log.find(prefix + "it is gone") != std::string::npos;
     EXPECT_TRUE(openFailed || refusedAsGone) << log;
     if (openFailed)
@@ -639,7 +640,7 @@ TEST_F(MidiPortErrors, PortThatCannotBeOpenedIsLoggedAndLeftClosed)
         EXPECT_FALSE(frame->PortOpen());
     }
     const int ticks = frame->timerTicks;
-    Pump(300ms);
+    Pump(1300ms);
     EXPECT_GT(frame->timerTicks, ticks);
     // Before the server the test owns goes.
     CloseFrame(frame);
@@ -697,6 +698,13 @@ wxString OpenName(FramePeer* frame)
 // A tap on channel 0, repeated until it is learned: JACK connects a freshly
 // opened port a period or more later, longer on a busy machine, and what is
 // sent before that is not delivered.
+void PressButton(wxButton* button)
+{
+    wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+    press.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(press);
+}
+
 bool TapUntilLearned(FramePeer* frame, Controller& controller, unsigned char note)
 {
     for (int attempt = 0; attempt < 20; ++attempt)
@@ -725,6 +733,9 @@ TEST_F(MidiLearning, MonitorShowsRowsInOrderAndPauseKeepsLearning)
     for (wxWindow* child : m_frame->GetChildren())
         windows += dynamic_cast<MidiMonitorWindow*>(child) != nullptr;
     EXPECT_EQ(windows, 1) << "one monitor at a time";
+    // It kept what came before it was opened: the port's line and the taps.
+    EXPECT_GE(monitor->m_list->GetItemCount(), 3);
+    PressButton(monitor->m_clearButton);
 
     controller.Send({0xC0, 5});
     controller.Gesture({0x90, 36, 100}, {0x80, 36, 0});
@@ -732,6 +743,7 @@ TEST_F(MidiLearning, MonitorShowsRowsInOrderAndPauseKeepsLearning)
     const MidiMonitor& model = monitor->Model();
     ASSERT_EQ(model.Count(), 3u);
     EXPECT_EQ(model.CellText(0, MidiMonitor::TYPE), "Program change");
+    EXPECT_EQ(model.CellText(0, MidiMonitor::OUTCOME), "program change: never learned");
     EXPECT_EQ(model.CellText(1, MidiMonitor::TYPE), "Note on");
     EXPECT_EQ(model.CellText(2, MidiMonitor::TYPE), "Note off");
     EXPECT_EQ(model.CellText(2, MidiMonitor::OUTCOME), "learned BUTTON 0/36 press/release");
@@ -751,16 +763,31 @@ TEST_F(MidiLearning, MonitorShowsRowsInOrderAndPauseKeepsLearning)
     EXPECT_TRUE(TapUntilLearned(m_frame, controller, 37));
     Pump(200ms);
     EXPECT_EQ(model.Count(), 5u) << "paused";
+    // The gap is marked when the pause ends.
+    monitor->m_pauseButton->SetValue(false);
+    toggle.SetInt(0);
+    monitor->m_pauseButton->GetEventHandler()->ProcessEvent(toggle);
+    ASSERT_EQ(model.Count(), 6u);
+    EXPECT_TRUE(model.CellText(5, MidiMonitor::OUTCOME).StartsWith("paused: "));
+    EXPECT_TRUE(model.CellText(5, MidiMonitor::OUTCOME).EndsWith(" messages not shown"));
 
-    wxCommandEvent clear(wxEVT_BUTTON, monitor->m_clearButton->GetId());
-    clear.SetEventObject(monitor->m_clearButton);
-    monitor->m_clearButton->GetEventHandler()->ProcessEvent(clear);
+    PressButton(monitor->m_clearButton);
     EXPECT_EQ(model.Count(), 0u);
     EXPECT_EQ(monitor->m_list->GetItemCount(), 0);
 
-    // Closed, it is gone and keeps nothing.
+    // Closed, it is gone; its rows are not: reopened, it shows them again.
+    controller.Gesture({0x90, 36, 100}, {0x80, 36, 0});
+    ASSERT_TRUE(WaitFor([&] { return model.Count() >= 2; }));
     monitor->Close(true);
     EXPECT_TRUE(WaitFor([&] { return m_frame->MonitorWindow() == nullptr; }));
+    controller.Gesture({0x90, 36, 100}, {0x80, 36, 0});
+    Pump(300ms);
+    ChooseMenu("MIDI monitor");
+    monitor = m_frame->MonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return monitor->m_list->GetItemCount() >= 4; }))
+        << "the rows from before and while it was closed";
+    EXPECT_EQ(monitor->m_list->GetItemText(3, MidiMonitor::OUTCOME), "selected existing entry");
 }
 
 // Ports follow the hardware without "Refresh Midi": a controller plugged in
@@ -804,16 +831,20 @@ TEST_F(MidiLearning, PortsFollowTheHardware)
     for (size_t i = 0; i < model.Count(); ++i)
         if (model.Row(i).outcome == MonitorOutcome::Note)
             notes.push_back(model.CellText(i, MidiMonitor::OUTCOME));
-    EXPECT_EQ(notes,
-              (std::vector<wxString>{PortGoneText(controller->PortName()), PortBackText(controller->PortName())}));
+    // The monitor keeps its rows from the start, the automatic open included.
+    EXPECT_EQ(notes, (std::vector<wxString>{AutoOpenText(controller->PortName(), "", false, false, 1),
+                                            PortGoneText(controller->PortName()),
+                                            PortBackText(controller->PortName())}));
 }
 
-// A stand-in pass-through port present from the start: the controller that
-// appears later is opened in its place, as the start rule would have.
+// A stand-in pass-through port (its name says "Through") present from the
+// start: the controller that appears later is opened in its place, as the
+// start rule would have.
 TEST_F(MidiLearning, ControllerAppearingLaterReplacesTheStandIn)
 {
-    Controller& standIn = AddController();
-    ASSERT_TRUE(standIn.Ok());
+    m_controllers.push_back(std::make_unique<Controller>(UniqueClientName("Through")));
+    Controller& standIn = *m_controllers.back();
+    ASSERT_TRUE(standIn.Ok()) << standIn.Errors();
     StartEditor();
     EXPECT_EQ(OpenName(m_frame), standIn.PortName());
     Controller& controller = AddController();
@@ -896,7 +927,8 @@ TEST_F(MidiLearning, FloodWithTheMonitorOpen)
 
     EXPECT_EQ(monitor->Model().Count(), MidiMonitor::CAPACITY);
     EXPECT_EQ(monitor->m_list->GetItemCount(), static_cast<int>(MidiMonitor::CAPACITY));
-    EXPECT_GT(m_frame->timerTicks - ticksBefore, 5) << "the timer kept ticking";
+    Pump(1300ms);
+    EXPECT_GT(m_frame->timerTicks - ticksBefore, 0) << "the timer kept ticking";
     EXPECT_LT(LiveHeapKiB() - heapBefore, 2048) << "memory stays flat";
     controller.Gesture({0x99, 100, 100}, {0x89, 100, 0});
     EXPECT_TRUE(WaitFor([&] { return HasEntry(m_frame, 9, 100, PressRelease); }));

@@ -18,6 +18,13 @@ MonitorRow RowOf(std::vector<unsigned char> bytes, int64_t msAfterOpening = 0)
     return MonitorRowFor(event, OPENED_NS);
 }
 
+MidiEvent RowEvent(std::vector<unsigned char> bytes)
+{
+    MidiEvent event;
+    EXPECT_TRUE(DecodeMidiEvent(bytes.data(), bytes.size(), OPENED_NS, event));
+    return event;
+}
+
 std::vector<wxString> Cells(const MonitorRow& row)
 {
     std::vector<wxString> cells;
@@ -65,16 +72,79 @@ TEST(MidiMonitor, RowTextOfEveryMessageType)
         {{0x8F, 0x3D, 0x00}, {"12", "Note off", "15", "61 (4/C#)", "0", ""}},
         {{0xA3, 0x00, 0x7F}, {"12", "Key pressure", "3", "0 (-1/C)", "127", ""}},
         {{0xB0, 0x07, 0x40}, {"12", "Control change", "0", "7", "64", ""}},
-        {{0xC9, 0x05}, {"12", "Program change", "9", "5", "", ""}},
-        {{0xD1, 0x40}, {"12", "Channel pressure", "1", "64", "", ""}},
+        {{0xC9, 0x05}, {"12", "Program change", "9", "5", "", "program change: never learned"}},
+        {{0xD1, 0x40}, {"12", "Channel pressure", "1", "64", "", "channel pressure: never learned"}},
         {{0xE2, 0x00, 0x40}, {"12", "Pitch bend", "2", "0", "64", ""}},
-        {{0xF0, 0x43, 0x10, 0x4C, 0xF7}, {"12", "System", "", "67", "16", ""}},
+        {{0xF0, 0x43, 0x10, 0x4C, 0xF7}, {"12", "SysEx, 5 bytes", "", "67", "16", ""}},
         {{0xF2, 0x01, 0x02}, {"12", "System", "", "1", "2", ""}},
         {{0xF3, 0x04}, {"12", "System", "", "4", "", ""}},
         {{0xF8}, {"12", "System", "", "", "", ""}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Cells(RowOf(c.bytes, 12)), c.cells) << c.cells[1];
+}
+
+// Every class of pair in the words the monitor and the status bar use.
+TEST(MidiMonitor, OutcomeTextsOfEveryPairClass)
+{
+    struct Case
+    {
+        std::vector<unsigned char> previous; // empty: nothing before
+        std::vector<unsigned char> current;
+        wxString outcome;
+    } cases[] = {
+        {{}, {0x90, 36, 100}, "no gesture (nothing before it to pair with)"},
+        {{0x90, 36, 100}, {0x80, 36, 0}, "learned BUTTON 0/36 press/release"},
+        {{0x90, 36, 127}, {0x90, 36, 0}, "learned BUTTON 0/36 note value"},
+        {{0xB2, 20, 0}, {0xB2, 20, 127}, "learned BUTTON 2/20 change note"},
+        {{0xB0, 7, 10}, {0xB0, 7, 11}, "learned FADER 0/07 fader value"},
+        {{0x99, 38, 100},
+         {0x99, 38, 0},
+         "learned FADER 9/38 fader value (values 100 and 0, not 127 and 0: a pad with velocity learns a fader; set "
+         "the pad to full velocity for a button)"},
+        {{0xB0, 39, 20}, {0xB0, 7, 60}, "no gesture (the message before was CC 39, not CC 7)"},
+        {{0x90, 36, 100}, {0x90, 37, 100}, "no gesture (the message before was note 36, not note 37)"},
+        {{0x91, 36, 100}, {0x80, 36, 0}, "no gesture (the message before was note 36 on channel 1, not channel 0)"},
+        {{0xB0, 7, 60}, {0xB0, 7, 60}, "no gesture (same value as before)"},
+        {{0xE3, 0x00, 0x40}, {0xE3, 0x00, 0x48}, "not learned: pitch bend has no control number"},
+        {{0xA4, 37, 10}, {0xA4, 37, 20}, "not learned: key pressure is no key press or control change a map can hold"},
+        {{0x90, 37, 10}, {0xA0, 37, 0}, "not learned: key pressure is no key press or control change a map can hold"},
+    };
+    for (const Case& c : cases)
+    {
+        auto map = std::make_unique<MidiMap>();
+        DecodedMessage previous{};
+        if (!c.previous.empty())
+        {
+            ASSERT_TRUE(LearningMessage(RowEvent(c.previous), previous));
+        }
+        DecodedMessage current;
+        ASSERT_TRUE(LearningMessage(RowEvent(c.current), current));
+        MonitorRow row = RowOf(c.current);
+        const PairResult pair = ClassifyPair(previous, current);
+        RecordPair(row, pair);
+        if (pair.action == PairAction::Learn)
+        {
+            map->AddLearnedEntry(current.channel, current.data1, pair.mode);
+            RecordLearning(row, *map, -1, map->FindEntry(current.channel, current.data1, pair.mode), pair.mode);
+        }
+        EXPECT_EQ(OutcomeText(row), c.outcome);
+        EXPECT_EQ(MonitorCellText(row, MidiMonitor::OUTCOME), c.outcome);
+    }
+    EXPECT_EQ(OutcomeText(PausedRow(12)), "paused: 12 messages not shown");
+    EXPECT_EQ(OutcomeText(PausedRow(1)), "paused: 1 message not shown");
+}
+
+TEST(MidiMonitor, SysExShowsItsLength)
+{
+    MidiEvent cut;
+    cut.size = 50;
+    cut.status = 0xF0;
+    cut.data1 = 0x43;
+    cut.unterminated = true;
+    EXPECT_EQ(MonitorCellText(MonitorRowFor(cut, 0), MidiMonitor::TYPE), "SysEx, 50 bytes, not terminated");
+    cut.unterminated = false;
+    EXPECT_EQ(MonitorCellText(MonitorRowFor(cut, 0), MidiMonitor::TYPE), "SysEx, 50 bytes");
 }
 
 TEST(MidiMonitor, OutcomeTexts)
@@ -85,7 +155,8 @@ TEST(MidiMonitor, OutcomeTexts)
 
     MonitorRow logged = RowOf({0xA0, 36, 0});
     RecordPair(logged, ClassifyPair({10, 0, 36, 127}, {10, 0, 36, 0}));
-    EXPECT_EQ(MonitorCellText(logged, MidiMonitor::OUTCOME), "not processable (logged)");
+    EXPECT_EQ(MonitorCellText(logged, MidiMonitor::OUTCOME),
+              "not learned: key pressure is no key press or control change a map can hold");
 
     const MonitorRow dropped = DroppedRow(37);
     EXPECT_EQ(Cells(dropped), (std::vector<wxString>{"", "37 messages", "", "", "", "dropped: queue full"}));
@@ -172,7 +243,7 @@ TEST(MidiMonitor, CopyTextOfTheRows)
     monitor->AddBatch(std::vector<MonitorRow>{on, RowOf({0xC0, 3}, 131), DroppedRow(2), off});
     EXPECT_EQ(monitor->CopyText(), "Time (ms)\tType\tChannel\tData 1\tData 2\tOutcome\n"
                                    "5\tNote on\t0\t36 (2/C)\t100\tno gesture\n"
-                                   "131\tProgram change\t0\t3\t\t\n"
+                                   "131\tProgram change\t0\t3\t\tprogram change: never learned\n"
                                    "\t2 messages\t\t\t\tdropped: queue full\n"
                                    "130\tNote off\t0\t36 (2/C)\t0\tlearned BUTTON 0/36 press/release\n");
 }

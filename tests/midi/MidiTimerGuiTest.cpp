@@ -9,7 +9,13 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "ui/MidiMonitorWindow.h"
 
 #include "GuiTestSupport.h"
 
@@ -101,9 +107,11 @@ TEST_F(MidiTimer, TicksUnderABoxOpenedByLearningDoNothing)
         });
     wxTEST_DIALOG(
         {
-            // A note number no real message can carry: LearnEntry refuses it.
-            Post({0x90, 200, 100});
-            Post({0x80, 200, 0});
+            // A note number no real message can carry (the stream parser
+            // reads 200 as a status byte), so it goes straight into the
+            // queue: LearnEntry refuses it with a box.
+            m_frame->PushMidiEvent({0, 3, 0x90, 200, 100});
+            m_frame->PushMidiEvent({0, 3, 0x80, 200, 0});
             EXPECT_TRUE(WaitFor([&] { return entriesInsideBox >= 0; }));
         },
         box);
@@ -130,4 +138,62 @@ TEST_F(MidiTimer, SystemMessagesNeitherLearnNorBreakATap)
     ASSERT_TRUE(WaitFor([&] { return m_frame->WaitingMessages() == 0u; }));
     EXPECT_EQ(m_frame->CurrentMap().Count(), 1) << "nothing learned from the system messages";
     EXPECT_EQ(m_frame->LastMidiMessage(), (DecodedMessage{8, 0, 36, 0}));
+}
+
+// The monitor can be read while messages arrive: it follows the newest row
+// only at the bottom, says how many came while the user looks further up,
+// leaves the clock out unless asked, and closes on Escape and Ctrl+W.
+TEST_F(MidiTimer, MonitorCanBeReadWhileMessagesArrive)
+{
+    m_frame->ShowMidiMonitor();
+    MidiMonitorWindow* monitor = m_frame->MonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    const auto rows = [&] { return monitor->m_list->GetItemCount(); };
+    for (int i = 0; i < 60; ++i)
+        Post({0x90, static_cast<unsigned char>(i), 100});
+    ASSERT_TRUE(WaitFor([&] { return rows() == 60; }));
+    EXPECT_GE(monitor->m_list->GetTopItem() + monitor->m_list->GetCountPerPage(), 60) << "follows at the bottom";
+
+    // Scrolled up to the first row: new rows leave the view where it is.
+    monitor->m_list->EnsureVisible(0);
+    Pump();
+    ASSERT_EQ(monitor->m_list->GetTopItem(), 0);
+    for (int i = 0; i < 7; ++i)
+        Post({0x80, static_cast<unsigned char>(i), 0});
+    ASSERT_TRUE(WaitFor([&] { return rows() == 67; }));
+    EXPECT_EQ(monitor->m_list->GetTopItem(), 0);
+    EXPECT_EQ(monitor->m_newRowsText->GetLabel(), "7 new");
+
+    // Clock and active sensing pass by unseen, and still break nothing.
+    EXPECT_TRUE(monitor->m_hideClockCheck->GetValue());
+    Post({0x90, 100, 127});
+    for (int i = 0; i < 24; ++i)
+        Post({0xF8});
+    Post({0xFE});
+    Post({0x90, 100, 0});
+    ASSERT_TRUE(WaitFor([&] { return Learned(0, 100, NoteValue); }));
+    EXPECT_EQ(rows(), 69);
+    monitor->m_hideClockCheck->SetValue(false);
+    wxCommandEvent check(wxEVT_CHECKBOX, monitor->m_hideClockCheck->GetId());
+    check.SetEventObject(monitor->m_hideClockCheck);
+    monitor->m_hideClockCheck->GetEventHandler()->ProcessEvent(check);
+    Post({0xF8});
+    ASSERT_TRUE(WaitFor([&] { return rows() == 70; }));
+
+    // Escape closes it by a real key press; reopened, Ctrl+W does.
+    wxUIActionSimulator sim;
+    for (const bool ctrlW : {false, true})
+    {
+        m_frame->ShowMidiMonitor();
+        monitor = m_frame->MonitorWindow();
+        ASSERT_NE(monitor, nullptr);
+        monitor->Raise();
+        monitor->m_list->SetFocus();
+        Pump(std::chrono::milliseconds(200));
+        if (ctrlW)
+            sim.Char('w', wxMOD_CONTROL);
+        else
+            sim.Char(WXK_ESCAPE);
+        EXPECT_TRUE(WaitFor([&] { return m_frame->MonitorWindow() == nullptr; })) << (ctrlW ? "Ctrl+W" : "Escape");
+    }
 }

@@ -38,7 +38,12 @@ TEST(PairClassification, WorkedPairs)
         {"note on then control change", Msg(0x90, 36, 127), Msg(0xB0, 36, 0), PairAction::Learn, ChangeNote},
         {"key pressure 127 then 0", Msg(0xA0, 36, 127), Msg(0xA0, 36, 0), PairAction::Log, 0},
         {"pitch bend 0 then 127", Msg(0xE0, 36, 0), Msg(0xE0, 36, 127), PairAction::Log, 0},
-        {"pitch bend 1 then 2", Msg(0xE0, 36, 1), Msg(0xE0, 36, 2), PairAction::Learn, FaderValue},
+        // Only notes and control changes learn: the map cannot say "pitch bend".
+        {"pitch bend 1 then 2", Msg(0xE0, 36, 1), Msg(0xE0, 36, 2), PairAction::Log, 0},
+        {"7-bit pitch bend 64 then 72", Msg(0xE3, 0, 0x40), Msg(0xE3, 0, 0x48), PairAction::Log, 0},
+        {"poly aftertouch on key 37", Msg(0xA4, 37, 16), Msg(0xA4, 37, 32), PairAction::Log, 0},
+        {"note on then key pressure", Msg(0x90, 37, 100), Msg(0xA0, 37, 0), PairAction::Log, 0},
+        {"pitch bend twice the same", Msg(0xE0, 0, 64), Msg(0xE0, 0, 64), PairAction::Nothing, 0},
         {"same message twice", Msg(0x90, 36, 100), Msg(0x90, 36, 100), PairAction::Nothing, 0},
         {"same value, other type", Msg(0x90, 36, 64), Msg(0xB0, 36, 64), PairAction::Nothing, 0},
         {"numbers differ", Msg(0x90, 36, 100), Msg(0x90, 37, 0), PairAction::Nothing, 0},
@@ -71,6 +76,7 @@ TEST(PairClassification, WorkedPairs)
 
 TEST(PairClassification, UnprocessablePairNamesTheLaterMessage)
 {
+    EXPECT_EQ(ClassifyPair(Msg(0xE3, 0, 0x40), Msg(0xE3, 0, 0x48)).logText, "NOT PROCESSABLE MIDI MESSAGE 14-3-0-72");
     EXPECT_EQ(ClassifyPair(Msg(0xA0, 36, 127), Msg(0xA0, 36, 0)).logText, "NOT PROCESSABLE MIDI MESSAGE 10-0-36-0");
     EXPECT_EQ(ClassifyPair(Msg(0xE5, 7, 0), Msg(0xE5, 7, 127)).logText, "NOT PROCESSABLE MIDI MESSAGE 14-5-7-127");
 }
@@ -106,4 +112,32 @@ TEST(PairClassification, StreamPairsOnlyNeighbours)
               std::vector<int32_t>{PressRelease});
     // The identity reply of a device at connect time learns nothing.
     EXPECT_TRUE(learned({Msg(0xF0, 67, 127), Msg(0xF0, 67, 0), Msg(0xF2, 1, 127), Msg(0xF2, 1, 0)}).empty());
+}
+
+// Why a pair did what it did, which the monitor puts into words.
+TEST(PairClassification, Reasons)
+{
+    struct Case
+    {
+        const char* what;
+        DecodedMessage previous;
+        DecodedMessage current;
+        PairReason reason;
+    } cases[] = {
+        {"nothing before", DecodedMessage{}, Msg(0x90, 36, 100), PairReason::NothingBefore},
+        {"14-bit fader: CC 7 after CC 39", Msg(0xB0, 39, 10), Msg(0xB0, 7, 60), PairReason::OtherControl},
+        {"other channel", Msg(0x91, 36, 100), Msg(0x80, 36, 0), PairReason::OtherControl},
+        {"same value", Msg(0xB0, 7, 60), Msg(0xB0, 7, 60), PairReason::SameValue},
+        {"velocity pad 100 then 0", Msg(0x99, 38, 100), Msg(0x99, 38, 0), PairReason::VelocityPad},
+        {"velocity pad 0 then 90", Msg(0x99, 38, 0), Msg(0x99, 38, 90), PairReason::VelocityPad},
+        {"a fader", Msg(0xB0, 7, 60), Msg(0xB0, 7, 61), PairReason::None},
+        {"a tap", Msg(0x90, 36, 100), Msg(0x80, 36, 0), PairReason::None},
+        {"pitch bend", Msg(0xE3, 0, 0x40), Msg(0xE3, 0, 0x48), PairReason::NoControl},
+    };
+    for (const Case& c : cases)
+    {
+        const PairResult result = ClassifyPair(c.previous, c.current);
+        EXPECT_EQ(result.reason, c.reason) << c.what;
+        EXPECT_EQ(result.previous, c.previous) << c.what;
+    }
 }

@@ -89,6 +89,21 @@ TEST(PortList, StartRule)
         EXPECT_EQ(StartPortIndex(c.names, c.remembered), c.expected) << c.names.size() << " " << c.remembered;
 }
 
+TEST(PortList, AutomaticOpensSayWhy)
+{
+    EXPECT_EQ(AutoOpenText("Bravo", "", false, false, 3),
+              "MIDI port \"Bravo\" opened: the second port listed (the first is usually the pass-through port)");
+    EXPECT_EQ(AutoOpenText("Pad", "", false, false, 1), "MIDI port \"Pad\" opened: the only port");
+    EXPECT_EQ(AutoOpenText("Pad", "", false, true, 5), "MIDI port \"Pad\" opened: the port picked in an earlier run");
+    EXPECT_EQ(AutoOpenText("Charlie", "Bravo", true, false, 2),
+              "MIDI port \"Charlie\" opened in place of \"Bravo\", which is gone");
+    EXPECT_EQ(AutoOpenText("Pad", "Midi Through", false, false, 2),
+              "MIDI port \"Pad\" opened in place of the pass-through port \"Midi Through\"");
+    EXPECT_TRUE(IsPassThroughPort("Midi Through:Midi Through Port-0 14:0"));
+    EXPECT_TRUE(IsPassThroughPort("a2j:THROUGH [1] (capture)"));
+    EXPECT_FALSE(IsPassThroughPort("Pad:Pad MIDI 1 20:0"));
+}
+
 TEST(PortList, OpenedByNameAndDecodedAsUtf8)
 {
     // One of twelve quit: "Ctl3" is now number 1, "Ctl4" number 2.
@@ -131,6 +146,15 @@ TEST(PortList, ChooserFollowsTheHardware)
     };
     Names Through12 = Ports(12);
     Through12.insert(Through12.begin(), "Through");
+    // The one line of each port the editor opens on its own.
+    const auto only = [](const wxString& name) { return AutoOpenText(name, "", false, false, 1); };
+    const auto second = [](const wxString& name) { return AutoOpenText(name, "", false, false, 2); };
+    const auto forGone = [](const wxString& name, const wxString& gone)
+    { return AutoOpenText(name, gone, true, false, 0); };
+    const auto forThrough = [](const wxString& name, const wxString& through)
+    { return AutoOpenText(name, through, false, false, 0); };
+    const wxString gone = "MIDI port \"Ctl\" is gone";
+    const wxString back = "MIDI port \"Ctl\" is back and open again";
     struct Scenario
     {
         const char* what;
@@ -141,41 +165,71 @@ TEST(PortList, ChooserFollowsTheHardware)
          "",
          {
              {POLL, {}, 0, {}, -1, false, "", {}},
-             {POLL, {"Ctl"}, 0, {"Ctl"}, 0, false, "Ctl", {}},
+             {POLL, {"Ctl"}, 0, {"Ctl"}, 0, false, "Ctl", {only("Ctl")}},
              {POLL, {"Ctl"}, 0, {"Ctl"}, 0, false, "", {}},
          }},
         {"a pass-through port at start gives way to the controller",
          "",
          {
-             {POLL, {"Through"}, 0, {"Through"}, 0, false, "Through", {}},
-             {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {}},
+             {POLL, {"Through"}, 0, {"Through"}, 0, false, "Through", {only("Through")}},
+             {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {forThrough("Ctl", "Through")}},
              {POLL, {"Through", "Ctl", "Other"}, 0, {"Through", "Ctl", "Other"}, 1, false, "", {}},
+         }},
+        {"ALSA's pass-through port gives way too, wherever the controller is listed",
+         "",
+         {
+             {POLL, {"Midi Through:Midi Through Port-0 14:0"}, 0, {"Midi Through:Midi Through Port-0 14:0"}, 0, false,
+              "Midi Through:Midi Through Port-0 14:0", {only("Midi Through:Midi Through Port-0 14:0")}},
+             {POLL,
+              {"Midi Through:Midi Through Port-0 14:0", "Pad:Pad MIDI 1 20:0"},
+              0,
+              {"Midi Through:Midi Through Port-0 14:0", "Pad:Pad MIDI 1 20:0"},
+              1,
+              false,
+              "Pad:Pad MIDI 1 20:0",
+              {forThrough("Pad:Pad MIDI 1 20:0", "Midi Through:Midi Through Port-0 14:0")}},
+         }},
+        {"no silent switch: the open controller stays while others come and go",
+         "",
+         {
+             {POLL, {"Alpha", "Bravo", "Charlie"}, 0, {"Alpha", "Bravo", "Charlie"}, 1, false, "Bravo",
+              {second("Bravo")}},
+             {POLL, {"Bravo", "Charlie"}, 0, {"Bravo", "Charlie"}, 0, false, "", {}},
+             {POLL, {"Bravo", "Charlie", "Delta"}, 0, {"Bravo", "Charlie", "Delta"}, 0, false, "", {}},
+             {REFRESH, {"Delta", "Bravo", "Charlie"}, 0, {"Delta", "Bravo", "Charlie"}, 1, false, "Bravo", {}},
+             // Only the open port going away moves the editor, and it says so.
+             {POLL,
+              {"Delta", "Charlie"},
+              0,
+              {"Delta", "Charlie"},
+              1,
+              true,
+              "Charlie",
+              {"MIDI port \"Bravo\" is gone", forGone("Charlie", "Bravo")}},
          }},
         {"the open port vanishes and comes back before any pick",
          "",
          {
-             {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {}},
-             {POLL, {"Through"}, 0, {"Through"}, 0, true, "Through", {"MIDI port \"Ctl\" is gone"}},
-             {POLL,
-              {"Through", "Ctl"},
-              0,
-              {"Through", "Ctl"},
-              1,
-              false,
-              "Ctl",
-              {"MIDI port \"Ctl\" is back and open again"}},
-             {POLL, {}, 0, {}, -1, true, "", {"MIDI port \"Ctl\" is gone"}},
+             {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {second("Ctl")}},
+             {POLL, {"Through"}, 0, {"Through"}, 0, true, "Through", {gone, forGone("Through", "Ctl")}},
+             {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {back}},
+             {POLL, {}, 0, {}, -1, true, "", {gone}},
          }},
         {"the remembered port is opened wherever it is listed",
          "Ctl11",
          {
-             {POLL, {"Through"}, 0, {"Through"}, 0, false, "Through", {}},
-             {POLL, Through12, 0, Through12, 11, false, "Ctl11", {}},
+             {POLL, {"Through"}, 0, {"Through"}, 0, false, "Through", {only("Through")}},
+             {POLL, Through12, 0, Through12, 11, false, "Ctl11", {forThrough("Ctl11", "Through")}},
+         }},
+        {"the remembered port at start",
+         "Ctl3",
+         {
+             {POLL, Ports(4), 0, Ports(4), 2, false, "Ctl3", {AutoOpenText("Ctl3", "", false, true, 4)}},
          }},
         {"a pick is never left for a new port",
          "",
          {
-             {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {}},
+             {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {second("Ctl")}},
              {PICK, {}, 0, {"Through", "Ctl"}, 0, false, "Through", {}},
              {POLL, {"Through", "Ctl", "New"}, 0, {"Through", "Ctl", "New"}, 0, false, "", {}},
              {POLL, {"New", "Through", "Ctl"}, 0, {"New", "Through", "Ctl"}, 1, false, "", {}},
@@ -183,7 +237,7 @@ TEST(PortList, ChooserFollowsTheHardware)
         {"the picked port vanishes, is shown as gone, and is reopened when back",
          "",
          {
-             {POLL, {"Through", "Ctl", "Pad"}, 0, {"Through", "Ctl", "Pad"}, 1, false, "Ctl", {}},
+             {POLL, {"Through", "Ctl", "Pad"}, 0, {"Through", "Ctl", "Pad"}, 1, false, "Ctl", {second("Ctl")}},
              {PICK, {}, 2, {"Through", "Ctl", "Pad"}, 2, false, "Pad", {}},
              {POLL,
               {"Through", "Ctl"},
@@ -206,7 +260,7 @@ TEST(PortList, ChooserFollowsTheHardware)
         {"a port vanishing before the picked one changes nothing open",
          "",
          {
-             {POLL, Ports(12), 0, Ports(12), 1, false, "Ctl2", {}},
+             {POLL, Ports(12), 0, Ports(12), 1, false, "Ctl2", {second("Ctl2")}},
              {PICK, {}, 3, Ports(12), 3, false, "Ctl4", {}},
              {POLL,
               {"Ctl2", "Ctl3", "Ctl4", "Ctl5", "Ctl6", "Ctl7", "Ctl8", "Ctl9", "Ctl10", "Ctl11", "Ctl12"},
@@ -220,7 +274,7 @@ TEST(PortList, ChooserFollowsTheHardware)
         {"refresh keeps the pick and opens it again",
          "",
          {
-             {REFRESH, {"Through", "Ctl", "Pad"}, 0, {"Through", "Ctl", "Pad"}, 1, false, "Ctl", {}},
+             {REFRESH, {"Through", "Ctl", "Pad"}, 0, {"Through", "Ctl", "Pad"}, 1, false, "Ctl", {second("Ctl")}},
              {PICK, {}, 2, {"Through", "Ctl", "Pad"}, 2, false, "Pad", {}},
              {REFRESH, {"Through", "Ctl", "Pad"}, 0, {"Through", "Ctl", "Pad"}, 2, false, "Pad", {}},
              {REFRESH, {"Pad", "Ctl"}, 0, {"Pad", "Ctl"}, 0, false, "Pad", {}},
@@ -228,14 +282,14 @@ TEST(PortList, ChooserFollowsTheHardware)
         {"refresh with no port leaves the open one alone and shows no midi",
          "",
          {
-             {REFRESH, {"Ctl"}, 0, {"Ctl"}, 0, false, "Ctl", {}},
-             {REFRESH, {}, 0, {}, -1, false, "", {"MIDI port \"Ctl\" is gone"}},
-             {POLL, {"Ctl"}, 0, {"Ctl"}, 0, false, "Ctl", {"MIDI port \"Ctl\" is back and open again"}},
+             {REFRESH, {"Ctl"}, 0, {"Ctl"}, 0, false, "Ctl", {only("Ctl")}},
+             {REFRESH, {}, 0, {}, -1, false, "", {gone}},
+             {POLL, {"Ctl"}, 0, {"Ctl"}, 0, false, "Ctl", {back}},
          }},
         {"picking a port that quit without a refresh",
          "",
          {
-             {POLL, Ports(3), 0, Ports(3), 1, false, "Ctl2", {}},
+             {POLL, Ports(3), 0, Ports(3), 1, false, "Ctl2", {second("Ctl2")}},
              {PICK, {}, 2, Ports(3), 2, false, "Ctl3", {}},
              {OPEN_FAILS,
               {},

@@ -62,6 +62,8 @@ public:
     bool PortOpen() const;
     wxString OpenPortName() const { return m_portChooser.OpenName(); }
     size_t WaitingMessages() const { return m_midiQueue.Size(); }
+    // A message as the MIDI thread would queue it, past the stream parser.
+    void PushMidiEvent(const MidiEvent& event) { QueueMidiEvent(event); }
     DecodedMessage LastMidiMessage() const { return m_intake.LastMessage(); }
     // Only the port polls stop; the timer still takes the messages.
     void StopPortPolling() { m_pollingEnabled = false; }

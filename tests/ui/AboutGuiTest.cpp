@@ -136,7 +136,7 @@ TEST_F(AboutOnScreen, WaitsUntilTheUserClosesIt)
                 EXPECT_TRUE(dialog->IsModal());
                 seen = Read(dialog);
                 const int ticks = frame->timerTicks;
-                Pump(std::chrono::milliseconds(350));
+                Pump(std::chrono::milliseconds(1300));
                 ticksWhileOpen = frame->timerTicks - ticks;
                 EXPECT_FALSE(commandReturned);
                 wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);

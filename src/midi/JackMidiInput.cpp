@@ -1,0 +1,190 @@
+#include "midi/JackMidiInput.h"
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+namespace
+{
+std::atomic<bool> g_jackShutdown{false};
+
+// Events longer than this are handed over in pieces; the stream parser
+// reads pieces as one stream, so nothing is lost and nothing allocates on
+// JACK's thread.
+constexpr size_t DELIVERY_BYTES = 4096;
+
+class JackMidiInput : public MidiInApi
+{
+public:
+    JackMidiInput(const std::string& clientName, unsigned int queueSizeLimit) : MidiInApi(queueSizeLimit)
+    {
+        m_delivery.reserve(DELIVERY_BYTES);
+        initialize(clientName);
+    }
+
+    ~JackMidiInput() override
+    {
+        if (m_client)
+            jack_client_close(m_client); // unregisters the port and stops the thread
+    }
+
+    RtMidi::Api getCurrentApi() override { return RtMidi::UNIX_JACK; }
+
+    void openPort(unsigned int portNumber, const std::string& portName) override
+    {
+        if (!Connect())
+            return;
+        const std::string source = getPortName(portNumber);
+        if (source.empty())
+        {
+            error(RtMidiError::INVALID_PARAMETER, "JackMidiInput::openPort: no port number " +
+                                                      std::to_string(portNumber));
+            return;
+        }
+        if (!m_port.load())
+        {
+            jack_port_t* port =
+                jack_port_register(m_client, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+            if (!port)
+            {
+                error(RtMidiError::DRIVER_ERROR, "JackMidiInput::openPort: JACK error creating port");
+                return;
+            }
+            m_port = port;
+        }
+        if (jack_connect(m_client, source.c_str(), jack_port_name(m_port.load())) != 0)
+        {
+            error(RtMidiError::DRIVER_ERROR, "JackMidiInput::openPort: cannot connect \"" + source + "\"");
+            return;
+        }
+        connected_ = true;
+    }
+
+    void openVirtualPort(const std::string&) override
+    {
+        error(RtMidiError::WARNING, "JackMidiInput: no virtual ports");
+    }
+
+    void closePort() override
+    {
+        if (jack_port_t* port = m_port.exchange(nullptr); port && m_client)
+        {
+            // The process thread may still hold it for this cycle: it reads
+            // the pointer once per cycle, and unregistering waits for none.
+            jack_port_unregister(m_client, port);
+        }
+        connected_ = false;
+    }
+
+    void setClientName(const std::string&) override {}
+    void setPortName(const std::string&) override {}
+
+    unsigned int getPortCount() override
+    {
+        if (!Connect())
+            return 0;
+        const char** ports = jack_get_ports(m_client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+        unsigned int count = 0;
+        if (ports)
+        {
+            while (ports[count])
+                ++count;
+            jack_free(ports);
+        }
+        return count;
+    }
+
+    std::string getPortName(unsigned int portNumber) override
+    {
+        if (!Connect())
+            return {};
+        const char** ports = jack_get_ports(m_client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+        std::string name;
+        if (ports)
+        {
+            for (unsigned int i = 0; ports[i]; ++i)
+                if (i == portNumber)
+                {
+                    name = ports[i];
+                    break;
+                }
+            jack_free(ports);
+        }
+        if (name.empty())
+            error(RtMidiError::WARNING, "JackMidiInput::getPortName: no port number " + std::to_string(portNumber));
+        return name;
+    }
+
+protected:
+    void initialize(const std::string& clientName) override { m_clientName = clientName; }
+
+private:
+    // The client is made at the first need, as the library's own input does,
+    // so a missing server is one warning at the first question.
+    bool Connect()
+    {
+        if (m_client)
+            return true;
+        m_client = jack_client_open(m_clientName.c_str(), JackNoStartServer, nullptr);
+        if (!m_client)
+        {
+            error(RtMidiError::WARNING, "JackMidiInput: JACK server not running?");
+            return false;
+        }
+        jack_set_process_callback(m_client, &JackMidiInput::Process, this);
+        jack_on_shutdown(m_client, &JackMidiInput::Shutdown, this);
+        jack_activate(m_client);
+        return true;
+    }
+
+    static void Shutdown(void*) { g_jackShutdown = true; }
+
+    // JACK's real-time thread: read the events, hand their bytes over.
+    static int Process(jack_nframes_t frames, void* arg)
+    {
+        auto* self = static_cast<JackMidiInput*>(arg);
+        jack_port_t* port = self->m_port.load();
+        RtMidiInData& data = self->inputData_;
+        if (!port || !data.usingCallback || !data.userCallback)
+            return 0;
+        void* buffer = jack_port_get_buffer(port, frames);
+        const uint32_t count = jack_midi_get_event_count(buffer);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, buffer, i) != 0)
+                continue;
+            for (size_t done = 0; done < event.size; done += DELIVERY_BYTES)
+            {
+                const size_t piece = std::min(DELIVERY_BYTES, event.size - done);
+                self->m_delivery.assign(event.buffer + done, event.buffer + done + piece);
+                data.userCallback(0.0, &self->m_delivery, data.userData);
+            }
+        }
+        return 0;
+    }
+
+    std::string m_clientName;
+    jack_client_t* m_client = nullptr;
+    std::atomic<jack_port_t*> m_port{nullptr};
+    std::vector<unsigned char> m_delivery; // JACK's thread only
+};
+} // namespace
+
+KeyloomMidiIn::KeyloomMidiIn(RtMidi::Api api, const std::string& clientName, unsigned int queueSizeLimit)
+    : RtMidiIn(api, clientName, queueSizeLimit)
+{
+    if (getCurrentApi() != RtMidi::UNIX_JACK)
+        return;
+    // Nothing is open yet, so the library's JACK input goes without a trace.
+    delete rtapi_;
+    rtapi_ = new JackMidiInput(clientName, queueSizeLimit);
+}
+
+bool TakeJackShutdown()
+{
+    return g_jackShutdown.exchange(false);
+}

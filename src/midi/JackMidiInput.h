@@ -1,0 +1,28 @@
+// The editor's own JACK MIDI input, in place of the MIDI library's. The
+// library's JACK input gathers a system exclusive message until an F7 and
+// hands nothing over before it, so one dump cut short (a controller
+// unplugged mid-dump) made the editor deaf to every later key until a stray
+// F7 came by, and the state outlived closing and reopening ports. This input
+// hands every JACK event over as the bytes it holds; the window's stream
+// parser cuts them into messages as the MIDI standard reads them.
+//
+// It plugs in behind RtMidiIn's own interface (a MidiInApi, the library's
+// extension point for back ends), so ports are listed, opened, closed and
+// reported exactly as for the library's other inputs.
+#pragma once
+
+#include <RtMidi.h>
+
+#include <string>
+
+// An RtMidiIn whose JACK back end is ours; any other back end the library
+// chose stays the library's. Constructed like RtMidiIn; may throw the same.
+class KeyloomMidiIn : public RtMidiIn
+{
+public:
+    KeyloomMidiIn(RtMidi::Api api, const std::string& clientName, unsigned int queueSizeLimit);
+};
+
+// Set from JACK's own thread when the server shuts the client down: the
+// input never delivers again and must be replaced.
+bool TakeJackShutdown();

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# A flood of two interleaved controllers that overflows the editor's queue
+# learns nothing (no pair spans a loss), and the log says how many messages
+# were dropped, with the monitor closed. The real binary, a virtual
+# controller on the run's JACK server, judged by what "Save as" writes.
+# Usage: midi_flood.sh path/to/keyloom path/to/keyloom_virtual_controller
+set -u
+binary=$(readlink -f "$1")
+controller=$(readlink -f "$2")
+work=$(mktemp -d /tmp/keyloom-e2e-flood-XXXXXX)
+. "$(dirname "$0")/editor_driver.sh"
+. "$(dirname "$0")/midi_driver.sh"
+cleanup() {
+    ctl_stop_all
+    stop_editor
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+require_display jack
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+pad="keyloom-e2e-flood-$$"
+
+ctl_start "$pad"
+start_editor
+window=$(wait_window '^Keyloom$') || fail "no main window"
+xdotool windowfocus --sync "$window"
+tap_until_learned "$pad" 35
+
+# Floods of more than the queue holds within one JACK period. Each starts
+# with one message of the second controller, so the queue fills with one of
+# the first controller last; after the loss the first controller sends once
+# more: a pair across the loss would learn FADER 1/21.
+for _ in 1 2 3 4; do
+    ctl_send "$pad" "b2 16 28"
+    ctl_send "$pad" "interleave 700"
+    ctl_send "$pad" "sleep 300"
+    ctl_send "$pad" "b1 15 7f"
+    ctl_send "$pad" "sleep 900"
+done
+wait_log "messages dropped, queue full"
+save_as flood.bvmidi
+[ "$(grep -cE '<(BUTTON|FADER|ENCODER) ' "$work/flood.bvmidi")" -eq 1 ] ||
+    fail "the flood learned entries no gesture made: $(cat "$work/flood.bvmidi")"
+grep -Eq "<BUTTON [^>]*note=\"35\" octave=\"0\"" "$work/flood.bvmidi" || fail "the tap before the flood is missing"
+lines=$(grep -c "messages dropped, queue full" "$out")
+[ "$lines" -le 6 ] || fail "$lines loss lines for three bursts"
+quit_editor
+echo "midi_flood: all cases passed"
