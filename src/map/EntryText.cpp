@@ -38,6 +38,27 @@ wxString KeyText(int32_t channel, int32_t note)
     return wxString::Format("%d/%02d", static_cast<int>(channel), static_cast<int>(note));
 }
 
+wxString ModeText(int32_t mode)
+{
+    switch (mode)
+    {
+    case PressRelease:
+        return "press/release";
+    case NoteValue:
+        return "note value";
+    case ChangeNote:
+        return "change note";
+    case ChangeMode:
+        return "change mode";
+    case FaderValue:
+        return "fader value";
+    case EncoderValue:
+        return "encoder value";
+    default:
+        return wxString::Format("mode %d", static_cast<int>(mode));
+    }
+}
+
 wxString ModeWord(int32_t kind, int32_t mode)
 {
     switch (kind)
@@ -47,19 +68,7 @@ wxString ModeWord(int32_t kind, int32_t mode)
     case ENCODER:
         return "encoder";
     case BUTTON:
-        switch (mode)
-        {
-        case PressRelease:
-            return "press/release";
-        case NoteValue:
-            return "note value";
-        case ChangeNote:
-            return "change note";
-        case ChangeMode:
-            return "change mode";
-        default:
-            return wxEmptyString;
-        }
+        return mode >= PressRelease && mode <= ChangeMode ? ModeText(mode) : wxString();
     default:
         return wxEmptyString;
     }

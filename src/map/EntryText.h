@@ -16,6 +16,10 @@ wxString NoteName(int32_t note);
 // "BUTTON", "FADER", "ENCODER"; empty for any other value.
 wxString KindText(int32_t kind);
 
+// How a learned entry's mode reads: "press/release", "note value", "change
+// note", "change mode", "fader value", "encoder value"; the number otherwise.
+wxString ModeText(int32_t mode);
+
 // The list's short word for how an entry is recognised, so that entries of
 // one control with different modes can be told apart: a button's mode
 // ("press/release", "note value", "change note", "change mode"), else its

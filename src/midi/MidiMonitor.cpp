@@ -38,27 +38,6 @@ wxString MessageTypeName(uint8_t status)
     }
 }
 
-wxString ModeText(int32_t mode)
-{
-    switch (mode)
-    {
-    case PressRelease:
-        return "press/release";
-    case NoteValue:
-        return "note value";
-    case ChangeNote:
-        return "change note";
-    case ChangeMode:
-        return "change mode";
-    case FaderValue:
-        return "fader value";
-    case EncoderValue:
-        return "encoder value";
-    default:
-        return wxString::Format("mode %d", static_cast<int>(mode));
-    }
-}
-
 wxString LearnedText(int32_t kind, int32_t channel, int32_t note, int32_t mode)
 {
     return wxString::Format("learned %s %s %s", KindText(kind), KeyText(channel, note), ModeText(mode));

@@ -12,6 +12,7 @@
 
 #include <wx/string.h>
 
+#include "map/EntryText.h"
 #include "map/MidiMap.h"
 #include "midi/MidiEvent.h"
 #include "midi/PairClassification.h"
@@ -52,9 +53,6 @@ struct MonitorRow
 // have no name.
 wxString MessageTypeName(uint8_t status);
 
-// How a learned entry's mode reads: "press/release", "note value", "change
-// note", "change mode", "fader value", "encoder value"; the number otherwise.
-wxString ModeText(int32_t mode);
 
 // "learned BUTTON 0/36 press/release", "learned FADER 0/07 fader value".
 wxString LearnedText(int32_t kind, int32_t channel, int32_t note, int32_t mode);

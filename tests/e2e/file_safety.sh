@@ -44,25 +44,6 @@ shortcut() {
     xdotool key "$1"
 }
 
-# simulate_key CHANNEL NOTE: "Simulate Key" from the menu, the two fields
-# typed into, Enter in the note field presses Ok.
-simulate_key() {
-    local dialog
-    main_menu 3
-    dialog=$(wait_window '^Select key$' 100) || fail "no \"Select key\" dialog"
-    xdotool windowfocus --sync "$dialog"
-    sleep 0.3
-    xdotool key ctrl+a
-    xdotool type --delay 30 "$1"
-    xdotool key Tab
-    sleep 0.1
-    xdotool key ctrl+a
-    xdotool type --delay 30 "$2"
-    sleep 0.2
-    xdotool key Return
-    wait_gone '^Select key$' || fail "\"Select key\" still open after Enter"
-}
-
 entries() { grep -c '<BUTTON ' "$1"; }
 
 # Copies the next start would offer (not the ones kept aside) holding this many entries.

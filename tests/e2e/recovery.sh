@@ -23,25 +23,6 @@ trap cleanup EXIT
 
 QUESTION='^Unsaved changes found$'
 
-# simulate_key CHANNEL NOTE: "Simulate Key" from the menu, the two fields
-# typed into, Enter in the note field presses Ok.
-simulate_key() {
-    local dialog
-    main_menu 3
-    dialog=$(wait_window '^Select key$' 100) || fail "no \"Select key\" dialog"
-    xdotool windowfocus --sync "$dialog"
-    sleep 0.3
-    xdotool key ctrl+a
-    xdotool type --delay 30 "$1"
-    xdotool key Tab
-    sleep 0.1
-    xdotool key ctrl+a
-    xdotool type --delay 30 "$2"
-    sleep 0.2
-    xdotool key Return
-    wait_gone '^Select key$' || fail "\"Select key\" still open after Enter"
-}
-
 # The editor's own copies (not the ones kept aside) holding this many entries.
 copies_with() {
     local copy
