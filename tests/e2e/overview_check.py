@@ -5,7 +5,8 @@
                                             encoders) in shuffled order
   overview_check.py pdf MAP SHEET.pdf PAGES the PDF's text holds every entry's
                                             row in sorted order, the headings on
-                                            every page and "n / PAGES"
+                                            every page and "n / PAGES", and no
+                                            text smaller than 10 pt
   overview_check.py csv MAP SHEET.csv       the CSV parses into exactly MAP's entries
 
 The expected rows are worked out here from the map file itself, not by the
@@ -135,8 +136,15 @@ def check_pdf(map_path, pdf_path, pages):
             fail(f"{pdf_path}: page {page} has no '{page} / {pages}'")
         if not re.search(r"^\s*Channel\s+Number\s+Mode\s+Action\s*$", page_text, re.M):
             fail(f"{pdf_path}: page {page} has no column headings")
+    # Readable at arm's length: no text below 10 pt. pdftotext boxes a word
+    # from the font's descent to its ascent, 1.164 em in DejaVu Sans.
+    boxes = subprocess.run(["pdftotext", "-bbox", pdf_path, "-"], capture_output=True, text=True, check=True).stdout
+    heights = [float(b) - float(a) for a, b in re.findall(r'<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)"', boxes)]
+    smallest = min(heights) / 1.164
+    if smallest < 9.95:
+        fail(f"{pdf_path}: text of {smallest:.1f} pt")
     print(f"ok: {pdf_path}: {count} rows in sorted order, {pages} pages ({size.group(1)} x {size.group(2)} pt), "
-          "headings and page numbers on each")
+          f"headings and page numbers on each, smallest text {smallest:.1f} pt")
     return text
 
 
