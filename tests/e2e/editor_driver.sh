@@ -75,6 +75,9 @@ start_editor() {
     # Recovery copies go to the script's own state folder, never the user's;
     # a script that restarts the editor on the same copies sets $state.
     export XDG_STATE_HOME=${state:-$work/state}
+    # The toolkit's recent files, the remembered port and caches likewise.
+    export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
     (cd "${start_dir:-$work}" && exec "$binary" "$@") >"$out" 2>"$err" &
     pid=$!
     started_pid=$pid
