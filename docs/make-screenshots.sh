@@ -56,7 +56,7 @@ wait_window() { # REGEX: the id of the editor's visible window of that name
     done
     return 1
 }
-main=$(wait_window '^Keyloom$') || fail "no main window"
+main=$(wait_window '^\*?(.+ [^ ]+ )?Keyloom$') || fail "no main window"
 
 menu() { # UPS: the "Main" menu item that many Up presses from the top
     xdotool windowfocus --sync "$main"

@@ -77,6 +77,14 @@ wxString ChosenActionName(int32_t kind, int32_t chosen, const wxArrayString& but
     return (*names)[static_cast<size_t>(chosen)];
 }
 
+wxString WindowTitle(const wxString& path, bool modified)
+{
+    wxString title = modified ? "*" : "";
+    if (!path.empty())
+        title += path.AfterLast('/') + wxString::FromUTF8(" \u2013 ");
+    return title + "Keyloom";
+}
+
 int32_t DefaultPortIndex(int32_t listed)
 {
     return listed >= 2 ? 1 : 0;

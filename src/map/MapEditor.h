@@ -58,6 +58,11 @@ int32_t FindOpenedEntry(const MidiMap& map, int32_t selected, const MidiMapEntry
 wxString ChosenActionName(int32_t kind, int32_t chosen, const wxArrayString& buttonActions,
                           const wxArrayString& faderActions);
 
+// The main window's title: "NAME.bvmidi – Keyloom" for a map with a file,
+// "Keyloom" alone without one, with a leading "*" while there are unsaved
+// changes, so that two editors can be told apart in the task bar.
+wxString WindowTitle(const wxString& path, bool modified);
+
 // The port opened first after a scan of `listed` ports: port 0 is usually the
 // system's pass-through, so with two or more the second is the likelier
 // controller.

@@ -118,6 +118,9 @@ void keyloomFrame::ShowEditState()
     if (!m_pendingNote.empty())
         ShowNote(m_pendingNote);
     m_statusBar->SetStatusText(m_editor.IsModified() ? "Unsaved changes" : "", 1);
+    const wxString title = WindowTitle(m_editor.FilePath(), m_editor.IsModified());
+    if (GetTitle() != title)
+        SetTitle(title);
     m_undoItem->Enable(m_editor.CanUndo());
     m_redoItem->Enable(m_editor.CanRedo());
     if (!m_recovery)

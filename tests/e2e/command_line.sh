@@ -49,11 +49,11 @@ for row in "${runs[@]}"; do
     IFS='|' read -r name argument expect_box expected <<<"$row"
     rm -f "$work/saved.bvmidi"
     if [ -n "$argument" ]; then start_editor "$argument"; else start_editor; fi
-    wait_window '^Keyloom$' >/dev/null || fail "$name: no main window"
+    wait_window "$MAIN_WINDOW" >/dev/null || fail "$name: no main window"
     if [ "$expect_box" = yes ]; then
         dialog=$(wait_window "$box") || fail "$name: no \"Error loading the file\" box"
         # The box stands over the shown window, which is still up behind it.
-        wait_window '^Keyloom$' 1 >/dev/null || fail "$name: main window gone under the box"
+        wait_window "$MAIN_WINDOW" 1 >/dev/null || fail "$name: main window gone under the box"
         xdotool windowfocus --sync "$dialog"
         sleep 0.3
         xdotool key Return

@@ -4,6 +4,11 @@
 # Every wait is bounded; `fail` ends the script with what the editor printed
 # and what was on the screen and on disk at that moment.
 
+# The main window's title: "Keyloom", or "NAME – Keyloom" once the map has a
+# file, with a leading "*" while there are unsaved changes ("About Keyloom"
+# does not match).
+MAIN_WINDOW='^\*?(.+ [^ ]+ )?Keyloom$'
+
 fail() {
     echo "FAIL: $*" >&2
     # A crash shows here rather than as a window that never came. Only the
@@ -104,6 +109,13 @@ wait_window() {
     return 1
 }
 
+# title_is TEXT: the main window's title is TEXT now (poll it to wait).
+title_is() {
+    local window
+    window=$(wait_window "$MAIN_WINDOW" 10) || return 1
+    [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]
+}
+
 no_window_named() { ! xdotool search --all --onlyvisible --pid "$pid" --name "$1" >/dev/null 2>&1; }
 not_visible() { ! xdotool search --onlyvisible --classname . 2>/dev/null | grep -q -x "$1"; }
 
@@ -119,7 +131,7 @@ wait_closed() { poll 150 not_visible "$1"; }
 # 5 Export overview…, 6 Print…, 7 Save, 8 Save as, 9 Load, 10 New).
 main_menu() {
     local window
-    window=$(wait_window '^Keyloom$' 50) || fail "no main window for the menu"
+    window=$(wait_window "$MAIN_WINDOW" 50) || fail "no main window for the menu"
     xdotool windowfocus --sync "$window"
     sleep 0.3
     xdotool key F10

@@ -34,11 +34,15 @@ files_in() { (cd "$1" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | 
 # The chooser first shows the folder the editor started in, which must stay empty.
 start_dir=$work/shown
 start_editor
-wait_window '^Keyloom$' >/dev/null || fail "no main window"
+wait_window "$MAIN_WINDOW" >/dev/null || fail "no main window"
 
-# 1 and 2. The map the absolute path names is what Save as writes.
+# 1 and 2. The map the absolute path names is what Save as writes. The title
+# names the map the window holds.
+title_is "Keyloom" || fail "title at start: $(xdotool getwindowname "$(wait_window "$MAIN_WINDOW")")"
 choose_file Load "$work/other/example.bvmidi"
+poll 50 title_is "example.bvmidi – Keyloom" || fail "no title naming the loaded map"
 choose_file "Save as" "sub/abs"
+poll 50 title_is "abs.bvmidi – Keyloom" || fail "no title naming the saved map"
 poll 100 same "$work/other/sub/abs.bvmidi" "$mapA" || fail "sub/abs.bvmidi does not hold the map loaded by its absolute path"
 [ "$(files_in "$work/other")" = "example.bvmidi sub " ] || fail "Save as wrote beside the chosen folder: $(files_in "$work/other")"
 [ -z "$(files_in "$work/shown")" ] || fail "something was written in the start folder: $(files_in "$work/shown")"

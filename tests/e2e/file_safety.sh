@@ -38,7 +38,7 @@ FIVE=$fixtures/file/five-entries.bvmidi
 # shortcut KEYS: the keys pressed in the main window.
 shortcut() {
     local window
-    window=$(wait_window '^Keyloom$' 50) || fail "no main window for $1"
+    window=$(wait_window "$MAIN_WINDOW" 50) || fail "no main window for $1"
     xdotool windowfocus --sync "$window"
     sleep 0.3
     xdotool key "$1"
@@ -74,13 +74,15 @@ cp "$FIVE" "$work/other.bvmidi"
 for replace in ctrl+n ctrl+o; do
     rm -rf "$state"
     start_editor
-    wait_window '^Keyloom$' >/dev/null || fail "no main window"
+    wait_window "$MAIN_WINDOW" >/dev/null || fail "no main window"
     simulate_key 3 30
     simulate_key 3 31
     simulate_key 3 32
     poll 100 has_copy_with 3 || fail "no recovery copy of the three entries"
+    poll 50 title_is "*Keyloom" || fail "no * in the title of a new map with unsaved changes"
     if [ "$replace" = ctrl+n ]; then
         shortcut ctrl+n
+        poll 50 title_is "Keyloom" || fail "the title after New is not \"Keyloom\""
     else
         shortcut ctrl+o
         chooser=$(wait_window '^Choose a file$') || fail "no Load chooser after Ctrl+O"
@@ -105,7 +107,7 @@ done
 for reply in Yes No; do
     rm -rf "$state"
     start_editor
-    wait_window '^Keyloom$' >/dev/null || fail "no main window"
+    wait_window "$MAIN_WINDOW" >/dev/null || fail "no main window"
     simulate_key 4 40
     simulate_key 4 41
     poll 100 has_copy_with 2 || fail "no recovery copy of the two entries"
@@ -132,7 +134,7 @@ done
 rm -rf "$state"
 for notes in "50" "60 61"; do
     start_editor
-    wait_window '^Keyloom$' >/dev/null || fail "no main window"
+    wait_window "$MAIN_WINDOW" >/dev/null || fail "no main window"
     [ "$notes" = 50 ] || answer "$QUESTION" alt+l "question about the first copy"
     count=0
     for note in $notes; do
@@ -179,7 +181,9 @@ rm -rf "$state"
 cp "$FIVE" "$work/shared.bvmidi"
 start_editor "$work/shared.bvmidi"
 poll 100 grep -q "INFO  Loaded $work/shared.bvmidi" "$out" || fail "shared.bvmidi was not loaded"
+poll 50 title_is "shared.bvmidi – Keyloom" || fail "no title naming the loaded map"
 simulate_key 6 60
+poll 50 title_is "*shared.bvmidi – Keyloom" || fail "no * in the title for the unsaved change"
 echo '<MIDIMAP><BUTTONS/></MIDIMAP>' >"$work/colleague.bvmidi"
 cp "$work/colleague.bvmidi" "$work/shared.new" && mv "$work/shared.new" "$work/shared.bvmidi"
 shortcut ctrl+s
@@ -228,7 +232,7 @@ for locale in unset latin1 utf8; do
         rm -rf "$state"
         cp "$FIVE" "$work/$name"
         start_in_locale "$locale" "$work/$name"
-        wait_window '^Keyloom$' >/dev/null || fail "no main window ($locale, name $run)"
+        wait_window "$MAIN_WINDOW" >/dev/null || fail "no main window ($locale, name $run)"
         # The log line names the file: its bytes, with stray ones as the private-use characters they were read as.
         poll 100 python3 "$work/names_file.py" "$out" "$work/$name" || fail "no log line names the file ($locale, name $run)"
         wait_window '^Error loading the file$' 10 >/dev/null && fail "the error box for a good file ($locale, name $run)"

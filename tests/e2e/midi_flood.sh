@@ -24,7 +24,7 @@ pad="keyloom-e2e-flood-$$"
 
 ctl_start "$pad"
 start_editor
-window=$(wait_window '^Keyloom$') || fail "no main window"
+window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
 xdotool windowfocus --sync "$window"
 tap_until_learned "$pad" 35
 

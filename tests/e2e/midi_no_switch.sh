@@ -30,7 +30,7 @@ ctl_start "$alpha"
 ctl_start "$bravo"
 ctl_start "$charlie"
 start_editor
-window=$(wait_window '^Keyloom$') || fail "no main window"
+window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
 xdotool windowfocus --sync "$window"
 wait_log "MIDI port \"$bravo:out\" opened: the second port listed"
 tap_until_learned "$bravo" 40
@@ -56,7 +56,7 @@ rm -rf "$work/state"
 through="keyloom-e2e-Through-$$" pad="keyloom-e2e-pad-$$"
 ctl_start "$through"
 start_editor
-window=$(wait_window '^Keyloom$') || fail "no main window"
+window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
 xdotool windowfocus --sync "$window"
 wait_log "MIDI port \"$through:out\" opened: the only port"
 ctl_start "$pad"

@@ -25,7 +25,7 @@ pad="keyloom-e2e-sysex-$$"
 
 ctl_start "$pad"
 start_editor
-window=$(wait_window '^Keyloom$') || fail "no main window"
+window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
 xdotool windowfocus --sync "$window"
 wait_log "MIDI port \"$pad:out\" opened"
 # The connection is made once a tap comes through.

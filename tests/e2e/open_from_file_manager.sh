@@ -34,7 +34,7 @@ cp "$prefix/share/doc/keyloom/examples/example.bvmidi" "$work/show.bvmidi"
 (cd "$work" && xdg-open "$work/show.bvmidi") >"$work/open.log" 2>&1 &
 window=""
 for _ in $(seq 300); do
-    window=$(xdotool search --all --onlyvisible --name '^Keyloom$' 2>/dev/null | head -n1)
+    window=$(xdotool search --all --onlyvisible --name "$MAIN_WINDOW" 2>/dev/null | head -n1)
     [ -n "$window" ] && break
     sleep 0.1
 done

@@ -21,7 +21,7 @@ mkdir -p "$HOME"
 
 python3 "$check" map "$work/rig.bvmidi" || fail "could not write the test map"
 start_editor rig.bvmidi
-main=$(wait_window '^Keyloom$') || fail "no main window"
+main=$(wait_window "$MAIN_WINDOW") || fail "no main window"
 
 # --- "Export overview…": PDF, CSV, and a name typed without an extension
 choose_file "Export overview" "$work/menu.pdf"

@@ -42,7 +42,7 @@ wait_copy() { # entries -> waits up to 10 s for a copy with that many entries
 
 learn_three_and_crash() {
     start_editor
-    wait_window '^Keyloom$' >/dev/null || fail "no main window"
+    wait_window "$MAIN_WINDOW" >/dev/null || fail "no main window"
     simulate_key 1 10
     simulate_key 1 11
     simulate_key 1 12
@@ -79,13 +79,13 @@ quit_editor
 # 3. Two editors at once: neither offers the other's copy, nor does a third.
 rm -rf "$state"
 start_editor
-wait_window '^Keyloom$' >/dev/null || fail "no first window"
+wait_window "$MAIN_WINDOW" >/dev/null || fail "no first window"
 simulate_key 2 20
 wait_copy 1
 others+=("$pid")
 first=$pid
 start_editor
-wait_window '^Keyloom$' >/dev/null || fail "no second window"
+wait_window "$MAIN_WINDOW" >/dev/null || fail "no second window"
 sleep 1
 wait_window "$QUESTION" 5 >/dev/null && fail "the second editor offered the first one's copy"
 simulate_key 2 21
@@ -93,7 +93,7 @@ for _ in $(seq 100); do [ "$(copies_with 1 | wc -l)" -eq 2 ] && break; sleep 0.1
 [ "$(copies_with 1 | wc -l)" -eq 2 ] || fail "the two editors do not each keep a copy: $(ls "$state/keyloom")"
 others+=("$pid")
 start_editor
-wait_window '^Keyloom$' >/dev/null || fail "no third window"
+wait_window "$MAIN_WINDOW" >/dev/null || fail "no third window"
 sleep 1
 wait_window "$QUESTION" 5 >/dev/null && fail "the third editor offered a running editor's copy"
 quit_editor

@@ -14,7 +14,7 @@ trap 'stop_editor; rm -rf "$work"' EXIT
 require_display
 
 start_editor
-window=$(wait_window '^Keyloom$') || fail "no window titled Keyloom within 30 s"
+window=$(wait_window "$MAIN_WINDOW") || fail "no window titled Keyloom within 30 s"
 
 # The first activation scans the ports and finds no service: the one line
 # the program itself prints about it.

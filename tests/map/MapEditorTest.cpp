@@ -762,3 +762,21 @@ TEST(MapEditor, AShortenedLoadIsRememberedUntilThatFileIsWritten)
     editor.MarkSaved();
     EXPECT_EQ(editor.ShortenedFrom(), 0);
 }
+
+TEST(MapEditorDecisions, WindowTitleNamesTheMapAndItsUnsavedChanges)
+{
+    const struct
+    {
+        const char* path;
+        bool modified;
+        const char* title;
+    } cases[] = {
+        {"", false, "Keyloom"},
+        {"", true, "*Keyloom"},
+        {"/shows/rig.bvmidi", false, "rig.bvmidi \u2013 Keyloom"},
+        {"/shows/rig.bvmidi", true, "*rig.bvmidi \u2013 Keyloom"},
+        {"/B\u00fchne/B\u00fchne \u00fc.bvmidi", false, "B\u00fchne \u00fc.bvmidi \u2013 Keyloom"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowTitle(wxString::FromUTF8(c.path), c.modified).utf8_string(), c.title) << c.path;
+}

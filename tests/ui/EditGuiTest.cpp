@@ -114,14 +114,19 @@ TEST_F(Editing, TheUnsavedFieldAcrossSaveChangeUndoAndLoad)
     const wxString path = folder.File("rig.bvmidi");
     EXPECT_EQ(Unsaved(), "");
 
+    const wxString dash = wxString::FromUTF8(" \u2013 ");
+    EXPECT_EQ(m_frame->GetTitle(), "Keyloom");
     m_frame->LearnEntry(0, 60, 0);
     EXPECT_EQ(Unsaved(), "Unsaved changes");
+    EXPECT_EQ(m_frame->GetTitle(), "*Keyloom");
     wxTEST_DIALOG(ChooseMenu("Save as"), ExpectFileDialog(path));
     EXPECT_EQ(Unsaved(), "");
     EXPECT_EQ(m_frame->StatusText(0), path);
+    EXPECT_EQ(m_frame->GetTitle(), "rig.bvmidi" + dash + "Keyloom");
 
     m_frame->LearnEntry(0, 61, 0);
     EXPECT_EQ(Unsaved(), "Unsaved changes");
+    EXPECT_EQ(m_frame->GetTitle(), "*rig.bvmidi" + dash + "Keyloom");
     m_frame->Undo();
     EXPECT_EQ(Unsaved(), "") << "back at the saved point";
     m_frame->Undo();
@@ -131,8 +136,10 @@ TEST_F(Editing, TheUnsavedFieldAcrossSaveChangeUndoAndLoad)
 
     ChooseMenu("New");
     EXPECT_EQ(Unsaved(), "") << "an empty map of no file has nothing to lose; the file keeps its entries";
+    EXPECT_EQ(m_frame->GetTitle(), "Keyloom");
     wxTEST_DIALOG(ChooseMenu("Load"), ExpectFileDialog(path));
     EXPECT_EQ(Unsaved(), "");
+    EXPECT_EQ(m_frame->GetTitle(), "rig.bvmidi" + dash + "Keyloom");
     EXPECT_EQ(m_frame->CurrentMap().Count(), 1);
     m_frame->Undo();
     EXPECT_EQ(m_frame->CurrentMap().Count(), 0) << "the load is one step";
