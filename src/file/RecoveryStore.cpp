@@ -338,7 +338,12 @@ void RecoveryStore::Remove()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_writer.joinable())
+    {
+        // Nothing needs keeping now, so nothing is failing to be kept.
+        m_failing = false;
+        m_currentFailure.clear();
         return;
+    }
     m_pending = std::make_unique<Command>();
     m_changed.notify_all();
 }

@@ -383,7 +383,10 @@ TEST(RecoveryStore, UnusableFolderFailsToStartAndKeepSaysWhy)
     EXPECT_TRUE(store.ErrorText().StartsWith("Cannot create the recovery folder")) << store.ErrorText();
     store.Keep(MapWith(1), "");
     EXPECT_EQ(store.TakeFailure(), store.ErrorText());
+    EXPECT_EQ(store.CurrentFailure(), store.ErrorText());
     store.Keep(MapWith(1), "");
     EXPECT_EQ(store.TakeFailure(), "");
+    store.Remove(); // saved: nothing left to keep, nothing failing
+    EXPECT_EQ(store.CurrentFailure(), "");
     EXPECT_TRUE(store.FindOrphans().empty());
 }
