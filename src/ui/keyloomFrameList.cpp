@@ -38,10 +38,14 @@ void keyloomFrame::FillListRow(int32_t index)
     const wxColour colour(c.red, c.green, c.blue, c.alpha);
     const wxString cells[LIST_COLUMNS] = {KindText(entry.kind), KeyText(entry.channel, entry.note), entry.action,
                                           ModeWord(entry.kind, entry.mode)};
+    // The row colours are light whatever the theme, so the text colour is
+    // set with them: a dark theme's white text on them would be unreadable.
+    const wxColour text(0, 0, 0);
     for (int col = 0; col < LIST_COLUMNS; ++col)
     {
         m_mapGrid->SetCellValue(index, col, cells[col]);
         m_mapGrid->SetCellBackgroundColour(index, col, colour);
+        m_mapGrid->SetCellTextColour(index, col, text);
     }
 }
 
