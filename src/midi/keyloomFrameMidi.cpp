@@ -786,13 +786,14 @@ void keyloomFrame::ProcessMidi()
         ShowGestureFeedback(m_intake.LastPair());
     if (!m_monitorBatch.empty())
         AddMonitorRows(m_monitorBatch);
-    if (m_latencyProbe && result.closedPair && m_intake.LastPair().outcome == MonitorOutcome::Learned)
+    if (m_latencyProbe && result.closedPair)
     {
-        // The latency benchmark's mark: the new row drawn, and when.
+        // The latency benchmark's marks: the new rows drawn, and when.
         m_mapGrid->Update();
-        const MonitorRow& row = m_intake.LastPair();
-        std::fprintf(m_latencyProbe, "%d %d %lld\n", row.status & 0x0F, row.data1,
-                     static_cast<long long>(MidiClockNow()));
+        const long long now = static_cast<long long>(MidiClockNow());
+        for (const MonitorRow& row : m_monitorBatch)
+            if (row.outcome == MonitorOutcome::Learned)
+                std::fprintf(m_latencyProbe, "%d %d %lld\n", row.status & 0x0F, row.data1, now);
         std::fflush(m_latencyProbe);
     }
     LogDroppedMessages(result.dropped);
