@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <span>
@@ -201,6 +202,7 @@ protected:
     std::unique_ptr<wxEventLoopSource> m_wakeSource;
     std::unique_ptr<wxTimer> m_floodPaceTimer; // the next batch after a flood's
     bool m_floodPaced = false;
+    std::FILE* m_latencyProbe = nullptr; // the latency benchmark's marks, when asked for
     static constexpr size_t FLOOD_BATCH = 256; // a batch this long is a flood
     static constexpr int TIMER_RULE_MS = 100;
     static constexpr int HOUSEKEEPING_MS = 1000;

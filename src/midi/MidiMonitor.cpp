@@ -52,8 +52,9 @@ MonitorRow MonitorRowFor(const MidiEvent& event, int64_t portOpenedNs)
     row.data1 = event.data1;
     row.data2 = event.data2;
     row.unterminated = event.unterminated;
-    // Too short to pair, and of a type no entry could hold anyway.
-    if (const int type = event.status >> 4; type == 12 || type == 13)
+    // Too short to pair or without a channel, and of a type no entry could
+    // hold anyway.
+    if (const int type = event.status >> 4; type == 12 || type == 13 || type == 15)
         row.outcome = MonitorOutcome::NeverLearned;
     return row;
 }
@@ -128,6 +129,8 @@ wxString TypeWords(int32_t type)
         return "channel pressure";
     case 14:
         return "pitch bend";
+    case 15:
+        return "system message";
     default:
         return "this message";
     }

@@ -688,6 +688,9 @@ void keyloomFrame::StartMidiProcessing()
     // KEYLOOM_MIDI_TIMER_RULE brings back the 100 ms tick, for the latency
     // benchmark's comparison only.
     m_timerRule = wxGetEnv("KEYLOOM_MIDI_TIMER_RULE", nullptr);
+    // KEYLOOM_LATENCY_PROBE names a file the benchmark reads learned rows' times from.
+    if (wxString probe; wxGetEnv("KEYLOOM_LATENCY_PROBE", &probe) && !probe.empty())
+        m_latencyProbe = std::fopen(probe.fn_str(), "a");
     m_floodPaceTimer = std::make_unique<CallbackTimer>(
         [this]
         {
@@ -732,6 +735,9 @@ void keyloomFrame::StopMidiProcessing()
     if (m_wakeFd >= 0)
         ::close(m_wakeFd);
     m_wakeFd = -1;
+    if (m_latencyProbe)
+        std::fclose(m_latencyProbe);
+    m_latencyProbe = nullptr;
 }
 
 void keyloomFrame::LearnAndRecord(int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
@@ -780,6 +786,16 @@ void keyloomFrame::ProcessMidi()
         ShowGestureFeedback(m_intake.LastPair());
     if (!m_monitorBatch.empty())
         AddMonitorRows(m_monitorBatch);
+    if (m_latencyProbe && result.closedPair)
+    {
+        // The latency benchmark's marks: the new rows drawn, and when.
+        m_mapGrid->Update();
+        const long long now = static_cast<long long>(MidiClockNow());
+        for (const MonitorRow& row : m_monitorBatch)
+            if (row.outcome == MonitorOutcome::Learned)
+                std::fprintf(m_latencyProbe, "%d %d %lld\n", row.status & 0x0F, row.data1, now);
+        std::fflush(m_latencyProbe);
+    }
     LogDroppedMessages(result.dropped);
     m_processingMidi = false;
 

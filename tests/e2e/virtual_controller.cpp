@@ -6,6 +6,8 @@
 // Commands on stdin, one a line:
 //   90 24 64      hex bytes of one MIDI message, sent at once
 //   sleep MS      waits MS milliseconds
+//   t 80 24 00    sends the message and answers "ok NS": the steady clock's
+//                 nanoseconds just before the send, for latency benchmarks
 //   interleave N  N messages each of two controllers in turns, as fast as
 //                 the port takes them: B1 15 v and B2 16 v, v = 1..100 over
 //                 and over, so any two of one controller would learn a fader
@@ -102,12 +104,16 @@ int main(int argc, char** argv)
         }
         else
         {
+            const bool stamped = line.rfind("t ", 0) == 0;
+            if (stamped)
+                line = line.substr(2);
             std::vector<unsigned char> bytes;
             if (!ParseBytes(line, bytes))
             {
                 std::cerr << "not a command: " << line << '\n';
                 return 2;
             }
+            const auto sentAt = std::chrono::steady_clock::now().time_since_epoch();
             try
             {
                 out->sendMessage(&bytes);
@@ -116,6 +122,12 @@ int main(int argc, char** argv)
             {
                 std::cerr << "send failed: " << error.getMessage() << '\n';
                 return 1;
+            }
+            if (stamped)
+            {
+                std::cout << "ok " << std::chrono::duration_cast<std::chrono::nanoseconds>(sentAt).count()
+                          << std::endl;
+                continue;
             }
         }
         std::cout << "ok" << std::endl;

@@ -60,7 +60,8 @@ TEST_F(IntakeTest, GestureRowsInOrderWithTheirOutcomes)
     Send({0xF0, 0x43, 0x10, 0x4C, 0xF7}, 3); // SysEx in the middle keeps the tap
     Send({0xC0, 5}, 4);                      // so does a program change
     Send({0x80, 36, 0}, 5);
-    EXPECT_EQ(Tick(), (std::vector<wxString>{"", "no gesture (nothing before it to pair with)", "",
+    const wxString system = "system message: never learned";
+    EXPECT_EQ(Tick(), (std::vector<wxString>{system, "no gesture (nothing before it to pair with)", system,
                                              "program change: never learned", "learned BUTTON 0/36 press/release"}));
     EXPECT_EQ(MonitorCellText(m_intake.LastPair(), MidiMonitor::OUTCOME), "learned BUTTON 0/36 press/release");
     ASSERT_EQ(m_rows.size(), 5u);
@@ -96,8 +97,9 @@ TEST_F(IntakeTest, WhatLearnsNothingSaysSo)
     }
     const wxString after39 = "no gesture (the message before was CC 39, not CC 7)";
     const wxString after7 = "no gesture (the message before was CC 7, not CC 39)";
-    EXPECT_EQ(Tick(), (std::vector<wxString>{"", "", "", "", "no gesture (nothing before it to pair with)", after7,
-                                             after39, after7, after39, after7}));
+    const wxString system = "system message: never learned";
+    EXPECT_EQ(Tick(), (std::vector<wxString>{system, system, system, system, "no gesture (nothing before it to pair with)",
+                                             after7, after39, after7, after39, after7}));
     EXPECT_EQ(m_map->Count(), 0);
     EXPECT_TRUE(m_log.empty());
 }

@@ -75,10 +75,10 @@ TEST(MidiMonitor, RowTextOfEveryMessageType)
         {{0xC9, 0x05}, {"12", "Program change", "9", "5", "", "program change: never learned"}},
         {{0xD1, 0x40}, {"12", "Channel pressure", "1", "64", "", "channel pressure: never learned"}},
         {{0xE2, 0x00, 0x40}, {"12", "Pitch bend", "2", "0", "64", ""}},
-        {{0xF0, 0x43, 0x10, 0x4C, 0xF7}, {"12", "SysEx, 5 bytes", "", "67", "16", ""}},
-        {{0xF2, 0x01, 0x02}, {"12", "System", "", "1", "2", ""}},
-        {{0xF3, 0x04}, {"12", "System", "", "4", "", ""}},
-        {{0xF8}, {"12", "System", "", "", "", ""}},
+        {{0xF0, 0x43, 0x10, 0x4C, 0xF7}, {"12", "SysEx, 5 bytes", "", "67", "16", "system message: never learned"}},
+        {{0xF2, 0x01, 0x02}, {"12", "System", "", "1", "2", "system message: never learned"}},
+        {{0xF3, 0x04}, {"12", "System", "", "4", "", "system message: never learned"}},
+        {{0xF8}, {"12", "System", "", "", "", "system message: never learned"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Cells(RowOf(c.bytes, 12)), c.cells) << c.cells[1];
@@ -217,9 +217,16 @@ TEST(MidiMonitor, KeepsTheNewestRowsInOrder)
     monitor->AddBatch(Numbered(0, 10));
     EXPECT_EQ(monitor->Revision(), revision) << "paused: the list stops moving";
     EXPECT_EQ(monitor->Row(0).timeMs, 100005);
+    // The pause ends with a marker of what it hid.
     monitor->SetPaused(false);
+    EXPECT_EQ(monitor->CellText(MidiMonitor::CAPACITY - 1, MidiMonitor::OUTCOME), "paused: 10 messages not shown");
+    const uint64_t afterPause = monitor->Revision();
+    EXPECT_NE(afterPause, revision);
     monitor->AddBatch(std::vector<MonitorRow>{});
-    EXPECT_EQ(monitor->Revision(), revision) << "an empty tick changes nothing";
+    EXPECT_EQ(monitor->Revision(), afterPause) << "an empty batch changes nothing";
+    monitor->SetPaused(true);
+    monitor->SetPaused(false);
+    EXPECT_EQ(monitor->Revision(), afterPause) << "a pause that hid nothing leaves no marker";
 
     monitor->Clear();
     EXPECT_EQ(monitor->Count(), 0u);
@@ -227,6 +234,22 @@ TEST(MidiMonitor, KeepsTheNewestRowsInOrder)
     monitor->AddBatch(Numbered(7, 2));
     EXPECT_EQ(Times(*monitor), Range(7, 2));
     EXPECT_EQ(monitor->CellText(2, MidiMonitor::TYPE), "") << "past the last row";
+}
+
+// Clock (48 a second) and active sensing would push everything else out of
+// the 2,000 rows in 41 s: hidden, they are not kept at all.
+TEST(MidiMonitor, HidesClockAndActiveSensingUnlessAsked)
+{
+    auto monitor = std::make_unique<MidiMonitor>();
+    EXPECT_TRUE(monitor->HidesClock());
+    std::vector<MonitorRow> rows{RowOf({0xF8}), RowOf({0x90, 36, 100}), RowOf({0xFE}), RowOf({0xF8})};
+    monitor->AddBatch(rows);
+    ASSERT_EQ(monitor->Count(), 1u);
+    EXPECT_EQ(monitor->CellText(0, MidiMonitor::TYPE), "Note on");
+    monitor->SetHideClock(false);
+    monitor->AddBatch(rows);
+    EXPECT_EQ(monitor->Count(), 5u);
+    EXPECT_EQ(monitor->Added(), 5u);
 }
 
 TEST(MidiMonitor, CopyTextOfTheRows)

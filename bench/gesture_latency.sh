@@ -1,0 +1,104 @@
+#!/bin/bash
+# Gesture to list row on the real editor: from the virtual controller's send
+# of a tap's note off to the learned row drawn in the list (the editor marks
+# it when KEYLOOM_LATENCY_PROBE names a file), p50 and p99 over TAPS taps,
+# once with the MIDI thread waking the window and once with the 100 ms timer
+# rule (KEYLOOM_MIDI_TIMER_RULE), measured in the same run. For comparing on
+# one machine; not a test.
+# Usage: bench/gesture_latency.sh KEYLOOM_BINARY VIRTUAL_CONTROLLER [TAPS]
+# Needs a display (DISPLAY) and jackd; runs a JACK server of its own with a
+# short period (128 frames at 48 kHz, 2.7 ms), so JACK's own part is small.
+set -u
+BINARY=$(readlink -f "$1")
+CONTROLLER=$(readlink -f "$2")
+TAPS=${3:-200}
+WORK=$(mktemp -d)
+export JACK_DEFAULT_SERVER="keyloom-bench-$$" JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
+jackd --no-realtime -t 10000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 128 >"$WORK/jackd.log" 2>&1 &
+JACKD=$!
+EDITOR_PID="" CTL_PID=""
+cleanup() {
+    [ -n "$EDITOR_PID" ] && kill "$EDITOR_PID" 2>/dev/null
+    [ -n "$CTL_PID" ] && kill "$CTL_PID" 2>/dev/null
+    kill "$JACKD" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+timeout 20 jack_wait -w -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 || { echo "jackd did not start" >&2; exit 1; }
+
+reply=""
+send() {
+    echo "$1" >&7
+    read -r -t 10 -u 8 reply
+}
+
+# measure LABEL [ENV...]: prints "LABEL p50 .. ms p99 .. ms"; the summary
+# goes to $WORK/LABEL.sum.
+measure() {
+    local label=$1
+    shift
+    local client="keyloom-bench-pad-$label-$$" probe="$WORK/$label.probe"
+    : >"$probe"
+    rm -f "$WORK/in" "$WORK/out"
+    mkfifo "$WORK/in" "$WORK/out"
+    "$CONTROLLER" "$client" <"$WORK/in" >"$WORK/out" 2>>"$WORK/ctl.err" &
+    CTL_PID=$!
+    exec 7>"$WORK/in" 8<"$WORK/out"
+    read -r -t 10 -u 8 reply
+    [ "$reply" = ready ] || { echo "no controller" >&2; exit 1; }
+    env XDG_CONFIG_HOME="$WORK/config-$label" XDG_STATE_HOME="$WORK/state-$label" \
+        KEYLOOM_LOG_FILE="$WORK/$label.log" KEYLOOM_LATENCY_PROBE="$probe" "$@" "$BINARY" >"$WORK/$label.out" 2>&1 &
+    EDITOR_PID=$!
+    xdotool search --sync --onlyvisible --pid "$EDITOR_PID" --name '^Keyloom$' windowfocus >/dev/null 2>&1
+    # Until the port delivers.
+    for _ in $(seq 100); do
+        send "90 7f 64"
+        send "80 7f 00"
+        sleep 0.1
+        [ -s "$probe" ] && break
+    done
+    : >"$WORK/$label.ms"
+    local i channel note sent_ns row_ns lost=0
+    for i in $(seq 0 $((TAPS - 1))); do
+        channel=$((i / 120))
+        note=$((i % 120))
+        row_ns=""
+        # On a loaded machine a JACK cycle may miss its deadline and lose a
+        # tap; such a tap is sent again and only the one learned is timed.
+        for _ in 1 2 3 4 5; do
+            send "$(printf '9%x %02x 64' "$channel" "$note")"
+            send "sleep 10"
+            send "t $(printf '8%x %02x 00' "$channel" "$note")"
+            sent_ns=${reply#ok }
+            for _ in $(seq 200); do
+                row_ns=$(awk -v c="$channel" -v n="$note" '$1 == c && $2 == n { print $3; exit }' "$probe")
+                [ -n "$row_ns" ] && break
+                sleep 0.002
+            done
+            [ -n "$row_ns" ] && break
+            lost=$((lost + 1))
+        done
+        [ -n "$row_ns" ] || { echo "tap $i was not learned in 5 tries" >&2; exit 1; }
+        awk -v a="$row_ns" -v b="$sent_ns" 'BEGIN { printf "%.3f\n", (a - b) / 1e6 }' >>"$WORK/$label.ms"
+        # A random phase against the timer.
+        sleep "0.0$((RANDOM % 90 + 10))"
+    done
+    [ "$lost" -eq 0 ] || echo "$label: $lost taps lost on the way and sent again" >&2
+    kill "$EDITOR_PID"
+    wait "$EDITOR_PID" 2>/dev/null
+    EDITOR_PID=""
+    echo quit >&7
+    wait "$CTL_PID" 2>/dev/null
+    CTL_PID=""
+    exec 7>&- 8<&-
+    sort -n "$WORK/$label.ms" | awk -v label="$label" '{ v[NR] = $1 }
+        END { p50 = v[int((NR - 1) * 0.50) + 1]; p99 = v[int((NR - 1) * 0.99) + 1];
+              printf "%-11s p50 %7.2f ms   p99 %7.2f ms   (%d taps)\n", label, p50, p99, NR }' | tee "$WORK/$label.sum"
+}
+
+measure wake-up
+measure timer-rule KEYLOOM_MIDI_TIMER_RULE=1
+wake=$(awk '{ print $6 }' "$WORK/wake-up.sum")
+timer=$(awk '{ print $6 }' "$WORK/timer-rule.sum")
+awk -v a="$wake" -v b="$timer" 'BEGIN { printf "p99 wake-up / timer rule: %.3f\n", a / b }'
