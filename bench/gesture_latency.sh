@@ -50,7 +50,7 @@ measure() {
     env XDG_CONFIG_HOME="$WORK/config-$label" XDG_STATE_HOME="$WORK/state-$label" \
         KEYLOOM_LOG_FILE="$WORK/$label.log" KEYLOOM_LATENCY_PROBE="$probe" "$@" "$BINARY" >"$WORK/$label.out" 2>&1 &
     EDITOR_PID=$!
-    xdotool search --sync --onlyvisible --pid "$EDITOR_PID" --name '^Keyloom$' windowfocus >/dev/null 2>&1
+    xdotool search --sync --onlyvisible --pid "$EDITOR_PID" --name '^\*?(.+ [^ ]+ )?Keyloom$' windowfocus >/dev/null 2>&1
     # Until the port delivers.
     for _ in $(seq 100); do
         send "90 7f 64"

@@ -6,6 +6,14 @@
 
 declare -A ctl_pid ctl_in ctl_out
 
+# ctl_cleanup: for an EXIT trap: the controllers, the editor and the
+# script's folder go, however the script ends.
+ctl_cleanup() {
+    ctl_stop_all
+    stop_editor
+    rm -rf "$work"
+}
+
 # ctl_start NAME: the port exists once the tool says "ready".
 ctl_start() {
     local name=$1 fd_in fd_out reply=""

@@ -10,16 +10,9 @@ controller=$(readlink -f "$2")
 work=$(mktemp -d /tmp/keyloom-e2e-flood-XXXXXX)
 . "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-cleanup() {
-    ctl_stop_all
-    stop_editor
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap ctl_cleanup EXIT
 
 require_display jack
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 pad="keyloom-e2e-flood-$$"
 
 ctl_start "$pad"

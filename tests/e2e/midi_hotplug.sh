@@ -27,8 +27,6 @@ require_display jack
 
 # Everything the editor keeps (recovery copies, the remembered port, GTK's
 # recent files) stays in the script's folder, never the user's.
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 # Unique on the server, so a leftover of another run is never taken for ours.
 client="keyloom-e2e-pad-$$"
 port="$client:out"

@@ -35,8 +35,6 @@ trap cleanup EXIT
 require_display
 command -v jackd >/dev/null || fail "jackd is missing"
 export JACK_DEFAULT_SERVER="keyloom-e2e-restart-$$" JACK_NO_AUDIO_RESERVATION=1
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 export KEYLOOM_LOG_FILE=$work/keyloom.log
 pad="keyloom-e2e-restart-pad-$$"
 

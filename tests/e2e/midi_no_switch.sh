@@ -13,16 +13,9 @@ controller=$(readlink -f "$2")
 work=$(mktemp -d /tmp/keyloom-e2e-noswitch-XXXXXX)
 . "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-cleanup() {
-    ctl_stop_all
-    stop_editor
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap ctl_cleanup EXIT
 
 require_display jack
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 alpha="keyloom-e2e-alpha-$$" bravo="keyloom-e2e-bravo-$$" charlie="keyloom-e2e-charlie-$$" delta="keyloom-e2e-delta-$$"
 
 # 1. Three controllers at start.
