@@ -65,7 +65,10 @@ require_display() {
     export JACK_NO_START_SERVER=1
     if [ "${1:-}" = jack ]; then
         [ -n "${JACK_DEFAULT_SERVER:-}" ] || fail "JACK_DEFAULT_SERVER names no server (the test command starts one)"
-        timeout 10 jack_wait -c -s "$JACK_DEFAULT_SERVER" 2>/dev/null | grep -qx running ||
+        # Longer than the server's client timeout (10 s in the test command):
+        # a client of the previous test that is still ending can hold new
+        # clients back for that long.
+        timeout 30 jack_wait -c -s "$JACK_DEFAULT_SERVER" 2>/dev/null | grep -qx running ||
             fail "JACK server $JACK_DEFAULT_SERVER is not running"
     else
         export JACK_DEFAULT_SERVER="keyloom-absent-$$"
