@@ -8,7 +8,7 @@ cd "$(dirname "$(readlink -f "$0")")"
 ROOT=$PWD
 
 RUN_PACKAGES=(cmake make g++ pkg-config libwxgtk3.2-dev libpugixml-dev librtmidi-dev fonts-dejavu-core librsvg2-common librsvg2-bin libasound2-dev libjack-jackd2-dev libcairo2-dev)
-TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool clang libclang-rt-14-dev jackd2 libjack-jackd2-dev desktop-file-utils appstream xdg-utils shared-mime-info libglib2.0-bin dpkg-dev poppler-utils locales)
+TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool clang libclang-rt-14-dev jackd2 libjack-jackd2-dev desktop-file-utils appstream xdg-utils shared-mime-info libglib2.0-bin dpkg-dev poppler-utils locales procps)
 BENCH_PACKAGES=(libbenchmark-dev)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
@@ -59,6 +59,13 @@ start_xvfb() {
 }
 
 start_jack() {
+    # JACK keeps a registry of at most eight servers in /dev/shm, and a server
+    # that was killed (a crash, a machine that stopped a run) never leaves it:
+    # after eight of those no server starts. With no JACK server running at
+    # all, whatever the registry holds is such a leftover.
+    if ! pgrep -x jackd >/dev/null 2>&1 && ! pgrep -x jackdbus >/dev/null 2>&1; then
+        rm -f /dev/shm/jack-shm-registry 2>/dev/null || true
+    fi
     # A private server name, so the tests never touch a user's JACK server.
     export JACK_DEFAULT_SERVER="keyloom-test-$$"
     export JACK_NO_AUDIO_RESERVATION=1

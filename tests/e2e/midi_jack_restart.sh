@@ -20,7 +20,10 @@ start_jackd() {
 stop_jackd() {
     [ -n "$jackd_pid" ] || return 0
     kill "$jackd_pid" 2>/dev/null
-    poll 100 ended "$jackd_pid" || kill -KILL "$jackd_pid" 2>/dev/null
+    # The server waits up to its client timeout (10 s) for a client that is
+    # slow to go; killed meanwhile it never leaves JACK's registry of eight
+    # servers, and after eight such kills no server starts on the machine.
+    poll 300 ended "$jackd_pid" || kill -KILL "$jackd_pid" 2>/dev/null
     wait "$jackd_pid" 2>/dev/null
     jackd_pid=""
 }
