@@ -47,10 +47,28 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
     }
 
     BuildActionCatalogue();
+    UseThemeListColours();
+    Bind(wxEVT_SYS_COLOUR_CHANGED,
+         [this](wxSysColourChangedEvent& event)
+         {
+             UseThemeListColours();
+             RefreshList();
+             event.Skip();
+         });
+    // The selected row's colours follow whether this window is the active one.
+    Bind(wxEVT_ACTIVATE,
+         [this](wxActivateEvent& event)
+         {
+             m_mapGrid->GetGridWindow()->Refresh();
+             event.Skip();
+         });
     StartRecovery();
     NewMap();
     RefreshList();
     SetDropTarget(new MapFileDropTarget(this));
+    // The keyboard starts in the list, the window's content: arrows choose
+    // an entry, Enter sets its action, Delete removes it.
+    m_mapGrid->SetFocus();
 }
 
 keyloomFrame::~keyloomFrame()

@@ -32,6 +32,7 @@
 #include "midi/RememberedPort.h"
 #include "midi/ServiceRetry.h"
 #include "ui/MainFrame.h"
+#include "ui/MapListRenderer.h"
 
 class RtMidiIn;
 class RecoveryStore;
@@ -213,6 +214,8 @@ protected:
 
     // List and entry editor helpers (src/ui/keyloomFrameList.cpp)
     void FillListRow(int32_t index);
+    // The theme's list colours into the list, again when the theme changes.
+    void UseThemeListColours();
     // wxGrid::AutoSizeColumn adds this margin to the widest cell of a column.
     static constexpr int AUTOSIZE_COLUMN_MARGIN = 10;
     void FitListToRow(int32_t index);
@@ -252,4 +255,6 @@ protected:
     // Set while the list is rebuilt or rows are removed: the grid may move
     // its cursor then, and that must not select an entry.
     bool m_updatingList = false;
+    ListColours m_listColours;
+    MapListRenderer* m_listRenderer = nullptr; // owned by the grid
 };

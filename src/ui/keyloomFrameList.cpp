@@ -34,19 +34,32 @@ private:
 void keyloomFrame::FillListRow(int32_t index)
 {
     const MidiMapEntry& entry = m_editor.Map()[index];
-    const RowColour c = KindColour(entry.kind);
-    const wxColour colour(c.red, c.green, c.blue, c.alpha);
+    const RowColour tint = KindColourOn(entry.kind, m_listColours.base);
+    const wxColour colour = ToColour(tint);
     const wxString cells[LIST_COLUMNS] = {KindText(entry.kind), KeyText(entry.channel, entry.note), entry.action,
                                           ModeWord(entry.kind, entry.mode)};
-    // The row colours are light whatever the theme, so the text colour is
-    // set with them: a dark theme's white text on them would be unreadable.
-    const wxColour text(0, 0, 0);
+    // Set together with the tint: the theme's text may not read on it.
+    const wxColour text = ToColour(ReadableText(tint, m_listColours.text));
     for (int col = 0; col < LIST_COLUMNS; ++col)
     {
         m_mapGrid->SetCellValue(index, col, cells[col]);
         m_mapGrid->SetCellBackgroundColour(index, col, colour);
         m_mapGrid->SetCellTextColour(index, col, text);
     }
+}
+
+void keyloomFrame::UseThemeListColours()
+{
+    m_listColours = ThemeListColours();
+    if (!m_listRenderer)
+    {
+        m_mapGrid->GetTable()->SetAttrProvider(new MapListAttrProvider);
+        m_listRenderer = new MapListRenderer;
+        m_mapGrid->SetDefaultRenderer(m_listRenderer);
+    }
+    m_listRenderer->SetColours(m_listColours);
+    m_mapGrid->SetDefaultCellBackgroundColour(ToColour(m_listColours.base));
+    m_mapGrid->SetDefaultCellTextColour(ToColour(m_listColours.text));
 }
 
 void keyloomFrame::RefreshList()
@@ -307,6 +320,11 @@ void keyloomFrame::OnGridKey(wxKeyEvent& event)
             wxCommandEvent command(wxEVT_BUTTON, m_setActionButton->GetId());
             OnSetActionClicked(command);
         }
+        return;
+    case WXK_TAB:
+        // The grid would move between its cells; a keyboard user leaves it
+        // for the buttons and the mode box as from any other control.
+        m_mapGrid->Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
         return;
     default:
         event.Skip();
