@@ -10,38 +10,38 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
     m_menuBar = new wxMenuBar(0);
     m_mainMenu = new wxMenu();
-    wxMenuItem* newItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "New\tCtrl+N", wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* newItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "&New\tCtrl+N", wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* loadItem = m_mainMenu->Append(
-        new wxMenuItem(m_mainMenu, wxID_ANY, "Load\tCtrl+O", "Load midi file to edit", wxITEM_NORMAL));
+        new wxMenuItem(m_mainMenu, wxID_ANY, "&Load\tCtrl+O", "Load midi file to edit", wxITEM_NORMAL));
     wxMenuItem* saveAsItem =
-        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Save as\tCtrl+Shift+S", wxEmptyString, wxITEM_NORMAL));
-    wxMenuItem* saveItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Save\tCtrl+S", wxEmptyString, wxITEM_NORMAL));
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Save &as\tCtrl+Shift+S", wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* saveItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "&Save\tCtrl+S", wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* printItem = m_mainMenu->Append(
-        new wxMenuItem(m_mainMenu, wxID_ANY, wxString::FromUTF8("Print\u2026\tCtrl+P"), wxEmptyString, wxITEM_NORMAL));
+        new wxMenuItem(m_mainMenu, wxID_ANY, wxString::FromUTF8("&Print\u2026\tCtrl+P"), wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* exportItem = m_mainMenu->Append(
-        new wxMenuItem(m_mainMenu, wxID_ANY, wxString::FromUTF8("Export overview\u2026"), wxEmptyString, wxITEM_NORMAL));
+        new wxMenuItem(m_mainMenu, wxID_ANY, wxString::FromUTF8("&Export overview\u2026"), wxEmptyString, wxITEM_NORMAL));
     m_mainMenu->AppendSeparator();
     wxMenuItem* refreshItem =
-        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Refresh Midi", wxEmptyString, wxITEM_NORMAL));
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "&Refresh Midi", wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* simulateItem =
-        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Simulate Key", wxEmptyString, wxITEM_NORMAL));
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Si&mulate Key", wxEmptyString, wxITEM_NORMAL));
     m_mainMenu->AppendSeparator();
-    wxMenuItem* aboutItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "About", wxEmptyString, wxITEM_NORMAL));
-    wxMenuItem* exitItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Exit", wxEmptyString, wxITEM_NORMAL));
-    m_menuBar->Append(m_mainMenu, "Main");
+    wxMenuItem* aboutItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "A&bout", wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* exitItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "E&xit", wxEmptyString, wxITEM_NORMAL));
+    m_menuBar->Append(m_mainMenu, "&Main");
     m_editMenu = new wxMenu();
-    m_undoItem = m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, "Undo\tCtrl+Z", wxEmptyString, wxITEM_NORMAL));
+    m_undoItem = m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, "&Undo\tCtrl+Z", wxEmptyString, wxITEM_NORMAL));
     m_redoItem =
-        m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, "Redo\tCtrl+Shift+Z", wxEmptyString, wxITEM_NORMAL));
+        m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, "&Redo\tCtrl+Shift+Z", wxEmptyString, wxITEM_NORMAL));
     // Both habits for Redo work; the menu shows the first.
     m_redoItem->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL, 'Y', m_redoItem->GetId()));
     m_undoItem->Enable(false);
     m_redoItem->Enable(false);
-    m_menuBar->Append(m_editMenu, "Edit");
+    m_menuBar->Append(m_editMenu, "&Edit");
     m_viewMenu = new wxMenu();
     wxMenuItem* monitorItem =
-        m_viewMenu->Append(new wxMenuItem(m_viewMenu, wxID_ANY, "MIDI monitor", wxEmptyString, wxITEM_NORMAL));
-    m_menuBar->Append(m_viewMenu, "View");
+        m_viewMenu->Append(new wxMenuItem(m_viewMenu, wxID_ANY, "MIDI &monitor", wxEmptyString, wxITEM_NORMAL));
+    m_menuBar->Append(m_viewMenu, "&View");
     SetMenuBar(m_menuBar);
 
     wxBoxSizer* mainSizer = new wxBoxSizer(wxVERTICAL);
@@ -50,7 +50,9 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_portChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxArrayString(), 0);
     m_portChoice->SetMinSize(wxSize(250, -1));
     topRow->Add(m_portChoice, 1, wxALL | wxEXPAND, 5);
-    m_topSpacerPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    m_topSpacerPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    // Fills the row beside the port choice; Tab passes it by.
+    m_topSpacerPanel->SetCanFocus(false);
     topRow->Add(m_topSpacerPanel, 4, wxALL | wxEXPAND, 5);
     mainSizer->Add(topRow, 1, wxEXPAND, 5);
 
