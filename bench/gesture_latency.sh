@@ -64,6 +64,10 @@ measure() {
     while read -r -t 0.2 -u 9 line; do :; done
     : >"$WORK/$label.ms"
     : >"$WORK/$label.gui"
+    # The window thread's time on a CPU: what a tap costs, whatever else
+    # the machine is doing.
+    local cpu_before
+    cpu_before=$(awk '{ print $1 }' "/proc/$EDITOR_PID/task/$EDITOR_PID/schedstat")
     local i channel note sent_ns row_ns woken_ns lost=0
     for i in $(seq 0 $((TAPS - 1))); do
         channel=$((i / 120))
@@ -94,6 +98,8 @@ measure() {
         sleep "0.0$((RANDOM % 90 + 10))"
     done
     [ "$lost" -eq 0 ] || echo "$label: $lost taps lost on the way and sent again" >&2
+    local cpu_after
+    cpu_after=$(awk '{ print $1 }' "/proc/$EDITOR_PID/task/$EDITOR_PID/schedstat")
     kill "$EDITOR_PID"
     wait "$EDITOR_PID" 2>/dev/null
     EDITOR_PID=""
@@ -107,6 +113,8 @@ measure() {
     sort -n "$WORK/$label.gui" | awk '{ v[NR] = $1 }
         END { printf "            of which the window thread, from taking the messages to the row drawn: p50 %.2f ms, p99 %.2f ms\n",
                      v[int((NR - 1) * 0.50) + 1], v[int((NR - 1) * 0.99) + 1] }'
+    awk -v a="$cpu_after" -v b="$cpu_before" -v n="$TAPS" \
+        'BEGIN { printf "            window thread on a CPU: %.2f ms per tap (taps, waits and the rest of its work)\n", (a - b) / 1e6 / n }'
 }
 
 measure wake-up

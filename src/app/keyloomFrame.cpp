@@ -77,6 +77,9 @@ keyloomFrame::~keyloomFrame()
     // they write into goes away with this window, and the wake-up after it.
     CloseMidiInput();
     StopMidiProcessing();
+    // The writer thread outlives this body for a moment.
+    if (m_recovery)
+        m_recovery->SetOnFailureChange({});
 }
 
 void keyloomFrame::OnClose(wxCloseEvent& /*event*/)

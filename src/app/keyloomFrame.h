@@ -74,6 +74,8 @@ public:
     // Status field 2 while the recovery copy cannot be written; empty clears
     // what it showed.
     void ShowRecoveryFailure(const wxString& text);
+    // The recovery writer's failures into the log and the status bar.
+    void ShowRecoveryState();
 
     // List and entry editor (src/ui/keyloomFrameList.cpp)
     void RefreshList();
@@ -154,7 +156,6 @@ protected:
     bool m_overwriteConfirmed = false;
     MapEditor m_editor;
     std::unique_ptr<RecoveryStore> m_recovery;
-    std::unique_ptr<wxTimer> m_recoveryTimer; // logs the writer's failures, which it may not log itself
     MidiEventQueue m_midiQueue;
     MidiStreamParser m_midiParser;                 // the MIDI thread's only
     std::atomic<bool> m_parserResetPending{false}; // set by the GUI thread when a port opens
