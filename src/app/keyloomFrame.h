@@ -217,6 +217,11 @@ protected:
     void FillListRow(int32_t index);
     // The theme's list colours into the list, again when the theme changes.
     void UseThemeListColours();
+    // Column widths: what the texts need, and the action column filling the rest.
+    int ColumnContentWidth(int col) const;
+    void AutoSizeListColumn(int col);
+    void FitActionColumn();
+    void FitToWorkArea();
     // wxGrid::AutoSizeColumn adds this margin to the widest cell of a column.
     static constexpr int AUTOSIZE_COLUMN_MARGIN = 10;
     void FitListToRow(int32_t index);
@@ -258,4 +263,5 @@ protected:
     bool m_updatingList = false;
     ListColours m_listColours;
     MapListRenderer* m_listRenderer = nullptr; // owned by the grid
+    int m_actionContentWidth = 0;              // the action column's width for its texts alone
 };

@@ -2,6 +2,8 @@
 
 #include <wx/sizer.h>
 
+#include "ui/ShorteningStatusBar.h"
+
 MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
                      long style)
     : wxFrame(parent, id, title, pos, size, style)
@@ -49,12 +51,13 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     wxBoxSizer* topRow = new wxBoxSizer(wxHORIZONTAL);
     m_portChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxArrayString(), 0);
     m_portChoice->SetMinSize(wxSize(250, -1));
-    topRow->Add(m_portChoice, 1, wxALL | wxEXPAND, 5);
+    // Its natural height however tall the window grows.
+    topRow->Add(m_portChoice, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_topSpacerPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     // Fills the row beside the port choice; Tab passes it by.
     m_topSpacerPanel->SetCanFocus(false);
     topRow->Add(m_topSpacerPanel, 4, wxALL | wxEXPAND, 5);
-    mainSizer->Add(topRow, 1, wxEXPAND, 5);
+    mainSizer->Add(topRow, 0, wxEXPAND, 5);
 
     wxBoxSizer* bodyRow = new wxBoxSizer(wxHORIZONTAL);
     m_mapGrid = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
@@ -164,7 +167,9 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     // The file path, "Unsaved changes", and notes: what the editor could not
     // do and what the last gesture did.
     m_statusBar = CreateStatusBar(3, wxSTB_SIZEGRIP, wxID_ANY);
-    const int statusWidths[] = {-3, -2, -3};
+    // "Unsaved changes" needs no more than its own width; the path and the
+    // notes share the rest.
+    const int statusWidths[] = {-2, FromDIP(130), -3};
     m_statusBar->SetStatusWidths(3, statusWidths);
 
     Centre(wxBOTH);
@@ -195,6 +200,13 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_deleteButton->Connect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnDeleteClicked), nullptr, this);
     m_setActionButton->Connect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnSetActionClicked), nullptr, this);
     m_modeRadio->Connect(wxEVT_RADIOBOX, wxCommandEventHandler(MainFrame::OnModeSelected), nullptr, this);
+}
+
+wxStatusBar* MainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name)
+{
+    wxStatusBar* bar = new ShorteningStatusBar(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
 }
 
 MainFrame::~MainFrame()

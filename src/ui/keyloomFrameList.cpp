@@ -3,6 +3,7 @@
 // "New" and "Delete" commands. Row i of the grid always shows slot i.
 #include "app/keyloomFrame.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <wx/dcclient.h>
@@ -15,6 +16,7 @@
 namespace
 {
 constexpr int LIST_COLUMNS = 4;
+constexpr int ACTION_COLUMN = 2;
 
 // Keeps handlers from treating the grid's own cursor moves as the user's.
 class UpdateGuard
@@ -82,6 +84,8 @@ void keyloomFrame::RefreshList()
         // window gives it and scrolls what does not fit.
         m_mapGrid->AutoSizeColumns(true);
         m_mapGrid->AutoSizeRows(true);
+        m_actionContentWidth = m_mapGrid->GetColSize(ACTION_COLUMN);
+        FitActionColumn();
     }
     // A new map: the old notes are about the map that is gone, but what became
     // of that map (kept for recovery) is the news.
@@ -127,9 +131,38 @@ void keyloomFrame::FitListToRow(int32_t index)
 {
     wxGridUpdateLocker locker(m_mapGrid);
     for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
-        if (CellBestWidth(index, col) + AUTOSIZE_COLUMN_MARGIN > m_mapGrid->GetColSize(col))
-            m_mapGrid->AutoSizeColumn(col, true);
+        if (CellBestWidth(index, col) + AUTOSIZE_COLUMN_MARGIN > ColumnContentWidth(col))
+            AutoSizeListColumn(col);
     m_mapGrid->AutoSizeRow(index, true);
+    FitActionColumn();
+}
+
+int keyloomFrame::ColumnContentWidth(int col) const
+{
+    return col == ACTION_COLUMN && m_actionContentWidth > 0 ? m_actionContentWidth : m_mapGrid->GetColSize(col);
+}
+
+void keyloomFrame::AutoSizeListColumn(int col)
+{
+    m_mapGrid->AutoSizeColumn(col, true);
+    if (col == ACTION_COLUMN)
+        m_actionContentWidth = m_mapGrid->GetColSize(col);
+}
+
+// The action names are what grows; their column takes the width the others
+// leave, so a wide window shows no grey beside the list.
+void keyloomFrame::FitActionColumn()
+{
+    if (m_actionContentWidth <= 0)
+        m_actionContentWidth = m_mapGrid->GetColSize(ACTION_COLUMN);
+    int others = 0;
+    for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
+        if (col != ACTION_COLUMN)
+            others += m_mapGrid->GetColSize(col);
+    const int spare = m_mapGrid->GetGridWindow()->GetClientSize().x - others - 1;
+    const int width = std::max(m_actionContentWidth, spare);
+    if (width != m_mapGrid->GetColSize(ACTION_COLUMN))
+        m_mapGrid->SetColSize(ACTION_COLUMN, width);
 }
 
 void keyloomFrame::SelectEntry(int32_t index)
@@ -261,7 +294,7 @@ void keyloomFrame::OnDeleteClicked(wxCommandEvent& event)
     // columns end up as a refresh of the remaining map would make them.
     std::vector<int> shrinking;
     for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
-        if (CellBestWidth(deleted, col) + AUTOSIZE_COLUMN_MARGIN >= m_mapGrid->GetColSize(col))
+        if (CellBestWidth(deleted, col) + AUTOSIZE_COLUMN_MARGIN >= ColumnContentWidth(col))
             shrinking.push_back(col);
     m_editor.Delete();
     {
@@ -269,7 +302,8 @@ void keyloomFrame::OnDeleteClicked(wxCommandEvent& event)
         wxGridUpdateLocker locker(m_mapGrid);
         m_mapGrid->DeleteRows(deleted, 1, true);
         for (const int col : shrinking)
-            m_mapGrid->AutoSizeColumn(col, true);
+            AutoSizeListColumn(col);
+        FitActionColumn();
     }
     m_statusBar->SetStatusText(wxEmptyString, 2);
     if (m_editor.Selection() >= 0)
@@ -322,10 +356,22 @@ void keyloomFrame::OnGridKey(wxKeyEvent& event)
         }
         return;
     case WXK_TAB:
+    {
         // The grid would move between its cells; a keyboard user leaves it
-        // for the buttons and the mode box as from any other control.
-        m_mapGrid->Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+        // for the controls around it in reading order, as from any other
+        // control: after the list come Delete, SetAction and the mode box,
+        // before it the port choice.
+        std::vector<wxWindow*> order = {m_deleteButton, m_setActionButton, m_modeRadio, m_portChoice};
+        if (event.ShiftDown())
+            std::reverse(order.begin(), order.end());
+        for (wxWindow* next : order)
+            if (next->IsShownOnScreen() && next->IsEnabled())
+            {
+                next->SetFocusFromKbd();
+                return;
+            }
         return;
+    }
     default:
         event.Skip();
     }
