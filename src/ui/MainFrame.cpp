@@ -145,10 +145,12 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
         "Detect button change by key press/release",
         "Detect buton change by note value",
         "Detect button change by change note",
+        "Detect button change by change mode",
     };
     m_modeRadio = new wxRadioBox(m_modePanel, wxID_ANY, "Midi message type", wxDefaultPosition, wxDefaultSize,
                                  WXSIZEOF(modeChoices), modeChoices, 1, wxRA_SPECIFY_COLS);
     m_modeRadio->SetSelection(0);
+    m_modeRadio->Show(3, false); // only for an entry of that mode
     modeSizer->Add(m_modeRadio, 0, wxALL, 5);
     m_modePanel->SetSizer(modeSizer);
     m_modePanel->Layout();

@@ -196,6 +196,11 @@ void keyloomFrame::ShowSelectedEntry()
     if (view.modePanelShown)
     {
         m_modeBlankPanel->Hide();
+        if (m_modeRadio->IsItemShown(3) != view.changeModeShown)
+        {
+            m_modeRadio->Show(3, view.changeModeShown);
+            m_modePanel->Layout();
+        }
         m_modeRadio->Enable(view.modeRadioEnabled);
         m_modeRadio->SetSelection(view.modeRadioSelection);
         m_modePanel->Show();

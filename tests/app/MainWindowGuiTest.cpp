@@ -78,10 +78,12 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
     EXPECT_FALSE(m_frame->m_modeBlankPanel->IsShown());
     EXPECT_TRUE(m_frame->m_modePanel->IsShown());
     EXPECT_EQ(m_frame->m_modeRadio->GetLabel(), "Midi message type");
-    ASSERT_EQ(m_frame->m_modeRadio->GetCount(), 3u);
+    ASSERT_EQ(m_frame->m_modeRadio->GetCount(), 4u);
+    EXPECT_FALSE(m_frame->m_modeRadio->IsItemShown(3)) << "only for an entry of mode 3";
     EXPECT_EQ(m_frame->m_modeRadio->GetString(0), "Detect button change by key press/release");
     EXPECT_EQ(m_frame->m_modeRadio->GetString(1), "Detect buton change by note value");
     EXPECT_EQ(m_frame->m_modeRadio->GetString(2), "Detect button change by change note");
+    EXPECT_EQ(m_frame->m_modeRadio->GetString(3), "Detect button change by change mode");
     EXPECT_EQ(m_frame->m_modeRadio->GetSelection(), 0);
 
     EXPECT_EQ(m_frame->m_statusBar->GetFieldsCount(), 3);
