@@ -30,10 +30,9 @@ DialogSimulateKeyBase::DialogSimulateKeyBase(wxWindow* parent, wxWindowID id, co
     fieldsSizer->Fit(m_fieldsPanel);
     mainSizer->Add(m_fieldsPanel, 1, wxEXPAND | wxALL, 5);
 
-    const wxString messageTypes[] = {"Press Note Button", "Change Value Note Button", "Change Mode Note Button",
-                                     "Fader"};
-    m_messageTypeRadio = new wxRadioBox(this, wxID_ANY, "Midi message type", wxDefaultPosition, wxDefaultSize,
-                                        WXSIZEOF(messageTypes), messageTypes, 1, wxRA_SPECIFY_COLS);
+    m_messageTypeRadio = new RadioGroup(
+        this, "Midi message type",
+        {"Press Note Button", "Change Value Note Button", "Change Mode Note Button", "Fader"});
     m_messageTypeRadio->SetSelection(0);
     mainSizer->Add(m_messageTypeRadio, 0, wxALL, 5);
 

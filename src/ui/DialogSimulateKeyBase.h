@@ -6,9 +6,10 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/panel.h>
-#include <wx/radiobox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include "ui/RadioGroup.h"
 
 class DialogSimulateKeyBase : public wxDialog
 {
@@ -24,7 +25,7 @@ protected:
     wxTextCtrl* m_channelText;
     wxStaticText* m_noteLabel;
     wxTextCtrl* m_noteText;
-    wxRadioBox* m_messageTypeRadio;
+    RadioGroup* m_messageTypeRadio;
     wxPanel* m_buttonsPanel;
     wxButton* m_okButton;
     wxButton* m_cancelButton;

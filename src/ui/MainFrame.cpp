@@ -141,14 +141,9 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
     m_modePanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     wxBoxSizer* modeSizer = new wxBoxSizer(wxVERTICAL);
-    const wxString modeChoices[] = {
-        "Detect button change by key press/release",
-        "Detect buton change by note value",
-        "Detect button change by change note",
-        "Detect button change by change mode",
-    };
-    m_modeRadio = new wxRadioBox(m_modePanel, wxID_ANY, "Midi message type", wxDefaultPosition, wxDefaultSize,
-                                 WXSIZEOF(modeChoices), modeChoices, 1, wxRA_SPECIFY_COLS);
+    m_modeRadio = new RadioGroup(m_modePanel, "Midi message type",
+                                 {"Detect button change by key press/release", "Detect buton change by note value",
+                                  "Detect button change by change note", "Detect button change by change mode"});
     m_modeRadio->SetSelection(0);
     m_modeRadio->Show(3, false); // only for an entry of that mode
     modeSizer->Add(m_modeRadio, 0, wxALL, 5);

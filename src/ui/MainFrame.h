@@ -9,10 +9,11 @@
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
-#include <wx/radiobox.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
+
+#include "ui/RadioGroup.h"
 
 class MainFrame : public wxFrame
 {
@@ -44,7 +45,7 @@ protected:
     wxButton* m_setActionButton;
     wxPanel* m_modeBlankPanel;
     wxPanel* m_modePanel;
-    wxRadioBox* m_modeRadio;
+    RadioGroup* m_modeRadio;
     wxTimer m_midiTimer;
     wxStatusBar* m_statusBar;
 

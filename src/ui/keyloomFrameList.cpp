@@ -372,6 +372,9 @@ void keyloomFrame::OnGridKey(wxKeyEvent& event)
         for (wxWindow* next : order)
             if (next->IsShownOnScreen() && next->IsEnabled())
             {
+                // Into the mode box at its chosen mode, as Tab enters a radio group.
+                if (next == m_modeRadio)
+                    next = m_modeRadio->Button(static_cast<unsigned int>(std::max(0, m_modeRadio->GetSelection())));
                 next->SetFocusFromKbd();
                 return;
             }

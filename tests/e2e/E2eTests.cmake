@@ -26,6 +26,13 @@ add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_window_sizes
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_sizes.sh $<TARGET_FILE:keyloom> ${KEYLOOM_FIXTURES_DIR})
 set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_window_sizes PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 120)
 
+# A map made with the keyboard alone; it types into the window that has the
+# keyboard, so it runs alone.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_keyboard_only
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/keyboard_only.sh $<TARGET_FILE:keyloom>)
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_keyboard_only PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 180
+                     RUN_SERIAL TRUE)
+
 # The MIDI GUI tests of every build share the one JACK server of the run and
 # count the ports on it, so they take turns.
 if(TEST ${KEYLOOM_TEST_PREFIX}gui_midi)

@@ -1,7 +1,6 @@
 // "Simulate Key": what the dialog offers and what the typed values learn.
 #include <gtest/gtest.h>
 
-#include <wx/radiobox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -36,7 +35,7 @@ protected:
     int OnInvoked(DialogSimulateKey* dialog) const override
     {
         const auto fields = FindChildren<wxTextCtrl>(dialog);
-        const auto radios = FindChildren<wxRadioBox>(dialog);
+        const auto radios = FindChildren<RadioGroup>(dialog);
         EXPECT_EQ(fields.size(), 2u);
         EXPECT_EQ(radios.size(), 1u);
         if (fields.size() != 2 || radios.size() != 1)
