@@ -4,7 +4,8 @@
 # Without an argument it builds the editor in build-docs/. It starts a private
 # Xvfb, learns a dozen entries through "Simulate Key" as a user would (keys
 # typed with xdotool), selects one, opens the actions dialog and the
-# simulate-key dialog, and writes docs/main-window.png,
+# simulate-key dialog, and writes docs/main-window.png (and, under a dark
+# theme, docs/main-window-dark.png),
 # docs/actions-dialog.png and docs/simulate-key-dialog.png (ImageMagick's
 # import). Then it saves the map, exports its overview sheet through "Export
 # overview…" and renders the sheet's first page to docs/overview-sheet.png
@@ -58,13 +59,12 @@ wait_window() { # REGEX: the id of the editor's visible window of that name
 }
 main=$(wait_window '^\*?(.+ [^ ]+ )?Keyloom$') || fail "no main window"
 
-menu() { # UPS: the "Main" menu item that many Up presses from the top
+menu() { # LETTER: the "Main" menu item with that mnemonic (Alt+M opens the menu)
     xdotool windowfocus --sync "$main"
     sleep 0.3
-    xdotool key F10
+    xdotool key alt+m
     sleep 0.5
-    for _ in $(seq "$1"); do xdotool key Up; sleep 0.1; done
-    xdotool key Return
+    xdotool key "$1"
 }
 
 # fill_simulate_key CHANNEL NOTE TYPE: types into the open "Select key" dialog;
@@ -81,7 +81,6 @@ fill_simulate_key() {
     xdotool key Tab
     sleep 0.2
     for _ in $(seq "$3"); do xdotool key Down; done
-    xdotool key space
     sleep 0.2
 }
 
@@ -91,7 +90,7 @@ entries=("0 36 0" "0 37 0" "0 38 0" "0 39 0" "0 40 0" "0 41 0"
          "0 48 1" "0 49 1" "1 20 2" "1 7 3" "2 7 3" "3 7 3")
 for entry in "${entries[@]}"; do
     # shellcheck disable=SC2086 # three numbers
-    menu 3
+    menu m
     fill_simulate_key $entry
     xdotool key Tab Return
     for _ in $(seq 50); do xdotool search --all --onlyvisible --pid "$pid" --name '^Select key$' >/dev/null 2>&1 || break; sleep 0.1; done
@@ -122,9 +121,9 @@ xdotool mousemove --window "$main" 150 212 click 1
 sleep 0.5
 shot "$ROOT/docs/main-window.png" "$main"
 
-# "SetAction" (the entry editor's second button) opens the actions dialog,
-# a window without a title.
-xdotool mousemove --window "$main" 753 166 click 1
+# "SetAction", two Tabs from the list, opens the actions dialog, a window
+# without a title.
+xdotool key Tab Tab Return
 actions=""
 for _ in $(seq 100); do
     actions=$(xdotool search --all --onlyvisible --pid "$pid" --classname . 2>/dev/null | grep -vx "$main" | head -n1 || true)
@@ -137,7 +136,7 @@ xdotool windowfocus --sync "$actions"
 xdotool key Escape
 sleep 0.5
 
-menu 3
+menu m
 fill_simulate_key 0 44 0
 shot "$ROOT/docs/simulate-key-dialog.png" "$main" "$(wait_window '^Select key$')"
 xdotool key Escape
@@ -158,17 +157,31 @@ choose() {
     for _ in $(seq 100); do [ -s "$3" ] && break; sleep 0.1; done
     [ -s "$3" ] || fail "nothing written to $3"
 }
-# The sheet names the map's file: save it first ("Save as", 8 up), then
-# "Export overview…" (5 up).
-choose 8 '^Save file as \.\.\.$' "$work/studio-pads.bvmidi"
-choose 5 '^Export overview$' "$work/studio-pads.pdf"
+# The sheet names the map's file: save it first ("Save as"), then
+# "Export overview…".
+choose a '^Save file as \.\.\.$' "$work/studio-pads.bvmidi"
+choose e '^Export overview$' "$work/studio-pads.pdf"
 sleep 1
 # The upper part of the first page, at a size a README shows whole.
 pdftoppm -f 1 -l 1 -r 90 -x 0 -y 0 -W 744 -H 560 -png -singlefile "$work/studio-pads.pdf" "$work/sheet"
 convert "$work/sheet.png" -bordercolor '#999999' -border 1 "$ROOT/docs/overview-sheet.png"
 echo "wrote $ROOT/docs/overview-sheet.png"
 
-menu 1
+menu x
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+wait "$pid" || true
+pid=""
+
+# The same map under a dark theme, as a dark venue's desktop shows it.
+(cd "$work" && GTK_THEME=Adwaita:dark exec "$binary" "$work/studio-pads.bvmidi") >"$work/stdout" 2>"$work/stderr" &
+pid=$!
+main=$(wait_window '^\*?(.+ [^ ]+ )?Keyloom$') || fail "no main window under the dark theme"
+sleep 1
+xdotool windowfocus --sync "$main"
+xdotool mousemove --window "$main" 150 212 click 1
+sleep 0.5
+shot "$ROOT/docs/main-window-dark.png" "$main"
+menu x
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid" || true
 pid=""
