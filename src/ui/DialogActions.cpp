@@ -1,5 +1,7 @@
 #include "ui/DialogActions.h"
 
+#include "ui/Accessibility.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -11,6 +13,9 @@ DialogActions::DialogActions(wxWindow* parent)
     : DialogActionsBase(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                         wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
+    SetAccessibleName(this, "Actions");
+    SetAccessibleName(m_filterText, "Search actions");
+    SetAccessibleName(m_actionList, "Actions");
 }
 
 void DialogActions::OnInitDialog(wxInitDialogEvent& event)

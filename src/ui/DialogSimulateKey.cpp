@@ -1,5 +1,7 @@
 #include "ui/DialogSimulateKey.h"
 
+#include "ui/Accessibility.h"
+
 #include "map/NumberText.h"
 
 DialogSimulateKey::DialogSimulateKey(wxWindow* parent)
@@ -9,6 +11,8 @@ DialogSimulateKey::DialogSimulateKey(wxWindow* parent)
     m_channel = 0;
     m_note = 0;
     m_messageType = 0;
+    SetAccessibleName(m_channelText, "Channel");
+    SetAccessibleName(m_noteText, "Note");
 }
 
 void DialogSimulateKey::ReadValues()

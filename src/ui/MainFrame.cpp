@@ -2,6 +2,7 @@
 
 #include <wx/sizer.h>
 
+#include "ui/Accessibility.h"
 #include "ui/ShorteningStatusBar.h"
 
 MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
@@ -170,6 +171,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_statusBar->SetStatusWidths(3, statusWidths);
 
     Centre(wxBOTH);
+
+    SetAccessibleName(m_portChoice, "MIDI input port");
+    SetAccessibleName(m_mapGrid, "Map entries");
+    SetAccessibleName(m_statusBar, "Status bar");
 
     Connect(wxEVT_ACTIVATE, wxActivateEventHandler(MainFrame::OnActivate));
     Connect(wxEVT_ACTIVATE_APP, wxActivateEventHandler(MainFrame::OnActivate));

@@ -12,6 +12,7 @@
 
 #include "app/Logger.h"
 #include "map/EntryText.h"
+#include "ui/Accessibility.h"
 
 namespace
 {
@@ -184,6 +185,20 @@ void keyloomFrame::SelectEntry(int32_t index)
 void keyloomFrame::ShowSelectedEntry()
 {
     const EntryEditorView view = ViewOfEntry(m_editor.Map(), m_editor.Selection());
+    // The list draws its rows itself, so a screen reader learns the row the
+    // cursor is on from the cell area's name.
+    const int32_t selected = m_editor.Selection();
+    if (selected >= 0 && selected < m_editor.Map().Count())
+    {
+        wxString row = wxString::Format("Row %d of %d:", static_cast<int>(selected) + 1,
+                                        static_cast<int>(m_editor.Map().Count()));
+        for (int col = 0; col < m_mapGrid->GetNumberCols() && selected < m_mapGrid->GetNumberRows(); ++col)
+            row << " " << m_mapGrid->GetCellValue(selected, col);
+        SetAccessibleName(m_mapGrid->GetGridWindow(), row);
+    }
+    else
+        SetAccessibleName(m_mapGrid->GetGridWindow(), wxString::Format("%d entries, none selected",
+                                                                       static_cast<int>(m_editor.Map().Count())));
     m_channelValue->SetLabel(view.channel);
     m_noteValue->SetLabel(view.note);
     m_noteNameValue->SetLabel(view.noteName);

@@ -33,6 +33,13 @@ add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_keyboard_only
 set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_keyboard_only PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 180
                      RUN_SERIAL TRUE)
 
+# What a screen reader hears, over a session bus of its own; it types into the
+# window that has the keyboard, so it runs alone.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_accessibility
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/accessibility.sh $<TARGET_FILE:keyloom> ${KEYLOOM_FIXTURES_DIR})
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_accessibility PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 180
+                     RUN_SERIAL TRUE)
+
 # The MIDI GUI tests of every build share the one JACK server of the run and
 # count the ports on it, so they take turns.
 if(TEST ${KEYLOOM_TEST_PREFIX}gui_midi)

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# What a screen reader hears from the real binary, read from the
+# accessibility tree over AT-SPI on a session bus of the test's own: the port
+# choice "MIDI input port", the list "Map entries" naming its selected row,
+# the status bar, the mode box's radio buttons in screen order, "Simulate
+# Key"'s "Channel" and "Note", the actions dialog and its "Search actions".
+# Usage: accessibility.sh path/to/keyloom FIXTURES_DIR
+#   (needs DISPLAY, xdotool, dbus, at-spi2-core and python3-pyatspi)
+set -u
+if [ -z "${KEYLOOM_A11Y_BUS:-}" ]; then
+    command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is missing" >&2; exit 1; }
+    KEYLOOM_A11Y_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+binary=$(readlink -f "$1")
+fixtures=$(readlink -f "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d /tmp/keyloom-e2e-a11y-XXXXXX)
+. "$here/editor_driver.sh"
+require_display
+launcher=""
+trap 'stop_editor; [ -n "$launcher" ] && kill "$launcher" 2>/dev/null; rm -rf "$work"' EXIT
+
+# The toolkit joins the accessibility bus only when asked to.
+unset NO_AT_BRIDGE
+export GTK_A11Y=atk
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
+launcher=$!
+sleep 1
+check() { /usr/bin/python3 "$here/a11y_check.py" "$1" || fail "a screen reader misses things in \"$1\""; }
+
+start_editor "$fixtures/file/five-entries.bvmidi"
+window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
+simulate_key 2 64
+poll 50 title_is "*five-entries.bvmidi – Keyloom" || fail "nothing learned"
+check main
+
+main_menu "Simulate Key"
+dialog=$(wait_window '^Select key$' 100) || fail "no \"Select key\" dialog"
+check simulate
+xdotool windowfocus --sync "$dialog"
+xdotool key Escape
+wait_gone '^Select key$' || fail "Escape did not close \"Select key\""
+
+# From the list: Tab to Delete, Tab to SetAction, Enter.
+xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool key Tab Tab Return
+actions=$(wait_window '^$' 50) || fail "no actions dialog"
+check actions
+xdotool windowfocus --sync "$actions"
+xdotool key Escape
+wait_closed "$actions" || fail "Escape did not close the actions dialog"
+quit_editor
+echo "PASS: the controls, the selected row and the dialogs' fields have names a screen reader reads"
