@@ -13,15 +13,11 @@ SECONDS_IDLE=${3:-30}
 CONFIG=$(mktemp -d)
 trap 'rm -rf "$CONFIG"' EXIT
 
-# cpu_ns PID [main]: nanoseconds on a CPU of every thread of PID, or of its
-# main thread (the window's) alone. Threads that ended are not counted, so
-# the figures are taken from threads that live through the measurement.
-cpu_ns() {
-    if [ "${2:-}" = main ]; then
-        awk '{ print $1 }' "/proc/$1/task/$1/schedstat"
-    else
-        cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { print sum }'
-    fi
+# threads PID: one line per thread, "TID NANOSECONDS_ON_A_CPU".
+threads() {
+    for task in /proc/"$1"/task/*; do
+        echo "${task##*/} $(awk '{ print $1 }' "$task/schedstat" 2>/dev/null)"
+    done | sort
 }
 
 # measure PROGRAM [ENV...]
@@ -34,12 +30,15 @@ measure() {
     sleep 5 # start-up is not idle
     xdotool search --sync --onlyvisible --pid "$pid" windowfocus >/dev/null 2>&1
     sleep 2
-    local all main
-    all=$(cpu_ns "$pid")
-    main=$(cpu_ns "$pid" main)
+    local before after
+    before=$(threads "$pid")
     sleep "$SECONDS_IDLE"
-    all=$(($(cpu_ns "$pid") - all))
-    main=$(($(cpu_ns "$pid" main) - main))
+    after=$(threads "$pid")
+    # Threads that lived through the measurement; the window thread's id is
+    # the process's.
+    local all main
+    read -r all main < <(join <(echo "$before") <(echo "$after") |
+        awk -v pid="$pid" '$3 != "" { d = $3 - $2; all += d; if ($1 == pid) main = d } END { print all + 0, main + 0 }')
     kill "$pid"
     wait "$pid" 2>/dev/null
     echo "$all $main"
@@ -54,6 +53,9 @@ awk -v s="$SECONDS_IDLE" -v ba="$bare_all" -v bm="$bare_main" -v oa="$on_all" -v
     printf "  bare frame                      %8.2f / %8.2f\n", ba / 1e6, bm / 1e6
     printf "  editor                          %8.2f / %8.2f\n", oa / 1e6, om / 1e6
     printf "  editor without port polling     %8.2f / %8.2f\n", fa / 1e6, fm / 1e6
-    printf "ratio editor / bare frame: all threads %.2f, window thread %.2f\n", oa / ba, om / bm
+    if (ba > 0 && bm > 0)
+        printf "ratio editor / bare frame: all threads %.2f, window thread %.2f\n", oa / ba, om / bm
+    else
+        printf "ratio editor / bare frame: not defined, the bare frame took no measurable time\n"
     printf "the other threads (the MIDI service client'"'"'s, the recovery writer): %.2f ms\n", (oa - om) / 1e6
 }'
