@@ -203,10 +203,10 @@ wxString OutcomeText(const MonitorRow& row)
             text << wxString::Format(" (values %d and %d, not 127 and 0: a pad with velocity learns a fader; set "
                                      "the pad to full velocity for a button)",
                                      row.previous.data2, row.data2);
-        return text;
+        return text + row.detail;
     }
     case MonitorOutcome::SelectedExisting:
-        return "selected existing entry";
+        return "selected existing entry" + row.detail;
     case MonitorOutcome::NotProcessable:
         if (row.reason == PairReason::NoControl)
         {

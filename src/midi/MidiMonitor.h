@@ -47,6 +47,10 @@ struct MonitorRow
     int32_t mode = PressRelease; // of a learned entry
     uint64_t dropped = 0;        // of a Dropped row, and the messages a Paused row stands for
     wxString text;               // of a Note row
+    // After a Learned or SelectedExisting outcome: the action given with the
+    // action chosen first (", BUTTON_GO 3") and the conflicts learning made
+    // ("; 0/38 also has a FADER entry").
+    wxString detail;
 };
 
 // "Note on", "Control change", ... "System"; types below 8 (no status byte)
