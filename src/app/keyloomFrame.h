@@ -255,6 +255,9 @@ protected:
     wxString m_nextLearnAction; // preselected in the next action-first dialog
     bool ChooseActionFirst(const wxString& title, wxString& action, int32_t& kind);
     void LearnForPendingAction(int32_t channel, int32_t note, int32_t mode, MonitorRow& row);
+    // "Add as button/fader/encoder" in the monitor: the entry for the row's
+    // channel and number, or the existing one selected.
+    void AddFromMonitor(const MonitorRow& row, int32_t kind);
     // "; 0/38 also has a FADER entry" for slot `index`, empty without conflicts.
     wxString ConflictDetail(int32_t index) const;
     // Conflict signs and tooltips in the list (src/ui/keyloomFrameConflicts.cpp)

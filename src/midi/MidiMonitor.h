@@ -133,6 +133,13 @@ private:
     bool m_hideClock = true;
 };
 
+// The entry a monitor row offers to add as `kind` (BUTTON, FADER or ENCODER),
+// for controls the automatic rules cannot learn: a button is press/release
+// for a note and change note for a control change; a fader has the fader
+// value and an encoder the encoder value. False for a row that is no note
+// and no control change.
+bool EntryKeyOfRow(const MonitorRow& row, int32_t kind, int32_t& channel, int32_t& note, int32_t& mode);
+
 // Timing clock and active sensing, which the monitor hides unless asked.
 bool IsClockRow(const MonitorRow& row);
 

@@ -6,10 +6,12 @@
 #include "app/keyloomFrame.h"
 
 #include <wx/numdlg.h>
+#include <wx/time.h>
 
 #include "map/ActionSeries.h"
 #include "map/EntryText.h"
 #include "map/MapConflicts.h"
+#include "midi/MidiMonitor.h"
 #include "ui/DialogActions.h"
 
 bool keyloomFrame::ChooseActionFirst(const wxString& title, wxString& action, int32_t& kind)
@@ -137,4 +139,28 @@ void keyloomFrame::LearnForPendingAction(int32_t channel, int32_t note, int32_t 
     if (m_nextLearnAction.empty())
         m_nextLearnAction = action;
     m_pendingLearning.Advance();
+}
+
+void keyloomFrame::AddFromMonitor(const MonitorRow& row, int32_t kind)
+{
+    int32_t channel = 0, note = 0, mode = 0;
+    if (!EntryKeyOfRow(row, kind, channel, note, mode))
+        return;
+    const int32_t before = CurrentMap().FindEntry(channel, note, mode);
+    LearnEntry(channel, note, mode);
+    const int32_t after = CurrentMap().FindEntry(channel, note, mode);
+    wxString text;
+    if (before >= 0)
+        text = "selected existing entry " + KeyText(channel, note) + " " + ModeText(mode);
+    else if (after >= 0)
+        text = wxString::Format("added %s %s %s", KindText(CurrentMap()[after].kind), KeyText(channel, note),
+                                ModeText(mode)) +
+               ConflictDetail(after);
+    else
+        return; // the map is full, and said so
+    // The monitor keeps what the user did among the messages.
+    const MonitorRow note_row = NoteRow(text);
+    AddMonitorRows({&note_row, 1});
+    m_statusBar->SetStatusText(text, 2);
+    m_feedbackUntilMs = wxGetLocalTimeMillis() + FEEDBACK_MS;
 }

@@ -612,6 +612,7 @@ void keyloomFrame::ShowMidiMonitor()
         return;
     }
     m_monitorWindow = new MidiMonitorWindow(this, *m_monitorModel);
+    m_monitorWindow->m_addEntry = [this](const MonitorRow& row, int32_t kind) { AddFromMonitor(row, kind); };
     m_monitorWindow->Show();
 }
 

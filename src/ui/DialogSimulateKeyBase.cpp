@@ -31,7 +31,7 @@ DialogSimulateKeyBase::DialogSimulateKeyBase(wxWindow* parent, wxWindowID id, co
     mainSizer->Add(m_fieldsPanel, 1, wxEXPAND | wxALL, 5);
 
     const wxString messageTypes[] = {"Press Note Button", "Change Value Note Button", "Change Mode Note Button",
-                                     "Fader"};
+                                     "Fader", "Encoder"};
     m_messageTypeRadio = new wxRadioBox(this, wxID_ANY, "Midi message type", wxDefaultPosition, wxDefaultSize,
                                         WXSIZEOF(messageTypes), messageTypes, 1, wxRA_SPECIFY_COLS);
     m_messageTypeRadio->SetSelection(0);

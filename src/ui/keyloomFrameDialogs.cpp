@@ -46,8 +46,11 @@ void keyloomFrame::OnSimulateKey(wxCommandEvent& event)
     if (dialog.ShowModal() == wxID_OK)
     {
         dialog.ReadValues();
-        // The fourth choice, "Fader", stands for the fader mode, not mode 3.
-        const int32_t mode = dialog.m_messageType == 3 ? int32_t{FaderValue} : dialog.m_messageType;
+        // The fourth choice, "Fader", stands for the fader mode, not mode 3,
+        // and the fifth, "Encoder", for the encoder mode.
+        const int32_t mode = dialog.m_messageType == 3   ? int32_t{FaderValue}
+                             : dialog.m_messageType == 4 ? int32_t{EncoderValue}
+                                                         : dialog.m_messageType;
         // Reported as a gesture from the controller would be.
         MonitorRow row;
         row.size = 3;
