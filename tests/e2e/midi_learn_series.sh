@@ -94,6 +94,8 @@ tap "$desk" 20
 poll 50 grep -qs 'action="BUTTON_PAUSE 2"' "$work"/state/keyloom/*.bvmidi ||
     fail "the existing entry of note 20 did not get BUTTON_PAUSE 2"
 learn_for_action "go 30"
+xdotool windowfocus --sync "$window"
+sleep 0.3
 user_key Escape
 tap "$desk" 61
 poll 50 copy_has_button 61 || fail "the tap on note 61 after Escape was not learned"
