@@ -31,7 +31,11 @@ class PendingLearning
 public:
     // `kind` is the map kind (BUTTON or FADER) the actions are for.
     void Start(std::vector<wxString> actions, int32_t kind, bool series);
-    void Stop() { m_actions.clear(); m_next = 0; }
+    void Stop()
+    {
+        m_actions.clear();
+        m_next = 0;
+    }
     bool Active() const { return m_next < m_actions.size(); }
     bool IsSeries() const { return m_series; }
     int32_t Kind() const { return m_kind; }

@@ -10,7 +10,8 @@ namespace
 {
 bool IsPlaceholder(const MidiMapEntry& e)
 {
-    return (e.kind == BUTTON && e.action == DEFAULT_BUTTON_ACTION) || (e.kind == FADER && e.action == MASTER_FADER_ACTION);
+    return (e.kind == BUTTON && e.action == DEFAULT_BUTTON_ACTION) ||
+           (e.kind == FADER && e.action == MASTER_FADER_ACTION);
 }
 
 bool SameControl(const MidiMapEntry& a, const MidiMapEntry& b)
@@ -65,7 +66,8 @@ std::vector<EntryConflicts> FindAllConflicts(const MidiMap& map)
     std::unordered_map<std::wstring, std::vector<int32_t>> byAction;
     for (int32_t i = 0; i < count; ++i)
         if (!IsPlaceholder(map[i]))
-            byAction[wxString::Format("%d:", static_cast<int>(map[i].kind)).ToStdWstring() + map[i].action.ToStdWstring()]
+            byAction[wxString::Format("%d:", static_cast<int>(map[i].kind)).ToStdWstring() +
+                     map[i].action.ToStdWstring()]
                 .push_back(i);
     for (const auto& [key, slots] : byAction)
     {
@@ -94,7 +96,8 @@ wxString ConflictText(const MidiMap& map, int32_t index, const EntryConflicts& c
     for (const int32_t i : conflicts.sameControl)
     {
         const MidiMapEntry& other = map[i];
-        wxString part = wxString::Format("%s also has a %s entry", KeyText(other.channel, other.note), KindText(other.kind));
+        wxString part =
+            wxString::Format("%s also has a %s entry", KeyText(other.channel, other.note), KindText(other.kind));
         if (other.kind == entry.kind)
             part << " (" << ModeWord(other.kind, other.mode) << ")";
         add(part);

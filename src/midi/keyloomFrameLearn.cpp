@@ -61,9 +61,9 @@ void keyloomFrame::OnLearnSeries(wxCommandEvent& event)
     long count = most;
     if (most > 1)
     {
-        wxNumberEntryDialog howMany(this,
-                                    wxString::Format("The series starts at %s and can take up to %ld actions.", first, most),
-                                    "How many:", "Learn a series", most, 1, most);
+        wxNumberEntryDialog howMany(
+            this, wxString::Format("The series starts at %s and can take up to %ld actions.", first, most),
+            "How many:", "Learn a series", most, 1, most);
         if (howMany.ShowModal() != wxID_OK)
         {
             event.Skip();

@@ -191,6 +191,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_editMenu->Bind(wxEVT_MENU, &MainFrame::OnLearnForAction, this, learnActionItem->GetId());
     m_editMenu->Bind(wxEVT_MENU, &MainFrame::OnLearnSeries, this, learnSeriesItem->GetId());
     m_mapGrid->GetGridWindow()->Bind(wxEVT_MOTION, &MainFrame::OnGridMotion, this);
+    m_mapGrid->GetGridRowLabelWindow()->Bind(wxEVT_MOTION, &MainFrame::OnGridMotion, this);
     Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     m_viewMenu->Bind(wxEVT_MENU, &MainFrame::OnMidiMonitor, this, monitorItem->GetId());
 

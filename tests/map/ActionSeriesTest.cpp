@@ -30,7 +30,7 @@ struct FamilyCase
 {
     bool fader;
     const char* first;
-    size_t length;     // names from `first` to the family's end
+    size_t length;      // names from `first` to the family's end
     const char* second; // "" for none
     const char* last;
 };

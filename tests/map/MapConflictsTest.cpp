@@ -36,8 +36,8 @@ MidiMap MapOf(const std::vector<E>& entries)
 struct ConflictCase
 {
     const char* name;
-    std::vector<E> entries;                 // already in key order
-    std::vector<std::string> texts;         // per slot, "" for none
+    std::vector<E> entries;         // already in key order
+    std::vector<std::string> texts; // per slot, "" for none
 };
 
 TEST(MapConflicts, TableOfMaps)
