@@ -99,6 +99,13 @@ void keyloomFrame::LearnForPendingAction(int32_t channel, int32_t note, int32_t 
 {
     const wxString action = m_pendingLearning.Current();
     const int32_t kind = m_pendingLearning.Kind();
+    // A pad with velocity learns a fader by the automatic rules; the user
+    // who chose a button action for it has said what it is.
+    if (kind == BUTTON && mode == FaderValue && row.reason == PairReason::VelocityPad)
+    {
+        mode = PressRelease;
+        row.reason = PairReason::None; // the outcome's advice about pads no longer applies
+    }
     const LearnResult result = m_editor.LearnForAction(channel, note, mode, kind, action);
     row.mode = mode;
     switch (result.outcome)

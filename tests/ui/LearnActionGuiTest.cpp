@@ -141,6 +141,16 @@ TEST_F(LearnAction, TheNextGestureLearnsItsEntryWithTheChosenActionInOneStep)
     EXPECT_EQ(m_frame->CurrentMap().Count(), 2);
     EXPECT_EQ(Entry(0, 37, PressRelease)->action, "BUTTON_GO 4");
 
+    // A pad with velocity, which alone learns a fader, learns the button asked for.
+    wxTEST_DIALOG(ChooseMenu(wxString::FromUTF8("Learn for action\u2026")), SearchAction("go 9"));
+    Post({0x90, 38, 100});
+    Post({0x90, 38, 0});
+    ASSERT_TRUE(WaitFor([&] { return m_frame->CurrentMap().Count() == 3; }));
+    ASSERT_NE(Entry(0, 38, PressRelease), nullptr);
+    EXPECT_EQ(Entry(0, 38, PressRelease)->action, "BUTTON_GO 9");
+    EXPECT_EQ(Status(), "learned BUTTON 0/38 press/release, BUTTON_GO 9");
+    m_frame->Undo();
+
     // Each was one step.
     m_frame->Undo();
     EXPECT_EQ(Entry(0, 37, PressRelease)->action, "BUTTON_DBO");
