@@ -5,6 +5,7 @@
 
 #include <wx/generic/aboutdlgg.h>
 #include <wx/intl.h>
+#include <wx/time.h>
 
 #include "ui/AboutInfo.h"
 #include "ui/DialogActions.h"
@@ -117,4 +118,10 @@ void keyloomFrame::ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen)
     if (index == m_editor.Selection())
         ShowSelectedEntry();
     ShowEditState();
+    // An action already on another control: said, never refused.
+    if (const wxString conflict = ConflictDetail(index); !conflict.empty())
+    {
+        m_statusBar->SetStatusText(conflict.Mid(2), 2);
+        m_feedbackUntilMs = wxGetLocalTimeMillis() + FEEDBACK_MS;
+    }
 }
