@@ -7,8 +7,8 @@
 #      added as a fader;
 #   3. an encoder turned one way (identical messages) added as an encoder.
 #   4. A pad learned softly (a fader) and hard (a note value button): the
-#      control's two entries are both kept (the list marks them; the GUI
-#      tests read the mark and its tooltip).
+#      control's two entries are both kept and marked in the list, whose row
+#      labels show a tooltip (naming the other entry) only then.
 # Usage: midi_monitor_add.sh path/to/keyloom path/to/keyloom_virtual_controller
 set -u
 binary=$(readlink -f "$1")
@@ -27,33 +27,6 @@ window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
 xdotool windowfocus --sync "$window"
 wait_log "MIDI port \"$desk:out\" opened"
 tap_until_learned "$desk" 20
-
-# "View" is two menus right of "Main"; its one item is "MIDI monitor".
-xdotool key F10
-sleep 0.5
-xdotool key Right
-sleep 0.2
-xdotool key Right
-sleep 0.2
-xdotool key Up
-sleep 0.1
-xdotool key Return
-monitor=$(wait_window '^MIDI monitor$' 100) || fail "no \"MIDI monitor\" window"
-
-# add_last_row_as MNEMONIC: the monitor's newest row selected with End in its
-# list, then "Add as …" by the button's mnemonic.
-add_last_row_as() {
-    xdotool windowfocus --sync "$monitor"
-    sleep 0.3
-    # The list has the keyboard once clicked: a click at its top left, on the
-    # first row or the empty list, then End for the newest row.
-    xdotool mousemove --window "$monitor" 40 60 click 1
-    sleep 0.3
-    xdotool key End
-    sleep 0.3
-    xdotool key "alt+$1"
-    sleep 0.5
-}
 
 send() { for message in "$@"; do ctl_send "$desk" "$message"; ctl_send "$desk" "sleep 20"; done; }
 
@@ -82,6 +55,61 @@ PY
 }
 in_copy() { has_entry "$(ls "$work"/state/keyloom/*.bvmidi 2>/dev/null | head -n1)" "$@"; }
 
+# tooltip_over_row_labels: the mouse goes down the list's row labels (the
+# list's left edge, below the port choice, whose tooltip names the port)
+# until a tooltip shows; false when none does. A tooltip there is the
+# conflict mark's: no other row label has one.
+tooltip_over_row_labels() {
+    local y
+    xdotool windowfocus --sync "$window"
+    for y in $(seq 105 10 255); do
+        xdotool mousemove --window "$window" 40 "$y"
+        sleep 0.1
+        xdotool mousemove --window "$window" 41 "$((y + 1))"
+        sleep 1
+        xdotool search --all --onlyvisible --pid "$pid" --name '^keyloom$' >/dev/null 2>&1 && return 0
+    done
+    return 1
+}
+
+# 4 first, while no other window covers the list: a pad hit softly and then
+# hard learns a fader and a note value button of one control.
+send "90 30 50" "90 30 00"
+poll 50 in_copy FADER 0 48 || fail "the soft hit learned no fader"
+tooltip_over_row_labels && fail "a tooltip over the row labels before any conflict"
+send "90 30 7f" "90 30 00"
+poll 50 in_copy BUTTON 0 48 mode_value=True || fail "the hard hit learned no note value button"
+tooltip_over_row_labels || fail "no conflict tooltip over the row labels after the hard hit"
+xdotool mousemove --window "$window" 600 300
+
+# "View" is two menus right of "Main"; its one item is "MIDI monitor".
+xdotool key F10
+sleep 0.5
+xdotool key Right
+sleep 0.2
+xdotool key Right
+sleep 0.2
+xdotool key Up
+sleep 0.1
+xdotool key Return
+monitor=$(wait_window '^MIDI monitor$' 100) || fail "no \"MIDI monitor\" window"
+
+# add_last_row_as MNEMONIC: the monitor's newest row selected with End in its
+# list, then "Add as …" by the button's mnemonic.
+add_last_row_as() {
+    xdotool windowfocus --sync "$monitor"
+    sleep 0.3
+    # The list has the keyboard once clicked: a click at its top left, on the
+    # first row or the empty list, then End for the newest row.
+    xdotool mousemove --window "$monitor" 40 60 click 1
+    sleep 0.3
+    xdotool key End
+    sleep 0.3
+    xdotool key "alt+$1"
+    sleep 0.5
+}
+
+
 # 1. A velocity pad: note-on 100, then note-on 0, on note 38.
 send "90 26 64" "90 26 00"
 sleep 0.5
@@ -99,12 +127,6 @@ send "b1 10 01" "b1 10 01" "b1 10 01"
 sleep 0.5
 add_last_row_as e
 poll 50 in_copy ENCODER 1 16 || fail "CC 16 was not added as an encoder"
-
-# 4. Another pad, hit softly and then hard: a fader and a note value button.
-send "90 30 50" "90 30 00"
-poll 50 in_copy FADER 0 48 || fail "the soft hit learned no fader"
-send "90 30 7f" "90 30 00"
-poll 50 in_copy BUTTON 0 48 mode_value=True || fail "the hard hit learned no note value button"
 
 save_as monitor.bvmidi
 saved=$work/monitor.bvmidi
