@@ -38,8 +38,12 @@ send() {
 measure() {
     local label=$1
     shift
-    local client="keyloom-bench-pad-$label-$$" probe="$WORK/$label.probe"
-    : >"$probe"
+    local client="keyloom-bench-pad-$label-$$" probe="$WORK/$label.probe" line
+    # A pipe the editor writes its marks into: the bench blocks on it instead
+    # of polling a file, which on a small machine would take the CPU the
+    # editor is being timed on.
+    mkfifo "$probe"
+    exec 9<>"$probe"
     rm -f "$WORK/in" "$WORK/out"
     mkfifo "$WORK/in" "$WORK/out"
     "$CONTROLLER" "$client" <"$WORK/in" >"$WORK/out" 2>>"$WORK/ctl.err" &
@@ -55,11 +59,16 @@ measure() {
     for _ in $(seq 100); do
         send "90 7f 64"
         send "80 7f 00"
-        sleep 0.1
-        [ -s "$probe" ] && break
+        read -r -t 0.1 -u 9 line && break
     done
+    while read -r -t 0.2 -u 9 line; do :; done
     : >"$WORK/$label.ms"
-    local i channel note sent_ns row_ns lost=0
+    : >"$WORK/$label.gui"
+    # The window thread's time on a CPU: what a tap costs, whatever else
+    # the machine is doing.
+    local cpu_before
+    cpu_before=$(awk '{ print $1 }' "/proc/$EDITOR_PID/task/$EDITOR_PID/schedstat")
+    local i channel note sent_ns row_ns woken_ns lost=0
     for i in $(seq 0 $((TAPS - 1))); do
         channel=$((i / 120))
         note=$((i % 120))
@@ -71,30 +80,41 @@ measure() {
             send "sleep 10"
             send "t $(printf '8%x %02x 00' "$channel" "$note")"
             sent_ns=${reply#ok }
-            for _ in $(seq 200); do
-                row_ns=$(awk -v c="$channel" -v n="$note" '$1 == c && $2 == n { print $3; exit }' "$probe")
-                [ -n "$row_ns" ] && break
-                sleep 0.002
+            while read -r -t 0.4 -u 9 line; do
+                set -- $line
+                if [ "$1" = "$channel" ] && [ "$2" = "$note" ]; then
+                    row_ns=$3
+                    woken_ns=$4
+                    break
+                fi
             done
             [ -n "$row_ns" ] && break
             lost=$((lost + 1))
         done
         [ -n "$row_ns" ] || { echo "tap $i was not learned in 5 tries" >&2; exit 1; }
         awk -v a="$row_ns" -v b="$sent_ns" 'BEGIN { printf "%.3f\n", (a - b) / 1e6 }' >>"$WORK/$label.ms"
+        awk -v a="$row_ns" -v b="$woken_ns" 'BEGIN { printf "%.3f\n", (a - b) / 1e6 }' >>"$WORK/$label.gui"
         # A random phase against the timer.
         sleep "0.0$((RANDOM % 90 + 10))"
     done
     [ "$lost" -eq 0 ] || echo "$label: $lost taps lost on the way and sent again" >&2
+    local cpu_after
+    cpu_after=$(awk '{ print $1 }' "/proc/$EDITOR_PID/task/$EDITOR_PID/schedstat")
     kill "$EDITOR_PID"
     wait "$EDITOR_PID" 2>/dev/null
     EDITOR_PID=""
     echo quit >&7
     wait "$CTL_PID" 2>/dev/null
     CTL_PID=""
-    exec 7>&- 8<&-
+    exec 7>&- 8<&- 9<&-
     sort -n "$WORK/$label.ms" | awk -v label="$label" '{ v[NR] = $1 }
         END { p50 = v[int((NR - 1) * 0.50) + 1]; p99 = v[int((NR - 1) * 0.99) + 1];
               printf "%-11s p50 %7.2f ms   p99 %7.2f ms   (%d taps)\n", label, p50, p99, NR }' | tee "$WORK/$label.sum"
+    sort -n "$WORK/$label.gui" | awk '{ v[NR] = $1 }
+        END { printf "            of which the window thread, from taking the messages to the row drawn: p50 %.2f ms, p99 %.2f ms\n",
+                     v[int((NR - 1) * 0.50) + 1], v[int((NR - 1) * 0.99) + 1] }'
+    awk -v a="$cpu_after" -v b="$cpu_before" -v n="$TAPS" \
+        'BEGIN { printf "            window thread on a CPU: %.2f ms per tap (taps, waits and the rest of its work)\n", (a - b) / 1e6 / n }'
 }
 
 measure wake-up

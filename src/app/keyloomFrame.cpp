@@ -1,5 +1,9 @@
 #include "app/keyloomFrame.h"
 
+#include <algorithm>
+
+#include <wx/display.h>
+
 #include <RtMidi.h>
 #include <wx/cmndata.h>
 #include <wx/icon.h>
@@ -47,10 +51,36 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
     }
 
     BuildActionCatalogue();
+    UseThemeListColours();
+    Bind(wxEVT_SYS_COLOUR_CHANGED,
+         [this](wxSysColourChangedEvent& event)
+         {
+             UseThemeListColours();
+             RefreshList();
+             event.Skip();
+         });
+    m_mapGrid->Bind(wxEVT_SIZE,
+                    [this](wxSizeEvent& event)
+                    {
+                        event.Skip();
+                        // After the grid has laid out its own windows.
+                        CallAfter([this] { FitActionColumn(); });
+                    });
+    // The selected row's colours follow whether this window is the active one.
+    Bind(wxEVT_ACTIVATE,
+         [this](wxActivateEvent& event)
+         {
+             m_mapGrid->GetGridWindow()->Refresh();
+             event.Skip();
+         });
     StartRecovery();
     NewMap();
     RefreshList();
     SetDropTarget(new MapFileDropTarget(this));
+    FitToWorkArea();
+    // The keyboard starts in the list, the window's content: arrows choose
+    // an entry, Enter sets its action, Delete removes it.
+    m_mapGrid->SetFocus();
 }
 
 keyloomFrame::~keyloomFrame()
@@ -59,6 +89,26 @@ keyloomFrame::~keyloomFrame()
     // they write into goes away with this window, and the wake-up after it.
     CloseMidiInput();
     StopMidiProcessing();
+    // The writer thread outlives this body for a moment.
+    if (m_recovery)
+        m_recovery->SetOnFailureChange({});
+}
+
+// The window's smallest and first sizes never pass the screen's work area,
+// whatever the scale: at twice the size on a small screen the menu and the
+// port choice would be out of reach.
+void keyloomFrame::FitToWorkArea()
+{
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    if (area.IsEmpty())
+        return;
+    const wxSize wanted = GetMinSize();
+    SetMinSize(wxSize(std::min(wanted.x, area.width), std::min(wanted.y, area.height)));
+    const wxSize size = GetSize();
+    if (size.x > area.width || size.y > area.height)
+        SetSize(wxSize(std::min(size.x, area.width), std::min(size.y, area.height)));
+    Centre(wxBOTH);
 }
 
 void keyloomFrame::OnClose(wxCloseEvent& /*event*/)

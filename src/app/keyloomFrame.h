@@ -33,6 +33,7 @@
 #include "midi/RememberedPort.h"
 #include "midi/ServiceRetry.h"
 #include "ui/MainFrame.h"
+#include "ui/MapListRenderer.h"
 
 class RtMidiIn;
 class RecoveryStore;
@@ -74,6 +75,8 @@ public:
     // Status field 2 while the recovery copy cannot be written; empty clears
     // what it showed.
     void ShowRecoveryFailure(const wxString& text);
+    // The recovery writer's failures into the log and the status bar.
+    void ShowRecoveryState();
 
     // List and entry editor (src/ui/keyloomFrameList.cpp)
     void RefreshList();
@@ -158,7 +161,6 @@ protected:
     bool m_overwriteConfirmed = false;
     MapEditor m_editor;
     std::unique_ptr<RecoveryStore> m_recovery;
-    std::unique_ptr<wxTimer> m_recoveryTimer; // logs the writer's failures, which it may not log itself
     MidiEventQueue m_midiQueue;
     MidiStreamParser m_midiParser;                 // the MIDI thread's only
     std::atomic<bool> m_parserResetPending{false}; // set by the GUI thread when a port opens
@@ -218,6 +220,13 @@ protected:
 
     // List and entry editor helpers (src/ui/keyloomFrameList.cpp)
     void FillListRow(int32_t index);
+    // The theme's list colours into the list, again when the theme changes.
+    void UseThemeListColours();
+    // Column widths: what the texts need, and the action column filling the rest.
+    int ColumnContentWidth(int col) const;
+    void AutoSizeListColumn(int col);
+    void FitActionColumn();
+    void FitToWorkArea();
     // wxGrid::AutoSizeColumn adds this margin to the widest cell of a column.
     static constexpr int AUTOSIZE_COLUMN_MARGIN = 10;
     void FitListToRow(int32_t index);
@@ -270,4 +279,7 @@ protected:
     // Set while the list is rebuilt or rows are removed: the grid may move
     // its cursor then, and that must not select an entry.
     bool m_updatingList = false;
+    ListColours m_listColours;
+    MapListRenderer* m_listRenderer = nullptr; // owned by the grid
+    int m_actionContentWidth = 0;              // the action column's width for its texts alone
 };

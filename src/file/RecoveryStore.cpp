@@ -328,6 +328,8 @@ void RecoveryStore::Keep(const MidiMap& map, const wxString& sourcePath)
         if (!m_failing)
             m_failure = m_currentFailure;
         m_failing = true;
+        if (m_onFailureChange)
+            m_onFailureChange();
         return;
     }
     m_pending = std::move(command);
@@ -340,8 +342,11 @@ void RecoveryStore::Remove()
     if (!m_writer.joinable())
     {
         // Nothing needs keeping now, so nothing is failing to be kept.
+        const bool ended = m_failing;
         m_failing = false;
         m_currentFailure.clear();
+        if (ended && m_onFailureChange)
+            m_onFailureChange();
         return;
     }
     m_pending = std::make_unique<Command>();
@@ -352,6 +357,12 @@ void RecoveryStore::Flush()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return !m_pending && !m_busy; });
+}
+
+void RecoveryStore::SetOnFailureChange(std::function<void()> notify)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_onFailureChange = std::move(notify);
 }
 
 wxString RecoveryStore::CurrentFailure()
@@ -393,7 +404,7 @@ void RecoveryStore::Run()
     }
 }
 
-// On the writer thread. Reports through m_failure only.
+// On the writer thread. Reports through m_failure and the failure callback only.
 bool RecoveryStore::Carry(const Command& command)
 {
     wxString failure;
@@ -414,8 +425,11 @@ bool RecoveryStore::Carry(const Command& command)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (failure.empty())
     {
+        const bool ended = m_failing;
         m_failing = false;
         m_currentFailure.clear();
+        if (ended && m_onFailureChange)
+            m_onFailureChange();
         return true;
     }
     m_currentFailure = failure;
@@ -424,5 +438,7 @@ bool RecoveryStore::Carry(const Command& command)
         m_failing = true;
         m_failure = failure;
     }
+    if (m_onFailureChange)
+        m_onFailureChange();
     return false;
 }

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -95,6 +96,12 @@ public:
     // newer command replaces it.
     wxString CurrentFailure();
     static constexpr int RETRY_MS = 1000;
+    // Called after every write that failed and after the first success that
+    // ends a run of failures, on whichever thread wrote (usually the
+    // writer's): the caller looks at TakeFailure and CurrentFailure then,
+    // instead of asking on a timer. Set before Start, or to nothing before
+    // what it calls goes away.
+    void SetOnFailureChange(std::function<void()> notify);
 
     wxString OwnCopyPath() const;
 
@@ -128,6 +135,7 @@ private:
     bool m_busy = false;
     bool m_stopping = false;
     bool m_failing = false;
+    std::function<void()> m_onFailureChange; // under m_mutex
     wxString m_failure;
     wxString m_currentFailure;
     std::thread m_writer;

@@ -1,5 +1,8 @@
 #include "map/EntryText.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "map/MidiMapEntry.h"
 
 wxString NoteName(int32_t note)
@@ -85,4 +88,65 @@ RowColour KindColour(int32_t kind)
     default:
         return {255, 255, 255, 255};
     }
+}
+
+RowColour MixColour(RowColour a, RowColour b, double t)
+{
+    const auto mix = [t](unsigned char x, unsigned char y)
+    { return static_cast<unsigned char>(std::lround(x + (static_cast<double>(y) - x) * t)); };
+    return {mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue), a.alpha};
+}
+
+RowColour KindColourOn(int32_t kind, RowColour base)
+{
+    // On white these give KindColour's 224/224/255 and 255/192/192.
+    switch (kind)
+    {
+    case FADER:
+        return MixColour(base, {100, 100, 255, 255}, 0.2);
+    case ENCODER:
+        return MixColour(base, {255, 3, 3, 255}, 0.25);
+    default:
+        return base;
+    }
+}
+
+namespace
+{
+double Luminance(RowColour c)
+{
+    const auto linear = [](unsigned char v)
+    {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+constexpr RowColour BLACK{0, 0, 0, 255};
+constexpr RowColour WHITE{255, 255, 255, 255};
+} // namespace
+
+double ContrastRatio(RowColour a, RowColour b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+RowColour ReadableText(RowColour background, RowColour text)
+{
+    if (ContrastRatio(background, text) >= READABLE_CONTRAST)
+        return text;
+    return ContrastRatio(background, BLACK) >= ContrastRatio(background, WHITE) ? BLACK : WHITE;
+}
+
+RowColour ReadableBackground(RowColour background, RowColour text)
+{
+    const RowColour away = ContrastRatio(text, BLACK) >= ContrastRatio(text, WHITE) ? BLACK : WHITE;
+    // Every colour reads on black or on white at the floor, so the walk
+    // always ends readable.
+    RowColour moved = background;
+    for (int step = 1; step <= 20 && ContrastRatio(moved, text) < READABLE_CONTRAST; ++step)
+        moved = MixColour(background, away, step / 20.0);
+    return moved;
 }

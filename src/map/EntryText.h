@@ -37,6 +37,28 @@ struct RowColour
     unsigned char alpha;
 };
 
-// Background of a list row: white for buttons (and any unknown kind), light
-// blue for faders, light red for encoders.
+// Background of a list row on white (paper): white for buttons (and any
+// unknown kind), light blue for faders, light red for encoders.
 RowColour KindColour(int32_t kind);
+
+// The same on a list whose own background is `base` (the theme's): faders and
+// encoders are tinted from it, so they stay told apart on light and dark
+// themes alike; on white the tints are KindColour's.
+RowColour KindColourOn(int32_t kind, RowColour base);
+
+// How far apart two colours read, from 1:1 to 21:1 (the relative luminance
+// ratio that readability guidelines use; 4.5:1 is their floor for text).
+double ContrastRatio(RowColour a, RowColour b);
+constexpr double READABLE_CONTRAST = 4.5;
+
+// `text` where it reads on `background` at READABLE_CONTRAST, else black or
+// white, whichever reads better (one of them always does).
+RowColour ReadableText(RowColour background, RowColour text);
+
+// `background`, or when `text` does not read on it, the same colour moved
+// toward black or white (away from the text) until it does: a theme's
+// selection keeps its hue.
+RowColour ReadableBackground(RowColour background, RowColour text);
+
+// `a` moved the fraction `t` (0 to 1) of the way toward `b`.
+RowColour MixColour(RowColour a, RowColour b, double t);

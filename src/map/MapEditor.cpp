@@ -42,10 +42,12 @@ EntryEditorView ViewOfEntry(const MidiMap& map, int32_t selected)
     view.modePanelShown = entry.kind == BUTTON;
     if (view.modePanelShown)
     {
-        // Mode 3 comes only from files and has no choice of its own.
+        // Mode 3 comes only from files and cannot be chosen: the fourth
+        // choice appears (greyed, with the rest) only to show it.
         const bool choosable = entry.mode >= PressRelease && entry.mode <= ChangeNote;
         view.modeRadioEnabled = choosable;
-        view.modeRadioSelection = choosable ? entry.mode : 0;
+        view.changeModeShown = entry.mode == ChangeMode;
+        view.modeRadioSelection = choosable || view.changeModeShown ? entry.mode : 0;
     }
     view.setActionEnabled = entry.kind != ENCODER;
     return view;

@@ -42,6 +42,7 @@ struct EntryEditorView
     bool modePanelShown = true; // otherwise the blank panel is shown
     bool modeRadioEnabled = true;
     int modeRadioSelection = 0;
+    bool changeModeShown = false; // the fourth choice, for a mode-3 entry only
     bool setActionEnabled = true;
 };
 EntryEditorView ViewOfEntry(const MidiMap& map, int32_t selected);

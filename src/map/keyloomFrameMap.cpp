@@ -13,30 +13,6 @@
 #include "app/StateFolder.h"
 #include "file/RecoveryStore.h"
 
-namespace
-{
-// The recovery writer's failures reach the log from here: the log belongs to
-// the GUI thread.
-class RecoveryTimer : public wxTimer
-{
-public:
-    RecoveryTimer(RecoveryStore& store, keyloomFrame& frame) : m_store(store), m_frame(frame) {}
-    void Notify() override
-    {
-        const wxString failure = m_store.TakeFailure();
-        if (!failure.empty())
-            Logger::Error("The unsaved changes could not be kept for recovery: " + failure);
-        // Shown for as long as it lasts: a technician who learns on with a
-        // full disk must know that a crash now would cost the new entries.
-        const wxString current = m_store.CurrentFailure();
-        m_frame.ShowRecoveryFailure(current.empty() ? wxString() : "Recovery copy not written: " + current);
-    }
-
-private:
-    RecoveryStore& m_store;
-    keyloomFrame& m_frame;
-};
-} // namespace
 
 void keyloomFrame::NewMap()
 {
@@ -221,10 +197,24 @@ bool keyloomFrame::OfferRecovery()
 void keyloomFrame::StartRecovery()
 {
     m_recovery = std::make_unique<RecoveryStore>(KeyloomStateFolder());
+    // The writer's failures reach the log and the status bar from this
+    // thread, which owns both; nothing runs while all is well.
+    m_recovery->SetOnFailureChange([this] { CallAfter(&keyloomFrame::ShowRecoveryState); });
     if (!m_recovery->Start())
         Logger::Error("Unsaved changes cannot be kept for recovery: " + m_recovery->ErrorText());
-    m_recoveryTimer = std::make_unique<RecoveryTimer>(*m_recovery, *this);
-    m_recoveryTimer->Start(500, wxTIMER_CONTINUOUS);
+}
+
+void keyloomFrame::ShowRecoveryState()
+{
+    if (!m_recovery)
+        return;
+    const wxString failure = m_recovery->TakeFailure();
+    if (!failure.empty())
+        Logger::Error("The unsaved changes could not be kept for recovery: " + failure);
+    // Shown for as long as it lasts: a technician who learns on with a full
+    // disk must know that a crash now would cost the new entries.
+    const wxString current = m_recovery->CurrentFailure();
+    ShowRecoveryFailure(current.empty() ? wxString() : "Recovery copy not written: " + current);
 }
 
 void keyloomFrame::BuildActionCatalogue()

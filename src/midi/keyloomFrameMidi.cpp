@@ -791,6 +791,7 @@ void keyloomFrame::ProcessMidi()
     if (m_processingMidi)
         return;
     m_processingMidi = true;
+    const int64_t wokenNs = m_latencyProbe ? MidiClockNow() : 0;
     m_monitorBatch.clear();
     const size_t waiting = m_midiQueue.Size();
     const MidiIntake::TickResult result = m_intake.Tick(
@@ -804,12 +805,14 @@ void keyloomFrame::ProcessMidi()
         AddMonitorRows(m_monitorBatch);
     if (m_latencyProbe && result.closedPair)
     {
-        // The latency benchmark's marks: the new rows drawn, and when.
+        // The latency benchmark's marks: the new rows drawn, and when, and
+        // when this thread took up the messages (the rest is delivery).
         m_mapGrid->Update();
         const long long now = static_cast<long long>(MidiClockNow());
         for (const MonitorRow& row : m_monitorBatch)
             if (row.outcome == MonitorOutcome::Learned)
-                std::fprintf(m_latencyProbe, "%d %d %lld\n", row.status & 0x0F, row.data1, now);
+                std::fprintf(m_latencyProbe, "%d %d %lld %lld\n", row.status & 0x0F, row.data1, now,
+                             static_cast<long long>(wokenNs));
         std::fflush(m_latencyProbe);
     }
     LogDroppedMessages(result.dropped);

@@ -2,6 +2,8 @@
 
 #include <wx/sizer.h>
 
+#include "ui/ShorteningStatusBar.h"
+
 MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
                      long style)
     : wxFrame(parent, id, title, pos, size, style)
@@ -10,29 +12,29 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
     m_menuBar = new wxMenuBar(0);
     m_mainMenu = new wxMenu();
-    wxMenuItem* newItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "New\tCtrl+N", wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* newItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "&New\tCtrl+N", wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* loadItem = m_mainMenu->Append(
-        new wxMenuItem(m_mainMenu, wxID_ANY, "Load\tCtrl+O", "Load midi file to edit", wxITEM_NORMAL));
+        new wxMenuItem(m_mainMenu, wxID_ANY, "&Load\tCtrl+O", "Load midi file to edit", wxITEM_NORMAL));
     wxMenuItem* saveAsItem =
-        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Save as\tCtrl+Shift+S", wxEmptyString, wxITEM_NORMAL));
-    wxMenuItem* saveItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Save\tCtrl+S", wxEmptyString, wxITEM_NORMAL));
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Save &as\tCtrl+Shift+S", wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* saveItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "&Save\tCtrl+S", wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* printItem = m_mainMenu->Append(
-        new wxMenuItem(m_mainMenu, wxID_ANY, wxString::FromUTF8("Print\u2026\tCtrl+P"), wxEmptyString, wxITEM_NORMAL));
+        new wxMenuItem(m_mainMenu, wxID_ANY, wxString::FromUTF8("&Print\u2026\tCtrl+P"), wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* exportItem = m_mainMenu->Append(
-        new wxMenuItem(m_mainMenu, wxID_ANY, wxString::FromUTF8("Export overview\u2026"), wxEmptyString, wxITEM_NORMAL));
+        new wxMenuItem(m_mainMenu, wxID_ANY, wxString::FromUTF8("&Export overview\u2026"), wxEmptyString, wxITEM_NORMAL));
     m_mainMenu->AppendSeparator();
     wxMenuItem* refreshItem =
-        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Refresh Midi", wxEmptyString, wxITEM_NORMAL));
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "&Refresh Midi", wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* simulateItem =
-        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Simulate Key", wxEmptyString, wxITEM_NORMAL));
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Si&mulate Key", wxEmptyString, wxITEM_NORMAL));
     m_mainMenu->AppendSeparator();
-    wxMenuItem* aboutItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "About", wxEmptyString, wxITEM_NORMAL));
-    wxMenuItem* exitItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Exit", wxEmptyString, wxITEM_NORMAL));
-    m_menuBar->Append(m_mainMenu, "Main");
+    wxMenuItem* aboutItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "A&bout", wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* exitItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "E&xit", wxEmptyString, wxITEM_NORMAL));
+    m_menuBar->Append(m_mainMenu, "&Main");
     m_editMenu = new wxMenu();
-    m_undoItem = m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, "Undo\tCtrl+Z", wxEmptyString, wxITEM_NORMAL));
+    m_undoItem = m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, "&Undo\tCtrl+Z", wxEmptyString, wxITEM_NORMAL));
     m_redoItem =
-        m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, "Redo\tCtrl+Shift+Z", wxEmptyString, wxITEM_NORMAL));
+        m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, "&Redo\tCtrl+Shift+Z", wxEmptyString, wxITEM_NORMAL));
     // Both habits for Redo work; the menu shows the first.
     m_redoItem->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL, 'Y', m_redoItem->GetId()));
     m_undoItem->Enable(false);
@@ -41,11 +43,11 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
         m_editMenu, wxID_ANY, wxString::FromUTF8("&Learn for action\u2026\tCtrl+L"), wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* learnSeriesItem = m_editMenu->Append(new wxMenuItem(
         m_editMenu, wxID_ANY, wxString::FromUTF8("Learn a &series\u2026\tCtrl+Shift+L"), wxEmptyString, wxITEM_NORMAL));
-    m_menuBar->Append(m_editMenu, "Edit");
+    m_menuBar->Append(m_editMenu, "&Edit");
     m_viewMenu = new wxMenu();
     wxMenuItem* monitorItem =
-        m_viewMenu->Append(new wxMenuItem(m_viewMenu, wxID_ANY, "MIDI monitor", wxEmptyString, wxITEM_NORMAL));
-    m_menuBar->Append(m_viewMenu, "View");
+        m_viewMenu->Append(new wxMenuItem(m_viewMenu, wxID_ANY, "MIDI &monitor", wxEmptyString, wxITEM_NORMAL));
+    m_menuBar->Append(m_viewMenu, "&View");
     SetMenuBar(m_menuBar);
 
     wxBoxSizer* mainSizer = new wxBoxSizer(wxVERTICAL);
@@ -53,10 +55,13 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     wxBoxSizer* topRow = new wxBoxSizer(wxHORIZONTAL);
     m_portChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxArrayString(), 0);
     m_portChoice->SetMinSize(wxSize(250, -1));
-    topRow->Add(m_portChoice, 1, wxALL | wxEXPAND, 5);
-    m_topSpacerPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    // Its natural height however tall the window grows.
+    topRow->Add(m_portChoice, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    m_topSpacerPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    // Fills the row beside the port choice; Tab passes it by.
+    m_topSpacerPanel->SetCanFocus(false);
     topRow->Add(m_topSpacerPanel, 4, wxALL | wxEXPAND, 5);
-    mainSizer->Add(topRow, 1, wxEXPAND, 5);
+    mainSizer->Add(topRow, 0, wxEXPAND, 5);
 
     wxBoxSizer* bodyRow = new wxBoxSizer(wxHORIZONTAL);
     m_mapGrid = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
@@ -144,10 +149,12 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
         "Detect button change by key press/release",
         "Detect buton change by note value",
         "Detect button change by change note",
+        "Detect button change by change mode",
     };
     m_modeRadio = new wxRadioBox(m_modePanel, wxID_ANY, "Midi message type", wxDefaultPosition, wxDefaultSize,
                                  WXSIZEOF(modeChoices), modeChoices, 1, wxRA_SPECIFY_COLS);
     m_modeRadio->SetSelection(0);
+    m_modeRadio->Show(3, false); // only for an entry of that mode
     modeSizer->Add(m_modeRadio, 0, wxALL, 5);
     m_modePanel->SetSizer(modeSizer);
     m_modePanel->Layout();
@@ -166,7 +173,9 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     // The file path, "Unsaved changes", and notes: what the editor could not
     // do and what the last gesture did.
     m_statusBar = CreateStatusBar(3, wxSTB_SIZEGRIP, wxID_ANY);
-    const int statusWidths[] = {-3, -2, -3};
+    // "Unsaved changes" needs no more than its own width; the path and the
+    // notes share the rest.
+    const int statusWidths[] = {-2, FromDIP(130), -3};
     m_statusBar->SetStatusWidths(3, statusWidths);
 
     Centre(wxBOTH);
@@ -202,6 +211,13 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_deleteButton->Connect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnDeleteClicked), nullptr, this);
     m_setActionButton->Connect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnSetActionClicked), nullptr, this);
     m_modeRadio->Connect(wxEVT_RADIOBOX, wxCommandEventHandler(MainFrame::OnModeSelected), nullptr, this);
+}
+
+wxStatusBar* MainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name)
+{
+    wxStatusBar* bar = new ShorteningStatusBar(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
 }
 
 MainFrame::~MainFrame()

@@ -48,6 +48,8 @@ protected:
     wxTimer m_midiTimer;
     wxStatusBar* m_statusBar;
 
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
+
     virtual void OnActivate(wxActivateEvent& event) { event.Skip(); }
     virtual void OnClose(wxCloseEvent& event) { event.Skip(); }
     virtual void OnNew(wxCommandEvent& event) { event.Skip(); }

@@ -128,11 +128,15 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent, MidiMonitor& model)
              else
                  event.Skip();
          });
-    // Back at the bottom by the user's hand: following resumes, the note goes.
-    m_list->Bind(wxEVT_SCROLLWIN_THUMBRELEASE, [this](wxScrollWinEvent& event)
+    // Back at the bottom by the user's hand (wheel, keys or scroll bar):
+    // following resumes and the note goes. The list names the rows it is
+    // about to draw whenever its view changes.
+    m_list->Bind(wxEVT_LIST_CACHE_HINT,
+                 [this](wxListEvent& event)
                  {
                      event.Skip();
-                     CallAfter([this] { if (AtBottom()) ShowNewRows(0); });
+                     if (m_unseenRows > 0 && event.GetCacheTo() >= m_list->GetItemCount() - 1)
+                         CallAfter([this] { if (AtBottom()) ShowNewRows(0); });
                  });
     ShowModel();
     if (m_model.Count() > 0)

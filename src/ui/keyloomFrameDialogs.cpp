@@ -100,7 +100,7 @@ void keyloomFrame::ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen)
     // The old name's width is measured before the layer changes it.
     const int32_t target = FindOpenedEntry(m_editor.Map(), m_editor.Selection(), opened);
     const bool wasWidest =
-        target >= 0 && CellBestWidth(target, 2) + AUTOSIZE_COLUMN_MARGIN >= m_mapGrid->GetColSize(2);
+        target >= 0 && CellBestWidth(target, 2) + AUTOSIZE_COLUMN_MARGIN >= ColumnContentWidth(2);
     const int32_t index = m_editor.SetAction(opened, action);
     if (index < 0)
         return;
@@ -111,7 +111,7 @@ void keyloomFrame::ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen)
     if (wasWidest)
     {
         wxGridUpdateLocker locker(m_mapGrid);
-        m_mapGrid->AutoSizeColumn(2, true);
+        AutoSizeListColumn(2);
     }
     FitListToRow(index);
     Layout();

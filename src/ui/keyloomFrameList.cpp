@@ -3,6 +3,7 @@
 // "New" and "Delete" commands. Row i of the grid always shows slot i.
 #include "app/keyloomFrame.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <wx/dcclient.h>
@@ -15,6 +16,7 @@
 namespace
 {
 constexpr int LIST_COLUMNS = 4;
+constexpr int ACTION_COLUMN = 2;
 
 // Keeps handlers from treating the grid's own cursor moves as the user's.
 class UpdateGuard
@@ -34,19 +36,32 @@ private:
 void keyloomFrame::FillListRow(int32_t index)
 {
     const MidiMapEntry& entry = m_editor.Map()[index];
-    const RowColour c = KindColour(entry.kind);
-    const wxColour colour(c.red, c.green, c.blue, c.alpha);
+    const RowColour tint = KindColourOn(entry.kind, m_listColours.base);
+    const wxColour colour = ToColour(tint);
     const wxString cells[LIST_COLUMNS] = {KindText(entry.kind), KeyText(entry.channel, entry.note), entry.action,
                                           ModeWord(entry.kind, entry.mode)};
-    // The row colours are light whatever the theme, so the text colour is
-    // set with them: a dark theme's white text on them would be unreadable.
-    const wxColour text(0, 0, 0);
+    // Set together with the tint: the theme's text may not read on it.
+    const wxColour text = ToColour(ReadableText(tint, m_listColours.text));
     for (int col = 0; col < LIST_COLUMNS; ++col)
     {
         m_mapGrid->SetCellValue(index, col, cells[col]);
         m_mapGrid->SetCellBackgroundColour(index, col, colour);
         m_mapGrid->SetCellTextColour(index, col, text);
     }
+}
+
+void keyloomFrame::UseThemeListColours()
+{
+    m_listColours = ThemeListColours();
+    if (!m_listRenderer)
+    {
+        m_mapGrid->GetTable()->SetAttrProvider(new MapListAttrProvider);
+        m_listRenderer = new MapListRenderer;
+        m_mapGrid->SetDefaultRenderer(m_listRenderer);
+    }
+    m_listRenderer->SetColours(m_listColours);
+    m_mapGrid->SetDefaultCellBackgroundColour(ToColour(m_listColours.base));
+    m_mapGrid->SetDefaultCellTextColour(ToColour(m_listColours.text));
 }
 
 void keyloomFrame::RefreshList()
@@ -69,6 +84,8 @@ void keyloomFrame::RefreshList()
         // window gives it and scrolls what does not fit.
         m_mapGrid->AutoSizeColumns(true);
         m_mapGrid->AutoSizeRows(true);
+        m_actionContentWidth = m_mapGrid->GetColSize(ACTION_COLUMN);
+        FitActionColumn();
     }
     ShowConflictMarks();
     // A new map: the old notes are about the map that is gone, but what became
@@ -115,9 +132,38 @@ void keyloomFrame::FitListToRow(int32_t index)
 {
     wxGridUpdateLocker locker(m_mapGrid);
     for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
-        if (CellBestWidth(index, col) + AUTOSIZE_COLUMN_MARGIN > m_mapGrid->GetColSize(col))
-            m_mapGrid->AutoSizeColumn(col, true);
+        if (CellBestWidth(index, col) + AUTOSIZE_COLUMN_MARGIN > ColumnContentWidth(col))
+            AutoSizeListColumn(col);
     m_mapGrid->AutoSizeRow(index, true);
+    FitActionColumn();
+}
+
+int keyloomFrame::ColumnContentWidth(int col) const
+{
+    return col == ACTION_COLUMN && m_actionContentWidth > 0 ? m_actionContentWidth : m_mapGrid->GetColSize(col);
+}
+
+void keyloomFrame::AutoSizeListColumn(int col)
+{
+    m_mapGrid->AutoSizeColumn(col, true);
+    if (col == ACTION_COLUMN)
+        m_actionContentWidth = m_mapGrid->GetColSize(col);
+}
+
+// The action names are what grows; their column takes the width the others
+// leave, so a wide window shows no grey beside the list.
+void keyloomFrame::FitActionColumn()
+{
+    if (m_actionContentWidth <= 0)
+        m_actionContentWidth = m_mapGrid->GetColSize(ACTION_COLUMN);
+    int others = 0;
+    for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
+        if (col != ACTION_COLUMN)
+            others += m_mapGrid->GetColSize(col);
+    const int spare = m_mapGrid->GetGridWindow()->GetClientSize().x - others - 1;
+    const int width = std::max(m_actionContentWidth, spare);
+    if (width != m_mapGrid->GetColSize(ACTION_COLUMN))
+        m_mapGrid->SetColSize(ACTION_COLUMN, width);
 }
 
 void keyloomFrame::SelectEntry(int32_t index)
@@ -151,6 +197,11 @@ void keyloomFrame::ShowSelectedEntry()
     if (view.modePanelShown)
     {
         m_modeBlankPanel->Hide();
+        if (m_modeRadio->IsItemShown(3) != view.changeModeShown)
+        {
+            m_modeRadio->Show(3, view.changeModeShown);
+            m_modePanel->Layout();
+        }
         m_modeRadio->Enable(view.modeRadioEnabled);
         m_modeRadio->SetSelection(view.modeRadioSelection);
         m_modePanel->Show();
@@ -250,7 +301,7 @@ void keyloomFrame::OnDeleteClicked(wxCommandEvent& event)
     // columns end up as a refresh of the remaining map would make them.
     std::vector<int> shrinking;
     for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
-        if (CellBestWidth(deleted, col) + AUTOSIZE_COLUMN_MARGIN >= m_mapGrid->GetColSize(col))
+        if (CellBestWidth(deleted, col) + AUTOSIZE_COLUMN_MARGIN >= ColumnContentWidth(col))
             shrinking.push_back(col);
     m_editor.Delete();
     {
@@ -258,7 +309,8 @@ void keyloomFrame::OnDeleteClicked(wxCommandEvent& event)
         wxGridUpdateLocker locker(m_mapGrid);
         m_mapGrid->DeleteRows(deleted, 1, true);
         for (const int col : shrinking)
-            m_mapGrid->AutoSizeColumn(col, true);
+            AutoSizeListColumn(col);
+        FitActionColumn();
     }
     m_statusBar->SetStatusText(wxEmptyString, 2);
     if (m_editor.Selection() >= 0)
@@ -310,6 +362,23 @@ void keyloomFrame::OnGridKey(wxKeyEvent& event)
             OnSetActionClicked(command);
         }
         return;
+    case WXK_TAB:
+    {
+        // The grid would move between its cells; a keyboard user leaves it
+        // for the controls around it in reading order, as from any other
+        // control: after the list come Delete, SetAction and the mode box,
+        // before it the port choice.
+        std::vector<wxWindow*> order = {m_deleteButton, m_setActionButton, m_modeRadio, m_portChoice};
+        if (event.ShiftDown())
+            std::reverse(order.begin(), order.end());
+        for (wxWindow* next : order)
+            if (next->IsShownOnScreen() && next->IsEnabled())
+            {
+                next->SetFocusFromKbd();
+                return;
+            }
+        return;
+    }
     default:
         event.Skip();
     }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/display.h>
+#include <wx/uiaction.h>
 #include <wx/menu.h>
 
 #include "GuiTestSupport.h"
+#include "ui/ShorteningStatusBar.h"
 
 namespace
 {
@@ -16,7 +19,7 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
 {
     EXPECT_EQ(m_frame->GetTitle(), "Keyloom");
     EXPECT_EQ(m_frame->GetSize(), wxSize(812, 350));
-    EXPECT_EQ(m_frame->GetMinSize(), wxSize(800, 350));
+    EXPECT_EQ(m_frame->GetMinSize(), wxSize(800, 350)); // on a screen that has room for it
 
     wxMenuBar* bar = m_frame->GetMenuBar();
     ASSERT_EQ(bar->GetMenuCount(), 3u);
@@ -75,10 +78,12 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
     EXPECT_FALSE(m_frame->m_modeBlankPanel->IsShown());
     EXPECT_TRUE(m_frame->m_modePanel->IsShown());
     EXPECT_EQ(m_frame->m_modeRadio->GetLabel(), "Midi message type");
-    ASSERT_EQ(m_frame->m_modeRadio->GetCount(), 3u);
+    ASSERT_EQ(m_frame->m_modeRadio->GetCount(), 4u);
+    EXPECT_FALSE(m_frame->m_modeRadio->IsItemShown(3)) << "only for an entry of mode 3";
     EXPECT_EQ(m_frame->m_modeRadio->GetString(0), "Detect button change by key press/release");
     EXPECT_EQ(m_frame->m_modeRadio->GetString(1), "Detect buton change by note value");
     EXPECT_EQ(m_frame->m_modeRadio->GetString(2), "Detect button change by change note");
+    EXPECT_EQ(m_frame->m_modeRadio->GetString(3), "Detect button change by change mode");
     EXPECT_EQ(m_frame->m_modeRadio->GetSelection(), 0);
 
     EXPECT_EQ(m_frame->m_statusBar->GetFieldsCount(), 3);
@@ -162,4 +167,90 @@ TEST_F(MainWindow, CloseBoxClosesWithoutAQuestion)
         return !wxPendingDelete.Member(window);
     }));
     FrameGone(m_frame);
+}
+
+// Widened as a maximised window is: the port choice keeps its own height, the
+// action column takes the spare width, and the smallest size fits the screen.
+TEST_F(MainWindow, SizesFollowTheWindowAndTheScreen)
+{
+    m_frame->LearnEntry(0, 60, 0);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    m_frame->SetSize(area.GetSize());
+    m_frame->Layout();
+    Pump(std::chrono::milliseconds(300));
+
+    EXPECT_EQ(m_frame->m_portChoice->GetSize().y, m_frame->m_portChoice->GetBestSize().y);
+    wxGrid* grid = m_frame->m_mapGrid;
+    int columns = 0;
+    for (int c = 0; c < grid->GetNumberCols(); ++c)
+        columns += grid->GetColSize(c);
+    const int room = grid->GetGridWindow()->GetClientSize().x;
+    EXPECT_GE(columns, room - 2) << "grey beside the columns";
+    EXPECT_LE(columns, room) << "a scroll bar for nothing";
+    EXPECT_LE(m_frame->GetMinSize().x, area.width);
+    EXPECT_LE(m_frame->GetMinSize().y, area.height);
+
+    // Narrowed again: the column goes back to what its names need.
+    m_frame->SetSize(wxSize(812, 350));
+    m_frame->Layout();
+    Pump(std::chrono::milliseconds(300));
+    EXPECT_LT(grid->GetColSize(2), 300);
+    EXPECT_GE(grid->GetColSize(2), grid->GetTextExtent("Action to execute").x);
+}
+
+// A path too long for its field loses its start, not the file's name, and the
+// whole path is the field's tooltip.
+TEST_F(MainWindow, ALongPathKeepsTheFileNameInView)
+{
+    const wxString path = "/shows/" + wxString('x', 200) + "/rig.bvmidi";
+    m_frame->SetFilePath(path);
+    m_frame->m_statusBar->Refresh();
+    m_frame->m_statusBar->Update();
+    Pump(std::chrono::milliseconds(200));
+    auto* bar = dynamic_cast<ShorteningStatusBar*>(m_frame->m_statusBar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetStatusText(0), path);
+    EXPECT_TRUE(bar->IsCut(0));
+    wxRect field;
+    ASSERT_TRUE(bar->GetFieldRect(0, field));
+    EXPECT_EQ(bar->ToolTipAt(field.GetPosition() + wxPoint(5, 5)), path);
+    // A short path is whole and has no tooltip.
+    m_frame->SetFilePath("/shows/rig.bvmidi");
+    bar->Update();
+    Pump(std::chrono::milliseconds(200));
+    EXPECT_FALSE(bar->IsCut(0));
+    EXPECT_EQ(bar->ToolTipAt(field.GetPosition() + wxPoint(5, 5)), "");
+}
+
+// Tab and Shift+Tab leave the list for the controls around it, by real key
+// presses; the keyboard starts in the list.
+TEST_F(MainWindow, TabLeavesTheList)
+{
+    m_frame->LearnEntry(0, 60, 0);
+    m_frame->Raise();
+    m_frame->m_mapGrid->SetFocus();
+    Pump(std::chrono::milliseconds(300));
+    const auto inGrid = [&]
+    {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus == m_frame->m_mapGrid || (focus && m_frame->m_mapGrid->IsDescendant(focus));
+    };
+    ASSERT_TRUE(inGrid());
+    wxUIActionSimulator keys;
+    keys.Char(WXK_TAB);
+    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == m_frame->m_deleteButton; }))
+        << "Tab went to " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : wxString("nothing"));
+    keys.Char(WXK_TAB);
+    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == m_frame->m_setActionButton; }));
+    keys.Char(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == m_frame->m_deleteButton; }));
+    keys.Char(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_TRUE(WaitFor(inGrid));
+    // Before the list: the port choice, or with no MIDI service to choose
+    // from (a disabled choice) round to the mode box.
+    wxWindow* before = m_frame->m_portChoice->IsEnabled() ? static_cast<wxWindow*>(m_frame->m_portChoice)
+                                                          : static_cast<wxWindow*>(m_frame->m_modeRadio);
+    keys.Char(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_TRUE(WaitFor([&] { wxWindow* f = wxWindow::FindFocus(); return f == before || (f && before->IsDescendant(f)); }))
+        << "Shift+Tab went to " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : wxString("nothing"));
 }

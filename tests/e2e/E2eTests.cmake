@@ -14,6 +14,18 @@ add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_file_chooser
 set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_file_chooser PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 240
                      RUN_SERIAL TRUE)
 
+# The list's contrast under three themes, from screenshots; it types into and
+# photographs the window that has the keyboard, so it runs alone.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_list_contrast
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/list_contrast.sh $<TARGET_FILE:keyloom> ${KEYLOOM_FIXTURES_DIR})
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_list_contrast PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 240
+                     RUN_SERIAL TRUE)
+
+# The window at twice the scale on a small screen, on a display of its own.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_window_sizes
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_sizes.sh $<TARGET_FILE:keyloom> ${KEYLOOM_FIXTURES_DIR})
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_window_sizes PROPERTIES ENVIRONMENT "${gui_env}" TIMEOUT 120)
+
 # The MIDI GUI tests of every build share the one JACK server of the run and
 # count the ports on it, so they take turns.
 if(TEST ${KEYLOOM_TEST_PREFIX}gui_midi)

@@ -129,28 +129,49 @@ wait_gone() { poll 100 no_window_named "$1"; }
 # for a window that another of the same name may follow at once.
 wait_closed() { poll 150 not_visible "$1"; }
 
-# main_menu UPS: opens the "Main" menu with F10 and picks the item reached by
-# that many Up presses (1 Exit, 2 About, 3 Simulate Key, 4 Refresh Midi,
-# 5 Export overview…, 6 Print…, 7 Save, 8 Save as, 9 Load, 10 New).
-main_menu() {
-    local window
+# menu MENU ITEM: picks a menu item the way a keyboard user does, by its
+# mnemonics (the underlined letters): Alt with the menu's letter opens the
+# menu, the item's letter chooses the item. MENU and ITEM are the labels.
+menu() {
+    local window menu_key item_key
+    case $1 in
+    Main) menu_key=m ;;
+    Edit) menu_key=e ;;
+    View) menu_key=v ;;
+    *) fail "menu: no menu \"$1\"" ;;
+    esac
+    case $1/$2 in
+    Main/New) item_key=n ;;
+    Main/Load) item_key=l ;;
+    "Main/Save as") item_key=a ;;
+    Main/Save) item_key=s ;;
+    Main/Print*) item_key=p ;;
+    "Main/Export overview"*) item_key=e ;;
+    "Main/Refresh Midi") item_key=r ;;
+    "Main/Simulate Key") item_key=m ;;
+    Main/About) item_key=b ;;
+    Main/Exit) item_key=x ;;
+    Edit/Undo) item_key=u ;;
+    Edit/Redo) item_key=r ;;
+    "View/MIDI monitor") item_key=m ;;
+    *) fail "menu: no item \"$2\" in \"$1\"" ;;
+    esac
     window=$(wait_window "$MAIN_WINDOW" 50) || fail "no main window for the menu"
     xdotool windowfocus --sync "$window"
     sleep 0.3
-    xdotool key F10
+    xdotool key "alt+$menu_key"
     sleep 0.5
-    for _ in $(seq "$1"); do
-        xdotool key Up
-        sleep 0.1
-    done
-    xdotool key Return
+    xdotool key "$item_key"
 }
+
+# main_menu ITEM: the item of the "Main" menu labelled ITEM.
+main_menu() { menu Main "$1"; }
 
 # simulate_key CHANNEL NOTE: "Simulate Key" from the menu, the two fields
 # typed into, Enter in the note field presses Ok.
 simulate_key() {
     local dialog
-    main_menu 3
+    main_menu "Simulate Key"
     dialog=$(wait_window '^Select key$' 100) || fail "no \"Select key\" dialog"
     xdotool windowfocus --sync "$dialog"
     sleep 0.3
@@ -179,14 +200,14 @@ answer() {
 # open_chooser ITEM: "Load", "Save as" or "Export overview" from the "Main"
 # menu; sets `chooser` to the id of the real GTK chooser it opens.
 open_chooser() {
-    local ups title
+    local title
     case $1 in
-    Load) ups=9 title='^Choose a file$' ;;
-    "Save as") ups=8 title='^Save file as \.\.\.$' ;;
-    "Export overview") ups=5 title='^Export overview$' ;;
+    Load) title='^Choose a file$' ;;
+    "Save as") title='^Save file as \.\.\.$' ;;
+    "Export overview") title='^Export overview$' ;;
     *) fail "open_chooser: no menu item \"$1\"" ;;
     esac
-    main_menu "$ups"
+    main_menu "$1"
     chooser=$(wait_window "$title") || fail "no \"$1\" chooser"
     chooser_item=$1
 }
@@ -230,7 +251,7 @@ save_as() {
 
 # quit_editor: "Exit" from the menu; the editor must end with status 0.
 quit_editor() {
-    main_menu 1
+    main_menu Exit
     poll 100 ended "$pid" || fail "still running 10 s after Exit"
     wait "$pid"
     local status=$?

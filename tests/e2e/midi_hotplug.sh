@@ -112,18 +112,8 @@ xdotool windowfocus --sync "$window"
 start_controller
 tap_until_learned 36
 
-# 2. "View" is two menus right of "Main"; its one item is "MIDI monitor".
-xdotool windowfocus --sync "$window"
-sleep 0.3
-xdotool key F10
-sleep 0.5
-xdotool key Right
-sleep 0.2
-xdotool key Right
-sleep 0.2
-xdotool key Up
-sleep 0.1
-xdotool key Return
+# 2. The monitor from the "View" menu.
+menu View "MIDI monitor"
 wait_window '^MIDI monitor$' 100 >/dev/null || fail "no \"MIDI monitor\" window after View -> MIDI monitor"
 
 # 3. The learned tap, saved through the chooser.

@@ -47,7 +47,7 @@ err=$work/open.log
 # The launcher starts the editor in the folder xdg-open ran in: $work.
 save_as saved.bvmidi
 cmp -s "$work/saved.bvmidi" "$work/show.bvmidi" || { diff "$work/saved.bvmidi" "$work/show.bvmidi" >&2; fail "the opened map is not the file"; }
-main_menu 1
+main_menu Exit
 poll 100 ended "$pid" || fail "still running 10 s after Exit"
 pid=""
 echo "PASS: xdg-open on a .bvmidi file starts the installed editor with it"

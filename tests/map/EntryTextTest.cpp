@@ -1,7 +1,10 @@
 // Texts and numbers of the list, the entry editor and the typed fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <tuple>
 #include <limits>
 
 #include "map/EntryText.h"
@@ -47,6 +50,8 @@ TEST(NoteName, EveryNoteOfTheMidiRangeHasOneOfTheTwelveSharpNames)
         EXPECT_EQ(NoteName(note), wxString::Format("%d/%s", note / 12 - 1, pitches[note % 12]));
 }
 
+const auto rgba = [](RowColour c) { return std::make_tuple(c.red, c.green, c.blue, c.alpha); };
+
 TEST(ListTexts, KindKeyAndColour)
 {
     EXPECT_EQ(KindText(BUTTON), "BUTTON");
@@ -59,11 +64,60 @@ TEST(ListTexts, KindKeyAndColour)
     EXPECT_EQ(KeyText(3, 7), "3/07");
     EXPECT_EQ(KeyText(-1, -5), "-1/-5");
 
-    const auto rgba = [](RowColour c) { return std::make_tuple(c.red, c.green, c.blue, c.alpha); };
     using T = std::tuple<unsigned char, unsigned char, unsigned char, unsigned char>;
     EXPECT_EQ(rgba(KindColour(BUTTON)), T(255, 255, 255, 255));
     EXPECT_EQ(rgba(KindColour(FADER)), T(224, 224, 255, 255));
     EXPECT_EQ(rgba(KindColour(ENCODER)), T(255, 192, 192, 255));
+}
+
+// The list's colours under themes as measured from GTK (Adwaita, its dark
+// variant, HighContrast and its inverse): every row kind keeps its tint
+// apart from the others, its text reads at 4.5:1, and a selection colour the
+// theme pairs with too little contrast (Adwaita's white on #3584e4 is 3.8:1)
+// is darkened, not replaced.
+TEST(ListColours, TintsStayApartAndTextStaysReadableOnEveryTheme)
+{
+    const struct
+    {
+        const char* theme;
+        RowColour base, text, selection, selectionText;
+    } themes[] = {
+        {"Adwaita", {255, 255, 255, 255}, {0, 0, 0, 255}, {53, 132, 228, 255}, {255, 255, 255, 255}},
+        {"Adwaita:dark", {45, 45, 45, 255}, {255, 255, 255, 255}, {21, 83, 158, 255}, {255, 255, 255, 255}},
+        {"HighContrast", {255, 255, 255, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}},
+        {"HighContrastInverse", {0, 0, 0, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}},
+        {"mid grey, a theme's worst case", {119, 119, 119, 255}, {136, 136, 136, 255}, {128, 128, 128, 255},
+         {140, 140, 140, 255}},
+    };
+    for (const auto& t : themes)
+    {
+        SCOPED_TRACE(t.theme);
+        const RowColour button = KindColourOn(BUTTON, t.base);
+        const RowColour fader = KindColourOn(FADER, t.base);
+        const RowColour encoder = KindColourOn(ENCODER, t.base);
+        for (const RowColour& row : {button, fader, encoder})
+            EXPECT_GE(ContrastRatio(row, ReadableText(row, t.text)), READABLE_CONTRAST);
+        // Told apart by eye: every pair differs by at least 20 in one channel.
+        const auto apart = [](RowColour a, RowColour b)
+        { return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)}) >= 20; };
+        EXPECT_TRUE(apart(button, fader));
+        EXPECT_TRUE(apart(button, encoder));
+        EXPECT_TRUE(apart(fader, encoder));
+
+        const RowColour selected = ReadableBackground(t.selection, t.selectionText);
+        EXPECT_GE(ContrastRatio(selected, t.selectionText), READABLE_CONTRAST);
+        if (ContrastRatio(t.selection, t.selectionText) >= READABLE_CONTRAST)
+        {
+            EXPECT_EQ(rgba(selected), rgba(t.selection));
+        }
+    }
+    EXPECT_EQ(rgba(KindColourOn(FADER, {255, 255, 255, 255})), rgba(KindColour(FADER)));
+    EXPECT_EQ(rgba(KindColourOn(ENCODER, {255, 255, 255, 255})), rgba(KindColour(ENCODER)));
+    // Adwaita's selection keeps its blue: darker, not grey or black.
+    const RowColour adwaita = ReadableBackground({53, 132, 228, 255}, {255, 255, 255, 255});
+    EXPECT_GT(adwaita.blue, adwaita.red + 80);
+    EXPECT_NEAR(ContrastRatio({255, 255, 255, 255}, {0, 0, 0, 255}), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio({53, 132, 228, 255}, {255, 255, 255, 255}), 3.77, 0.01);
 }
 
 TEST(ReadLeadingInteger, TakesTheLongestDigitRunAfterSpaceAndSign)

@@ -616,7 +616,7 @@ TEST(MapEditorDecisions, EntryEditorShowsEachKind)
         {0, "0", "60", "4/C", true, true, 0, true},
         {1, "0", "61", "4/C#", true, true, 1, true},
         {map.FindEntry(3, 7, FaderValue), "3", "7", "-1/G", false, true, 0, true},
-        {mode3, "1", "0", "-1/C", true, false, 0, true},
+        {mode3, "1", "0", "-1/C", true, false, ChangeMode, true},
         {encoder, "2", "5", "-1/F", false, true, 0, false},
         {400, "", "", "Note_name", true, true, 0, true}, // a free slot shows nothing
     };
@@ -629,6 +629,7 @@ TEST(MapEditorDecisions, EntryEditorShowsEachKind)
         EXPECT_EQ(view.modePanelShown, c.modePanel) << c.index;
         EXPECT_EQ(view.modeRadioEnabled, c.radioEnabled) << c.index;
         EXPECT_EQ(view.modeRadioSelection, c.radio) << c.index;
+        EXPECT_EQ(view.changeModeShown, c.index == mode3) << c.index;
         EXPECT_EQ(view.setActionEnabled, c.setAction) << c.index;
     }
     EXPECT_EQ(ViewOfEntry(map, map.FindEntry(3, 7, FaderValue)).action, "FADER_MASTER");

@@ -163,6 +163,20 @@ TEST_F(MidiTimer, MonitorCanBeReadWhileMessagesArrive)
     ASSERT_TRUE(WaitFor([&] { return rows() == 67; }));
     EXPECT_EQ(monitor->m_list->GetTopItem(), 0);
     EXPECT_EQ(monitor->m_newRowsText->GetLabel(), "7 new");
+    // Back at the bottom by a key press: the note goes, following resumes.
+    {
+        wxUIActionSimulator keys;
+        monitor->Raise();
+        monitor->m_list->SetFocus();
+        Pump(std::chrono::milliseconds(200));
+        keys.Char(WXK_END);
+        EXPECT_TRUE(WaitFor([&] { return monitor->m_newRowsText->GetLabel().empty(); }))
+            << monitor->m_newRowsText->GetLabel();
+        Post({0x90, 120, 100});
+        ASSERT_TRUE(WaitFor([&] { return rows() == 68; }));
+        EXPECT_GE(monitor->m_list->GetTopItem() + monitor->m_list->GetCountPerPage(), 68) << "follows again";
+        EXPECT_TRUE(monitor->m_newRowsText->GetLabel().empty());
+    }
 
     // Clock and active sensing pass by unseen, and still break nothing.
     EXPECT_TRUE(monitor->m_hideClockCheck->GetValue());
@@ -172,13 +186,13 @@ TEST_F(MidiTimer, MonitorCanBeReadWhileMessagesArrive)
     Post({0xFE});
     Post({0x90, 100, 0});
     ASSERT_TRUE(WaitFor([&] { return Learned(0, 100, NoteValue); }));
-    EXPECT_EQ(rows(), 69);
+    EXPECT_EQ(rows(), 70);
     monitor->m_hideClockCheck->SetValue(false);
     wxCommandEvent check(wxEVT_CHECKBOX, monitor->m_hideClockCheck->GetId());
     check.SetEventObject(monitor->m_hideClockCheck);
     monitor->m_hideClockCheck->GetEventHandler()->ProcessEvent(check);
     Post({0xF8});
-    ASSERT_TRUE(WaitFor([&] { return rows() == 70; }));
+    ASSERT_TRUE(WaitFor([&] { return rows() == 71; }));
 
     // Escape closes it by a real key press; reopened, Ctrl+W does.
     wxUIActionSimulator sim;

@@ -139,7 +139,7 @@ TEST_F(Learning, RowCellsColoursAndEditorFollowTheKind)
          "2/C",
          true,
          false,
-         0,
+         3, // "Detect button change by change mode", greyed
          true},
         {"encoder",
          {1, 16, 5},
@@ -190,6 +190,7 @@ TEST_F(Learning, RowCellsColoursAndEditorFollowTheKind)
         {
             EXPECT_EQ(m_frame->m_modeRadio->IsEnabled(), c.radioEnabled);
             EXPECT_EQ(m_frame->m_modeRadio->GetSelection(), c.radioChoice);
+            EXPECT_EQ(m_frame->m_modeRadio->IsItemShown(3), mode == ChangeMode);
         }
         EXPECT_EQ(m_frame->m_setActionButton->IsEnabled(), c.setAction);
     }

@@ -1,0 +1,135 @@
+#include "ui/MapListRenderer.h"
+
+#include <wx/dc.h>
+#include <wx/graphics.h>
+#include <wx/settings.h>
+#include <wx/toplevel.h>
+
+namespace
+{
+RowColour ToRowColour(const wxColour& c)
+{
+    return {c.Red(), c.Green(), c.Blue(), 255};
+}
+
+// Cells the list's text starts this far from their left edge, as the
+// toolkit's own renderer draws them.
+constexpr int TEXT_MARGIN = 2;
+} // namespace
+
+wxColour ToColour(RowColour c)
+{
+    return wxColour(c.red, c.green, c.blue, c.alpha);
+}
+
+ListColours ThemeListColours()
+{
+    ListColours c;
+    c.base = ToRowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+    c.text = ReadableText(c.base, ToRowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT)));
+    const RowColour highlightText = ToRowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
+    c.selection = ReadableBackground(ToRowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)), highlightText);
+    c.selectionText = highlightText;
+    // The toolkit greys a selection out when the list loses the focus, to
+    // white on light grey; the row just learned while the monitor is in
+    // front must stay readable, so it is a paler selection with list text.
+    c.inactive = MixColour(c.selection, c.base, 0.45);
+    c.inactiveText = ReadableText(c.inactive, c.text);
+    return c;
+}
+
+wxSize TextExtents::Of(wxDC& dc, const wxFont& font, const wxString& text)
+{
+    if (!m_font.IsOk() || font != m_font)
+    {
+        m_sizes.clear();
+        m_font = font;
+    }
+    auto found = m_sizes.find(text);
+    if (found != m_sizes.end())
+        return found->second;
+    dc.SetFont(font);
+    wxCoord width = 0, height = 0;
+    dc.GetMultiLineTextExtent(text, &width, &height);
+    // A hostile file's thousands of distinct actions must not grow this
+    // without end.
+    if (m_sizes.size() > 4096)
+        m_sizes.clear();
+    return m_sizes.emplace(text, wxSize(width, height)).first->second;
+}
+
+namespace
+{
+// The device context's own DrawText measures the text again to track what
+// it has drawn on; the graphics context under it draws without measuring.
+void DrawMeasuredText(wxDC& dc, const wxString& text, int x, int y, const wxFont& font, const wxColour& colour)
+{
+    if (wxGraphicsContext* gc = dc.GetGraphicsContext())
+    {
+        gc->SetFont(font, colour);
+        gc->DrawText(text, x, y);
+        return;
+    }
+    dc.SetFont(font);
+    dc.SetTextForeground(colour);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.DrawText(text, x, y);
+}
+} // namespace
+
+void MapListRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+                           bool isSelected)
+{
+    wxColour background = attr.GetBackgroundColour();
+    wxColour text = attr.GetTextColour();
+    if (isSelected)
+    {
+        // An inactive window may still name the list as its focus.
+        wxWindow* focus = wxWindow::FindFocus();
+        wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&grid));
+        const bool focused =
+            focus && (focus == &grid || grid.IsDescendant(focus)) && (!top || top->IsActive());
+        background = ToColour(focused ? m_colours.selection : m_colours.inactive);
+        text = ToColour(focused ? m_colours.selectionText : m_colours.inactiveText);
+    }
+    dc.SetBrush(wxBrush(background));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(rect);
+
+    const wxString value = grid.GetCellValue(row, col);
+    if (value.empty())
+        return;
+    const wxFont font = attr.GetFont();
+    const wxSize extent = m_extents.Of(dc, font, value);
+    wxDCClipper clip(dc, rect);
+    DrawMeasuredText(dc, value, rect.x + TEXT_MARGIN, rect.y + (rect.height - extent.y) / 2, font, text);
+}
+
+wxSize MapListRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col)
+{
+    return m_extents.Of(dc, attr.GetFont(), grid.GetCellValue(row, col));
+}
+
+void MapListRowLabels::DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect,
+                                 int horizAlign, int vertAlign, int textOrientation) const
+{
+    if (textOrientation != wxHORIZONTAL || value.Contains('\n'))
+    {
+        wxGridRowHeaderRendererDefault::DrawLabel(grid, dc, value, rect, horizAlign, vertAlign, textOrientation);
+        return;
+    }
+    const wxFont font = grid.GetLabelFont();
+    const wxSize extent = m_extents.Of(dc, font, value);
+    int x = rect.x + TEXT_MARGIN;
+    if (horizAlign & wxALIGN_CENTRE_HORIZONTAL)
+        x = rect.x + (rect.width - extent.x) / 2;
+    else if (horizAlign & wxALIGN_RIGHT)
+        x = rect.GetRight() - extent.x - TEXT_MARGIN;
+    int y = rect.y;
+    if (vertAlign & wxALIGN_CENTRE_VERTICAL)
+        y = rect.y + (rect.height - extent.y) / 2;
+    else if (vertAlign & wxALIGN_BOTTOM)
+        y = rect.GetBottom() - extent.y;
+    wxDCClipper clip(dc, rect);
+    DrawMeasuredText(dc, value, x, y, font, grid.GetLabelTextColour());
+}

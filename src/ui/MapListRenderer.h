@@ -1,0 +1,75 @@
+// Draws the map list's cells: the theme's list colours with the kind tints,
+// a selection that stays readable in an inactive window, and text measured
+// once per distinct string instead of on every paint.
+#pragma once
+
+#include <unordered_map>
+
+#include <wx/colour.h>
+#include <wx/font.h>
+#include <wx/grid.h>
+
+#include "map/EntryText.h"
+
+// The theme's list colours, read when asked (a theme may change while the
+// editor runs).
+struct ListColours
+{
+    RowColour base;          // an unselected button row
+    RowColour text;          // text on it
+    RowColour selection;     // a selected row while the list has the focus
+    RowColour selectionText; // text on it
+    RowColour inactive;      // a selected row while the focus is elsewhere
+    RowColour inactiveText;  // text on it
+};
+ListColours ThemeListColours();
+
+wxColour ToColour(RowColour c);
+
+// Text sizes by string for one font: the list's texts repeat (kinds, keys,
+// action names, row numbers), and measuring is most of what a paint costs.
+class TextExtents
+{
+public:
+    wxSize Of(wxDC& dc, const wxFont& font, const wxString& text);
+
+private:
+    wxFont m_font;
+    std::unordered_map<wxString, wxSize> m_sizes;
+};
+
+class MapListRenderer : public wxGridCellStringRenderer
+{
+public:
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool isSelected) override;
+    wxSize GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col) override;
+    wxGridCellRenderer* Clone() const override { return new MapListRenderer; }
+
+    // Colours for the rows drawn from now on.
+    void SetColours(const ListColours& colours) { m_colours = colours; }
+
+private:
+    ListColours m_colours = ThemeListColours();
+    TextExtents m_extents;
+};
+
+// The row numbers, drawn as the toolkit draws them but measured once each.
+class MapListRowLabels : public wxGridRowHeaderRendererDefault
+{
+public:
+    void DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int horizAlign,
+                   int vertAlign, int textOrientation) const override;
+
+private:
+    mutable TextExtents m_extents;
+};
+
+class MapListAttrProvider : public wxGridCellAttrProvider
+{
+public:
+    const wxGridRowHeaderRenderer& GetRowHeaderRenderer(int) override { return m_rowLabels; }
+
+private:
+    MapListRowLabels m_rowLabels;
+};

@@ -1,0 +1,64 @@
+#include "ui/ShorteningStatusBar.h"
+
+#include <wx/control.h>
+#include <wx/dc.h>
+
+namespace
+{
+// The toolkit's own bar leaves this much room before a field's text.
+constexpr int TEXT_MARGIN = 4;
+} // namespace
+
+ShorteningStatusBar::ShorteningStatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name)
+    : wxStatusBar(parent, id, style, name)
+{
+    Bind(wxEVT_MOTION,
+         [this](wxMouseEvent& event)
+         {
+             const wxString tip = ToolTipAt(event.GetPosition());
+             if (tip.empty())
+                 UnsetToolTip();
+             else if (GetToolTipText() != tip)
+                 SetToolTip(tip);
+             event.Skip();
+         });
+}
+
+int ShorteningStatusBar::FieldAt(const wxPoint& point) const
+{
+    for (int i = 0; i < GetFieldsCount(); ++i)
+    {
+        wxRect rect;
+        if (GetFieldRect(i, rect) && rect.Contains(point))
+            return i;
+    }
+    return -1;
+}
+
+wxString ShorteningStatusBar::ToolTipAt(const wxPoint& point) const
+{
+    const int field = FieldAt(point);
+    return IsCut(field) ? GetStatusText(field) : wxString();
+}
+
+void ShorteningStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int i, int textHeight)
+{
+    if (m_cut.size() < static_cast<size_t>(GetFieldsCount()))
+        m_cut.resize(GetFieldsCount(), false);
+    const wxString full = GetStatusText(i);
+    int room = rect.width - 2 * TEXT_MARGIN;
+    if (HasFlag(wxSTB_SIZEGRIP) && i == GetFieldsCount() - 1)
+        room -= rect.height; // the grip is about as wide as the bar is high
+    const wxString shown =
+        full.empty() ? full : wxControl::Ellipsize(full, dc, i == 0 ? wxELLIPSIZE_START : wxELLIPSIZE_END, room);
+    m_cut[i] = shown != full;
+    if (!shown.empty())
+        dc.DrawText(shown, rect.x + TEXT_MARGIN, rect.y + (rect.height - textHeight) / 2);
+}
+
+void ShorteningStatusBar::DoUpdateStatusText(int number)
+{
+    wxRect rect;
+    if (GetFieldRect(number, rect))
+        RefreshRect(rect);
+}

@@ -1,0 +1,30 @@
+// A status bar whose first field (a file path) loses the start of a text too
+// long for it and whose other fields lose the end, as a reader scans them,
+// with the whole text as the field's tooltip whenever it is cut.
+#pragma once
+
+#include <vector>
+
+#include <wx/statusbr.h>
+
+class ShorteningStatusBar : public wxStatusBar
+{
+public:
+    ShorteningStatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name);
+
+    // Whether field i was drawn shortened last time.
+    bool IsCut(int i) const { return i >= 0 && static_cast<size_t>(i) < m_cut.size() && m_cut[i]; }
+    // The tooltip shown now, for tests: empty when the pointer is on no cut field.
+    wxString ToolTipAt(const wxPoint& point) const;
+
+protected:
+    void DrawFieldText(wxDC& dc, const wxRect& rect, int i, int textHeight) override;
+    // Redraws the field with the next paint; the toolkit's bar paints the
+    // whole window at once, which a gesture's feedback must not wait for.
+    void DoUpdateStatusText(int number) override;
+
+private:
+    int FieldAt(const wxPoint& point) const;
+
+    std::vector<bool> m_cut;
+};
