@@ -20,6 +20,7 @@
 #include <wx/evtloopsrc.h>
 
 #include "file/FilePaths.h"
+#include "map/ActionSeries.h"
 #include "map/MapEditor.h"
 #include "map/MidiMap.h"
 #include <wx/weakref.h>
@@ -147,6 +148,10 @@ protected:
     void OnUndo(wxCommandEvent& event) override;
     void OnRedo(wxCommandEvent& event) override;
     void OnGridKey(wxKeyEvent& event) override;
+    void OnLearnForAction(wxCommandEvent& event) override;
+    void OnLearnSeries(wxCommandEvent& event) override;
+    void OnGridMotion(wxMouseEvent& event) override;
+    void OnCharHook(wxKeyEvent& event) override;
 
     // Protected rather than private so the GUI tests can look at them through
     // a derived peer class; nothing else derives from this window.
@@ -254,6 +259,19 @@ protected:
     // The list, editor and status after the map was replaced as a whole
     // (New, load, undo, redo).
     void ShowWholeMap();
+    // Learning with the action chosen first (src/midi/keyloomFrameLearn.cpp)
+    PendingLearning m_pendingLearning;
+    wxString m_nextLearnAction; // preselected in the next action-first dialog
+    bool ChooseActionFirst(const wxString& title, wxString& action, int32_t& kind);
+    void LearnForPendingAction(int32_t channel, int32_t note, int32_t mode, MonitorRow& row);
+    // "Add as button/fader/encoder" in the monitor: the entry for the row's
+    // channel and number, or the existing one selected.
+    void AddFromMonitor(const MonitorRow& row, int32_t kind);
+    // "; 0/38 also has a FADER entry" for slot `index`, empty without conflicts.
+    wxString ConflictDetail(int32_t index) const;
+    // Conflict signs and tooltips in the list (src/ui/keyloomFrameConflicts.cpp)
+    void ShowConflictMarks();
+    std::vector<wxString> m_conflictTexts; // per list row, empty for none
     // Dialog helpers (src/ui/keyloomFrameDialogs.cpp)
     void ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen);
     // The print dialog's choices (printer, paper, file), kept for the next "Print…".

@@ -169,6 +169,53 @@ LearnResult MapEditor::Learn(int32_t channel, int32_t note, int32_t mode)
     return result;
 }
 
+LearnResult MapEditor::LearnForAction(int32_t channel, int32_t note, int32_t mode, int32_t kind,
+                                      const wxString& action)
+{
+    LearnResult result;
+    result.message = ValidationMessage(channel, note, mode);
+    if (!result.message.empty())
+        return result;
+    result.index = m_current.map->FindEntry(channel, note, mode);
+    const int32_t gestureKind = result.index >= 0 ? (*m_current.map)[result.index].kind : LearnedKind(mode);
+    if (gestureKind != kind || action.empty())
+    {
+        result.index = -1;
+        result.outcome = LearnOutcome::WrongKind;
+        return result;
+    }
+    const int32_t playbackNumber = kind == FADER ? PlaybackNumberFromAction(action) : 0;
+    if (result.index >= 0)
+    {
+        MidiMapEntry& entry = (*m_current.map)[result.index];
+        const int32_t newPlayback = kind == FADER ? playbackNumber : entry.playbackNumber;
+        if (entry.action != action || entry.playbackNumber != newPlayback)
+        {
+            RecordStep();
+            MidiMapEntry& changed = (*m_current.map)[result.index];
+            changed.action = action;
+            changed.playbackNumber = newPlayback;
+        }
+        m_current.selection = result.index;
+        result.outcome = LearnOutcome::Selected;
+        result.actionGiven = true;
+        return result;
+    }
+    if (m_current.map->FirstFreeSlot() < 0)
+    {
+        result.outcome = LearnOutcome::Full;
+        return result;
+    }
+    RecordStep();
+    result.index = m_current.map->AddLearnedEntry(channel, note, mode);
+    (*m_current.map)[result.index].action = action;
+    (*m_current.map)[result.index].playbackNumber = playbackNumber;
+    m_current.selection = result.index;
+    result.outcome = LearnOutcome::Added;
+    result.actionGiven = true;
+    return result;
+}
+
 bool MapEditor::Delete()
 {
     const int32_t index = m_current.selection;

@@ -77,6 +77,7 @@ enum class LearnOutcome
     Selected, // the key existed; it is now selected (not a step)
     Added,    // a new entry, selected (one step)
     Full,     // all 500 slots in use: nothing changed
+    WrongKind, // learning for an action: the gesture is of another kind (a fader for a button action)
 };
 
 struct LearnResult
@@ -84,6 +85,7 @@ struct LearnResult
     LearnOutcome outcome = LearnOutcome::Invalid;
     int32_t index = -1;   // the selected entry after Selected or Added
     wxString message;     // the validation text after Invalid
+    bool actionGiven = false; // learning for an action: the entry has it now (a step, unless it had it already)
 };
 
 struct ModeChangeResult
@@ -112,6 +114,11 @@ public:
 
     // Every change below is one step when it changes something.
     LearnResult Learn(int32_t channel, int32_t note, int32_t mode);
+    // Learning with the action chosen first: the gesture's entry is learned
+    // with `action`, or the existing entry of that key and mode gets it, in
+    // one step. `kind` is the action's (BUTTON or FADER); a gesture that would
+    // make an entry of another kind changes nothing (WrongKind).
+    LearnResult LearnForAction(int32_t channel, int32_t note, int32_t mode, int32_t kind, const wxString& action);
     // Deletes the selected entry; false when nothing is selected.
     bool Delete();
     // Gives the entry the dialog was opened on its new action (and a fader

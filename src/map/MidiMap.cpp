@@ -51,6 +51,19 @@ int32_t MidiMap::FindEntry(int32_t channel, int32_t note, int32_t mode) const
     return -1;
 }
 
+int32_t LearnedKind(int32_t mode)
+{
+    switch (mode)
+    {
+    case FaderValue:
+        return FADER;
+    case EncoderValue:
+        return ENCODER;
+    default:
+        return BUTTON;
+    }
+}
+
 int32_t MidiMap::FirstFreeSlot() const
 {
     for (int32_t i = 0; i < SIZE; ++i)
@@ -68,16 +81,8 @@ int32_t MidiMap::AddLearnedEntry(int32_t channel, int32_t note, int32_t mode)
     e.channel = channel;
     e.note = note;
     e.mode = mode;
-    if (mode == FaderValue)
-    {
-        e.kind = FADER;
-        e.action = MASTER_FADER_ACTION;
-    }
-    else
-    {
-        e.kind = BUTTON;
-        e.action = DEFAULT_BUTTON_ACTION;
-    }
+    e.kind = LearnedKind(mode);
+    e.action = e.kind == FADER ? MASTER_FADER_ACTION : DEFAULT_BUTTON_ACTION;
     e.inUse = true;
     SortMap();
     return FindEntry(channel, note, mode);

@@ -7,6 +7,11 @@
 
 #include "map/MidiMapEntry.h"
 
+// The kind of entry a detection mode makes: a fader for the fader value,
+// an encoder for the encoder value (only ever asked for by the user), a
+// button for the rest.
+int32_t LearnedKind(int32_t mode);
+
 class MidiMap
 {
 public:

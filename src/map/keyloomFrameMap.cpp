@@ -99,6 +99,7 @@ void keyloomFrame::ShowEditState()
         SetTitle(title);
     m_undoItem->Enable(m_editor.CanUndo());
     m_redoItem->Enable(m_editor.CanRedo());
+    ShowConflictMarks();
     if (!m_recovery)
         return;
     if (m_editor.WantsRecoveryCopy())

@@ -59,6 +59,31 @@ MonitorRow MonitorRowFor(const MidiEvent& event, int64_t portOpenedNs)
     return row;
 }
 
+bool EntryKeyOfRow(const MonitorRow& row, int32_t kind, int32_t& channel, int32_t& note, int32_t& mode)
+{
+    const int type = row.status >> 4;
+    const bool isNote = type == 8 || type == 9;
+    if (row.size < 3 || (!isNote && type != 11))
+        return false;
+    switch (kind)
+    {
+    case BUTTON:
+        mode = isNote ? int32_t{PressRelease} : int32_t{ChangeNote};
+        break;
+    case FADER:
+        mode = FaderValue;
+        break;
+    case ENCODER:
+        mode = EncoderValue;
+        break;
+    default:
+        return false;
+    }
+    channel = row.status & 0x0F;
+    note = row.data1;
+    return true;
+}
+
 MonitorRow DroppedRow(uint64_t count)
 {
     MonitorRow row;
@@ -203,10 +228,10 @@ wxString OutcomeText(const MonitorRow& row)
             text << wxString::Format(" (values %d and %d, not 127 and 0: a pad with velocity learns a fader; set "
                                      "the pad to full velocity for a button)",
                                      row.previous.data2, row.data2);
-        return text;
+        return text + row.detail;
     }
     case MonitorOutcome::SelectedExisting:
-        return "selected existing entry";
+        return "selected existing entry" + row.detail;
     case MonitorOutcome::NotProcessable:
         if (row.reason == PairReason::NoControl)
         {

@@ -47,6 +47,10 @@ struct MonitorRow
     int32_t mode = PressRelease; // of a learned entry
     uint64_t dropped = 0;        // of a Dropped row, and the messages a Paused row stands for
     wxString text;               // of a Note row
+    // After a Learned or SelectedExisting outcome: the action given with the
+    // action chosen first (", BUTTON_GO 3") and the conflicts learning made
+    // ("; 0/38 also has a FADER entry").
+    wxString detail;
 };
 
 // "Note on", "Control change", ... "System"; types below 8 (no status byte)
@@ -128,6 +132,13 @@ private:
     bool m_paused = false;
     bool m_hideClock = true;
 };
+
+// The entry a monitor row offers to add as `kind` (BUTTON, FADER or ENCODER),
+// for controls the automatic rules cannot learn: a button is press/release
+// for a note and change note for a control change; a fader has the fader
+// value and an encoder the encoder value. False for a row that is no note
+// and no control change.
+bool EntryKeyOfRow(const MonitorRow& row, int32_t kind, int32_t& channel, int32_t& note, int32_t& mode);
 
 // Timing clock and active sensing, which the monitor hides unless asked.
 bool IsClockRow(const MonitorRow& row);

@@ -612,6 +612,7 @@ void keyloomFrame::ShowMidiMonitor()
         return;
     }
     m_monitorWindow = new MidiMonitorWindow(this, *m_monitorModel);
+    m_monitorWindow->m_addEntry = [this](const MonitorRow& row, int32_t kind) { AddFromMonitor(row, kind); };
     m_monitorWindow->Show();
 }
 
@@ -742,9 +743,17 @@ void keyloomFrame::StopMidiProcessing()
 
 void keyloomFrame::LearnAndRecord(int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
 {
+    if (m_pendingLearning.Active())
+    {
+        LearnForPendingAction(channel, note, mode, row);
+        return;
+    }
     const int32_t before = CurrentMap().FindEntry(channel, note, mode);
     LearnEntry(channel, note, mode);
-    RecordLearning(row, CurrentMap(), before, CurrentMap().FindEntry(channel, note, mode), mode);
+    const int32_t after = CurrentMap().FindEntry(channel, note, mode);
+    RecordLearning(row, CurrentMap(), before, after, mode);
+    if (row.outcome == MonitorOutcome::Learned)
+        row.detail = ConflictDetail(after);
 }
 
 // Field 2 says for a few seconds what the last gesture did, in the monitor's words.
@@ -753,6 +762,13 @@ void keyloomFrame::ShowGestureFeedback(const MonitorRow& row)
     // A full map has said so already, in the words the user knows it by.
     if (row.outcome == MonitorOutcome::MapFull)
         return;
+    // While learning waits for the next action it says which, until done.
+    if (m_pendingLearning.Active())
+    {
+        ShowNote(MonitorCellText(row, MidiMonitor::OUTCOME) + wxString::FromUTF8(" \u2013 ") +
+                 m_pendingLearning.Prompt());
+        return;
+    }
     m_statusBar->SetStatusText(MonitorCellText(row, MidiMonitor::OUTCOME), 2);
     m_feedbackUntilMs = wxGetLocalTimeMillis() + FEEDBACK_MS;
 }

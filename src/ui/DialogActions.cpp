@@ -20,7 +20,13 @@ DialogActions::DialogActions(wxWindow* parent)
 
 void DialogActions::OnInitDialog(wxInitDialogEvent& event)
 {
-    if (m_frame && m_entry)
+    if (m_frame && m_allKinds)
+    {
+        m_names = m_frame->GetButtonActions();
+        for (const wxString& name : m_frame->GetFaderActions())
+            m_names.Add(name);
+    }
+    else if (m_frame && m_entry)
     {
         if (m_entry->kind == BUTTON)
             m_names = m_frame->GetButtonActions();
@@ -31,9 +37,10 @@ void DialogActions::OnInitDialog(wxInitDialogEvent& event)
     std::iota(all.begin(), all.end(), 0);
 
     int preselected = wxNOT_FOUND;
-    for (size_t i = 0; m_entry && i < m_names.GetCount(); ++i)
+    const wxString current = m_entry ? m_entry->action : m_preselect;
+    for (size_t i = 0; !current.empty() && i < m_names.GetCount(); ++i)
     {
-        if (m_names[i].IsSameAs(m_entry->action, false))
+        if (m_names[i].IsSameAs(current, false))
         {
             preselected = static_cast<int>(i);
             break;

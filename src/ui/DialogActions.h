@@ -22,6 +22,10 @@ public:
     int32_t m_selection = -1; // index into the full list of the entry's kind, -1 for none
     keyloomFrame* m_frame = nullptr;
     const MidiMapEntry* m_entry = nullptr;
+    // Learning with the action chosen first has no entry yet: every button
+    // name, then every fader name, with `m_preselect` chosen at the start.
+    bool m_allKinds = false;
+    wxString m_preselect;
 
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;

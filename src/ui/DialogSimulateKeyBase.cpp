@@ -32,7 +32,7 @@ DialogSimulateKeyBase::DialogSimulateKeyBase(wxWindow* parent, wxWindowID id, co
 
     m_messageTypeRadio = new RadioGroup(
         this, "Midi message type",
-        {"Press Note Button", "Change Value Note Button", "Change Mode Note Button", "Fader"});
+        {"Press Note Button", "Change Value Note Button", "Change Mode Note Button", "Fader", "Encoder"});
     m_messageTypeRadio->SetSelection(0);
     mainSizer->Add(m_messageTypeRadio, 0, wxALL, 5);
 

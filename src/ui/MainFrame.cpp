@@ -40,6 +40,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_redoItem->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL, 'Y', m_redoItem->GetId()));
     m_undoItem->Enable(false);
     m_redoItem->Enable(false);
+    wxMenuItem* learnActionItem = m_editMenu->Append(new wxMenuItem(
+        m_editMenu, wxID_ANY, wxString::FromUTF8("&Learn for action\u2026\tCtrl+L"), wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* learnSeriesItem = m_editMenu->Append(new wxMenuItem(
+        m_editMenu, wxID_ANY, wxString::FromUTF8("Learn a &series\u2026\tCtrl+Shift+L"), wxEmptyString, wxITEM_NORMAL));
     m_menuBar->Append(m_editMenu, "&Edit");
     m_viewMenu = new wxMenu();
     wxMenuItem* monitorItem =
@@ -193,6 +197,11 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_mainMenu->Bind(wxEVT_MENU, &MainFrame::OnExit, this, exitItem->GetId());
     m_editMenu->Bind(wxEVT_MENU, &MainFrame::OnUndo, this, m_undoItem->GetId());
     m_editMenu->Bind(wxEVT_MENU, &MainFrame::OnRedo, this, m_redoItem->GetId());
+    m_editMenu->Bind(wxEVT_MENU, &MainFrame::OnLearnForAction, this, learnActionItem->GetId());
+    m_editMenu->Bind(wxEVT_MENU, &MainFrame::OnLearnSeries, this, learnSeriesItem->GetId());
+    m_mapGrid->GetGridWindow()->Bind(wxEVT_MOTION, &MainFrame::OnGridMotion, this);
+    m_mapGrid->GetGridRowLabelWindow()->Bind(wxEVT_MOTION, &MainFrame::OnGridMotion, this);
+    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     m_viewMenu->Bind(wxEVT_MENU, &MainFrame::OnMidiMonitor, this, monitorItem->GetId());
 
     m_portChoice->Connect(wxEVT_CHOICE, wxCommandEventHandler(MainFrame::OnPortSelected), nullptr, this);

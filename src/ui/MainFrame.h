@@ -74,4 +74,8 @@ protected:
     virtual void OnUndo(wxCommandEvent& event) { event.Skip(); }
     virtual void OnRedo(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGridKey(wxKeyEvent& event) { event.Skip(); }
+    virtual void OnLearnForAction(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnLearnSeries(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnGridMotion(wxMouseEvent& event) { event.Skip(); }
+    virtual void OnCharHook(wxKeyEvent& event) { event.Skip(); }
 };

@@ -5,6 +5,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -54,6 +55,15 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent, MidiMonitor& model)
     m_pauseButton = new wxToggleButton(panel, wxID_ANY, "Pause");
     m_clearButton = new wxButton(panel, wxID_ANY, "Clear");
     m_copyButton = new wxButton(panel, wxID_ANY, "Copy");
+    // Mnemonics: a technician's hands are on the controller and the keyboard.
+    m_addButtonButton = new wxButton(panel, wxID_ANY, "Add as &button");
+    m_addFaderButton = new wxButton(panel, wxID_ANY, "Add as &fader");
+    m_addEncoderButton = new wxButton(panel, wxID_ANY, "Add as &encoder");
+    wxBoxSizer* adds = new wxBoxSizer(wxHORIZONTAL);
+    adds->Add(m_addButtonButton, 0, wxALL, 5);
+    adds->Add(m_addFaderButton, 0, wxALL, 5);
+    adds->Add(m_addEncoderButton, 0, wxALL, 5);
+    sizer->Add(adds, 0, wxEXPAND);
     buttons->Add(m_hideClockCheck, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     buttons->Add(m_newRowsText, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     buttons->Add(m_pauseButton, 0, wxALL, 5);
@@ -62,6 +72,26 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent, MidiMonitor& model)
     sizer->Add(buttons, 0, wxEXPAND);
     panel->SetSizer(sizer);
 
+    m_addButtonButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddSelectedAs(BUTTON); });
+    m_addFaderButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddSelectedAs(FADER); });
+    m_addEncoderButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddSelectedAs(ENCODER); });
+    m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) { EnableAddButtons(); event.Skip(); });
+    m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) { EnableAddButtons(); event.Skip(); });
+    m_list->Bind(wxEVT_CONTEXT_MENU,
+                 [this](wxContextMenuEvent&)
+                 {
+                     EnableAddButtons();
+                     if (!m_addButtonButton->IsEnabled())
+                         return;
+                     wxMenu menu;
+                     menu.Append(1, "Add as button");
+                     menu.Append(2, "Add as fader");
+                     menu.Append(3, "Add as encoder");
+                     const int chosen = GetPopupMenuSelectionFromUser(menu);
+                     if (chosen >= 1 && chosen <= 3)
+                         AddSelectedAs(chosen == 1 ? BUTTON : chosen == 2 ? FADER : ENCODER);
+                 });
+    EnableAddButtons();
     m_hideClockCheck->SetValue(m_model.HidesClock());
     m_pauseButton->SetValue(m_model.IsPaused());
 
@@ -111,6 +141,27 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent, MidiMonitor& model)
     ShowModel();
     if (m_model.Count() > 0)
         m_list->EnsureVisible(static_cast<long>(m_model.Count()) - 1);
+}
+
+void MidiMonitorWindow::EnableAddButtons()
+{
+    const long selected = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    int32_t channel = 0, note = 0, mode = 0;
+    const bool can = selected >= 0 && static_cast<size_t>(selected) < m_model.Count() &&
+                     EntryKeyOfRow(m_model.Row(static_cast<size_t>(selected)), BUTTON, channel, note, mode);
+    m_addButtonButton->Enable(can);
+    m_addFaderButton->Enable(can);
+    m_addEncoderButton->Enable(can);
+}
+
+void MidiMonitorWindow::AddSelectedAs(int32_t kind)
+{
+    const long selected = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (selected < 0 || static_cast<size_t>(selected) >= m_model.Count() || !m_addEntry)
+        return;
+    // A copy: adding puts a row of its own into the model.
+    const MonitorRow row = m_model.Row(static_cast<size_t>(selected));
+    m_addEntry(row, kind);
 }
 
 bool MidiMonitorWindow::AtBottom() const

@@ -6,6 +6,8 @@
 // up, it stays put and a note says how many rows came since.
 #pragma once
 
+#include <functional>
+
 #include <wx/frame.h>
 
 #include "midi/MidiMonitor.h"
@@ -32,10 +34,19 @@ public:
     wxButton* m_copyButton = nullptr;
     wxCheckBox* m_hideClockCheck = nullptr;
     wxStaticText* m_newRowsText = nullptr; // "N new", while scrolled up
+    wxButton* m_addButtonButton = nullptr;  // "Add as button"
+    wxButton* m_addFaderButton = nullptr;   // "Add as fader"
+    wxButton* m_addEncoderButton = nullptr; // "Add as encoder"
+
+    // The main window adds the entry: the selected row and the kind asked for.
+    std::function<void(const MonitorRow&, int32_t)> m_addEntry;
 
 private:
     bool AtBottom() const;
     void ShowNewRows(uint64_t count);
+    // The add buttons are for a selected note or control change only.
+    void EnableAddButtons();
+    void AddSelectedAs(int32_t kind);
 
     MidiMonitor& m_model;
     uint64_t m_shownRevision = 0;

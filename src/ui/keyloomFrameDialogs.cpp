@@ -5,6 +5,7 @@
 
 #include <wx/generic/aboutdlgg.h>
 #include <wx/intl.h>
+#include <wx/time.h>
 
 #include "ui/AboutInfo.h"
 #include "ui/DialogActions.h"
@@ -46,8 +47,11 @@ void keyloomFrame::OnSimulateKey(wxCommandEvent& event)
     if (dialog.ShowModal() == wxID_OK)
     {
         dialog.ReadValues();
-        // The fourth choice, "Fader", stands for the fader mode, not mode 3.
-        const int32_t mode = dialog.m_messageType == 3 ? int32_t{FaderValue} : dialog.m_messageType;
+        // The fourth choice, "Fader", stands for the fader mode, not mode 3,
+        // and the fifth, "Encoder", for the encoder mode.
+        const int32_t mode = dialog.m_messageType == 3   ? int32_t{FaderValue}
+                             : dialog.m_messageType == 4 ? int32_t{EncoderValue}
+                                                         : dialog.m_messageType;
         // Reported as a gesture from the controller would be.
         MonitorRow row;
         row.size = 3;
@@ -114,4 +118,10 @@ void keyloomFrame::ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen)
     if (index == m_editor.Selection())
         ShowSelectedEntry();
     ShowEditState();
+    // An action already on another control: said, never refused.
+    if (const wxString conflict = ConflictDetail(index); !conflict.empty())
+    {
+        m_statusBar->SetStatusText(conflict.Mid(2), 2);
+        m_feedbackUntilMs = wxGetLocalTimeMillis() + FEEDBACK_MS;
+    }
 }

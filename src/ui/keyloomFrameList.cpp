@@ -88,6 +88,7 @@ void keyloomFrame::RefreshList()
         m_actionContentWidth = m_mapGrid->GetColSize(ACTION_COLUMN);
         FitActionColumn();
     }
+    ShowConflictMarks();
     // A new map: the old notes are about the map that is gone, but what became
     // of that map (kept for recovery) is the news.
     ShowNote(m_pendingNote);
@@ -247,6 +248,7 @@ void keyloomFrame::LearnEntry(int32_t channel, int32_t note, int32_t mode)
     switch (result.outcome)
     {
     case LearnOutcome::Invalid:
+    case LearnOutcome::WrongKind: // only learning for an action has a kind to match
         return;
     case LearnOutcome::Full:
         ReportMapFull(channel, note, mode);

@@ -126,7 +126,7 @@ set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_overview_menu PROPERTIES ENVIRONM
 # a cut-off SysEx never makes the editor deaf, no controller is left for
 # another behind the user's back, no pair spans a loss in a flood, a JACK
 # server away for 30 s leaves a quiet log (that one runs a server of its own).
-foreach(script IN ITEMS midi_sysex midi_no_switch midi_flood midi_jack_restart)
+foreach(script IN ITEMS midi_sysex midi_no_switch midi_flood midi_jack_restart midi_learn_series midi_monitor_add)
     add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_${script}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:keyloom>
                      $<TARGET_FILE:keyloom_virtual_controller>)

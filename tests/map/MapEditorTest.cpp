@@ -264,8 +264,10 @@ private:
         }
         EXPECT_EQ(result.outcome, LearnOutcome::Added) << what;
         m_model.Step();
-        m_model.rows.push_back(mode == FaderValue ? Row{channel, note, mode, FADER, "FADER_MASTER"}
-                                                  : Row{channel, note, mode, BUTTON, "BUTTON_DBO"});
+        // The encoder value is learned only when the user asks for an encoder.
+        m_model.rows.push_back(mode == FaderValue     ? Row{channel, note, mode, FADER, "FADER_MASTER"}
+                               : mode == EncoderValue ? Row{channel, note, mode, ENCODER, "BUTTON_DBO"}
+                                                      : Row{channel, note, mode, BUTTON, "BUTTON_DBO"});
         m_model.Sort();
         m_model.selection = m_model.IndexOf(channel, note, mode);
         EXPECT_EQ(result.index, m_model.selection) << what;
@@ -780,4 +782,68 @@ TEST(MapEditorDecisions, WindowTitleNamesTheMapAndItsUnsavedChanges)
     };
     for (const auto& c : cases)
         EXPECT_EQ(WindowTitle(wxString::FromUTF8(c.path), c.modified).utf8_string(), c.title) << c.path;
+}
+
+// Learning with the action chosen first: a new control, an existing entry,
+// a gesture of the other kind; each learned entry one step, so a series is
+// undone entry by entry.
+TEST(MapEditor, LearnForActionOnNewAndExistingControls)
+{
+    MapEditor editor;
+    LearnResult added = editor.LearnForAction(0, 36, PressRelease, BUTTON, "BUTTON_GO 3");
+    EXPECT_EQ(added.outcome, LearnOutcome::Added);
+    EXPECT_TRUE(added.actionGiven);
+    EXPECT_EQ(editor.Map()[added.index].action, "BUTTON_GO 3");
+    EXPECT_EQ(editor.Selection(), added.index);
+
+    // A fader moved while a button action waits: nothing changes.
+    const LearnResult wrong = editor.LearnForAction(0, 7, FaderValue, BUTTON, "BUTTON_GO 4");
+    EXPECT_EQ(wrong.outcome, LearnOutcome::WrongKind);
+    EXPECT_EQ(editor.Map().Count(), 1);
+
+    // The existing entry gets the new action in one step.
+    const LearnResult existing = editor.LearnForAction(0, 36, PressRelease, BUTTON, "BUTTON_GO 4");
+    EXPECT_EQ(existing.outcome, LearnOutcome::Selected);
+    EXPECT_TRUE(existing.actionGiven);
+    EXPECT_EQ(editor.Map()[0].action, "BUTTON_GO 4");
+    ASSERT_TRUE(editor.Undo());
+    EXPECT_EQ(editor.Map()[0].action, "BUTTON_GO 3");
+    ASSERT_TRUE(editor.Undo());
+    EXPECT_EQ(editor.Map().Count(), 0);
+    EXPECT_FALSE(editor.CanUndo());
+
+    // The action it has already: given, but no step.
+    editor.LearnForAction(0, 36, PressRelease, BUTTON, "BUTTON_GO 3");
+    editor.LearnForAction(0, 36, PressRelease, BUTTON, "BUTTON_GO 3");
+    ASSERT_TRUE(editor.Undo());
+    EXPECT_FALSE(editor.CanUndo());
+
+    // A fader action takes its playback number with it.
+    const LearnResult fader = editor.LearnForAction(0, 7, FaderValue, FADER, "FADER_PLAYBACK_12");
+    ASSERT_EQ(fader.outcome, LearnOutcome::Added);
+    EXPECT_EQ(editor.Map()[fader.index].kind, FADER);
+    EXPECT_EQ(editor.Map()[fader.index].playbackNumber, 12);
+    EXPECT_EQ(editor.LearnForAction(16, 7, FaderValue, FADER, "FADER_PLAYBACK_1").outcome, LearnOutcome::Invalid);
+}
+
+TEST(MapEditor, UndoAcrossASeriesTakesBackOneEntryAtATime)
+{
+    MapEditor editor;
+    for (int32_t i = 0; i < 10; ++i)
+        ASSERT_EQ(editor.LearnForAction(0, 40 + i, PressRelease, BUTTON, wxString::Format("BUTTON_GO %d", i + 1)).outcome,
+                  LearnOutcome::Added);
+    for (int32_t left = 9; left >= 0; --left)
+    {
+        ASSERT_TRUE(editor.Undo());
+        ASSERT_EQ(editor.Map().Count(), left);
+        if (left > 0)
+        {
+            EXPECT_EQ(editor.Map()[left - 1].action, wxString::Format("BUTTON_GO %d", left));
+        }
+    }
+    EXPECT_FALSE(editor.CanUndo());
+    for (int32_t i = 0; i < 10; ++i)
+        ASSERT_TRUE(editor.Redo());
+    EXPECT_EQ(editor.Map()[9].action, "BUTTON_GO 10");
+    EXPECT_EQ(editor.Map()[9].note, 49);
 }

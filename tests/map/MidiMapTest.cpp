@@ -52,7 +52,7 @@ TEST(MidiMap, FaderAndButtonEntries)
         const int32_t i = map.AddLearnedEntry(2, 10, mode);
         ASSERT_GE(i, 0);
         const MidiMapEntry& e = map[i];
-        EXPECT_EQ(e.kind, mode == FaderValue ? FADER : BUTTON) << mode;
+        EXPECT_EQ(e.kind, mode == FaderValue ? FADER : mode == EncoderValue ? ENCODER : BUTTON) << mode;
         EXPECT_EQ(e.action, mode == FaderValue ? "FADER_MASTER" : "BUTTON_DBO") << mode;
         EXPECT_EQ(e.playbackNumber, 0);
         EXPECT_FALSE(e.upOnly);

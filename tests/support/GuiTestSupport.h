@@ -65,6 +65,8 @@ public:
     // A message as the MIDI thread would queue it, past the stream parser.
     void PushMidiEvent(const MidiEvent& event) { QueueMidiEvent(event); }
     DecodedMessage LastMidiMessage() const { return m_intake.LastMessage(); }
+    // The monitor's rows, kept whether or not its window is open.
+    const MidiMonitor* MonitorModelForTest() const { return m_monitorModel.get(); }
     // Only the port polls stop; the timer still takes the messages.
     void StopPortPolling() { m_pollingEnabled = false; }
 

@@ -159,6 +159,23 @@ TEST_F(SetAction, TheChosenActionShowsInTheListAndTheEditorAtOnce)
     EXPECT_EQ(m_frame->SelectedIndex(), 1);
 }
 
+// Given to a second control, an action is taken and named as a conflict.
+TEST_F(SetAction, AnActionAlreadyOnAnotherControlIsTakenAndSaidSo)
+{
+    m_frame->LearnEntry(0, 1, 0);
+    m_frame->LearnEntry(0, 2, 0);
+    const int go3 = IndexOf(m_frame->GetButtonActions(), "BUTTON_GO 3");
+    m_frame->SelectEntry(0);
+    ChooseVia(ChooseAction(go3));
+    EXPECT_EQ(m_frame->m_mapGrid->GetRowLabelValue(0), "1");
+    m_frame->SelectEntry(1);
+    ChooseVia(ChooseAction(go3));
+    EXPECT_EQ(m_frame->CurrentMap()[1].action, "BUTTON_GO 3");
+    EXPECT_EQ(m_frame->StatusText(2), "BUTTON_GO 3 is also on 0/01");
+    EXPECT_EQ(m_frame->m_mapGrid->GetRowLabelValue(0), wxString::FromUTF8("\u26A0 1"));
+    EXPECT_EQ(m_frame->m_mapGrid->GetRowLabelValue(1), wxString::FromUTF8("\u26A0 2"));
+}
+
 TEST_F(SetAction, AFadersPlaybackNumberFollowsTheChosenName)
 {
     m_frame->LearnEntry(2, 7, 4);

@@ -88,7 +88,7 @@ TEST_F(SimulateKey, OpensFreshWithChannel0Note1AndTheFirstChoice)
         EXPECT_EQ(seen.channel, "0");
         EXPECT_EQ(seen.note, "1");
         EXPECT_EQ(seen.choices, (std::vector<wxString>{"Press Note Button", "Change Value Note Button",
-                                                       "Change Mode Note Button", "Fader"}));
+                                                       "Change Mode Note Button", "Fader", "Encoder"}));
         EXPECT_EQ(seen.choice, 0);
     }
     // Channel 15, note 127 and "Fader", twice: one fader entry, selected.
@@ -177,6 +177,7 @@ TEST_F(SimulateKey, EachChoiceLearnsItsMode)
         {1, NoteValue, BUTTON, "BUTTON_DBO"},
         {2, ChangeNote, BUTTON, "BUTTON_DBO"},
         {3, FaderValue, FADER, "FADER_MASTER"},
+        {4, EncoderValue, ENCODER, "BUTTON_DBO"},
     };
     for (const auto& c : cases)
     {

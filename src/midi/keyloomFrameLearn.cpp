@@ -1,0 +1,173 @@
+// Learning with the action chosen first: "Learn for action…" and "Learn a
+// series…" wait for the user's next gestures and give each learned (or
+// existing) entry its action; Escape ends the wait. What a gesture does is
+// the editing layer's decision (MapEditor::LearnForAction); this file only
+// asks, shows and keeps the waiting state.
+#include "app/keyloomFrame.h"
+
+#include <wx/numdlg.h>
+#include <wx/time.h>
+
+#include "map/ActionSeries.h"
+#include "map/EntryText.h"
+#include "map/MapConflicts.h"
+#include "midi/MidiMonitor.h"
+#include "ui/DialogActions.h"
+
+bool keyloomFrame::ChooseActionFirst(const wxString& title, wxString& action, int32_t& kind)
+{
+    int32_t chosen = -1;
+    {
+        DialogActions dialog(this);
+        dialog.SetTitle(title);
+        dialog.m_frame = this;
+        dialog.m_allKinds = true;
+        dialog.m_preselect = m_nextLearnAction;
+        if (dialog.ShowModal() == wxID_OK)
+            chosen = dialog.m_selection;
+    }
+    const int32_t buttons = static_cast<int32_t>(m_buttonActions.GetCount());
+    if (chosen < 0 || chosen >= buttons + static_cast<int32_t>(m_faderActions.GetCount()))
+        return false;
+    kind = chosen < buttons ? int32_t{BUTTON} : int32_t{FADER};
+    action = kind == BUTTON ? m_buttonActions[static_cast<size_t>(chosen)]
+                            : m_faderActions[static_cast<size_t>(chosen - buttons)];
+    return true;
+}
+
+void keyloomFrame::OnLearnForAction(wxCommandEvent& event)
+{
+    wxString action;
+    int32_t kind = BUTTON;
+    if (ChooseActionFirst("Learn for action", action, kind))
+    {
+        m_pendingLearning.Start({action}, kind, false);
+        ShowNote(m_pendingLearning.Prompt());
+    }
+    event.Skip();
+}
+
+void keyloomFrame::OnLearnSeries(wxCommandEvent& event)
+{
+    wxString first;
+    int32_t kind = BUTTON;
+    if (!ChooseActionFirst("Learn a series", first, kind))
+    {
+        event.Skip();
+        return;
+    }
+    std::vector<wxString> series = SeriesFrom(kind == BUTTON ? m_buttonActions : m_faderActions, first);
+    const long most = static_cast<long>(series.size());
+    long count = most;
+    if (most > 1)
+    {
+        wxNumberEntryDialog howMany(
+            this, wxString::Format("The series starts at %s and can take up to %ld actions.", first, most),
+            "How many:", "Learn a series", most, 1, most);
+        if (howMany.ShowModal() != wxID_OK)
+        {
+            event.Skip();
+            return;
+        }
+        count = howMany.GetValue();
+    }
+    series.resize(static_cast<size_t>(count));
+    m_pendingLearning.Start(std::move(series), kind, true);
+    ShowNote(m_pendingLearning.Prompt());
+    event.Skip();
+}
+
+void keyloomFrame::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE && m_pendingLearning.Active())
+    {
+        const wxString action = m_pendingLearning.Current();
+        m_pendingLearning.Stop();
+        ShowNote("Learning for " + action + " cancelled");
+        return;
+    }
+    event.Skip();
+}
+
+wxString keyloomFrame::ConflictDetail(int32_t index) const
+{
+    const EntryConflicts conflicts = FindConflicts(CurrentMap(), index);
+    return conflicts.Any() ? "; " + ConflictText(CurrentMap(), index, conflicts) : wxString();
+}
+
+void keyloomFrame::LearnForPendingAction(int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
+{
+    const wxString action = m_pendingLearning.Current();
+    const int32_t kind = m_pendingLearning.Kind();
+    // A pad with velocity learns a fader by the automatic rules; the user
+    // who chose a button action for it has said what it is.
+    if (kind == BUTTON && mode == FaderValue && row.reason == PairReason::VelocityPad)
+    {
+        mode = PressRelease;
+        row.reason = PairReason::None; // the outcome's advice about pads no longer applies
+    }
+    const LearnResult result = m_editor.LearnForAction(channel, note, mode, kind, action);
+    row.mode = mode;
+    switch (result.outcome)
+    {
+    case LearnOutcome::Invalid:
+        // Only typed values can be out of range; the box says which.
+        ValidateEntry(channel, note, mode);
+        return;
+    case LearnOutcome::Full:
+        ReportMapFull(channel, note, mode);
+        row.outcome = MonitorOutcome::MapFull;
+        return;
+    case LearnOutcome::WrongKind:
+    {
+        const int32_t found = CurrentMap().FindEntry(channel, note, mode);
+        const int32_t gestureKind = found >= 0 ? CurrentMap()[found].kind : LearnedKind(mode);
+        row.outcome = MonitorOutcome::Note;
+        row.text = wxString::Format("not learned: %s is a %s action, and this is a %s", action, KindText(kind).Lower(),
+                                    KindText(gestureKind).Lower());
+        return;
+    }
+    case LearnOutcome::Added:
+        InsertListRow(result.index);
+        row.outcome = MonitorOutcome::Learned;
+        row.kind = CurrentMap()[result.index].kind;
+        break;
+    case LearnOutcome::Selected:
+        // The action may have changed: the row shows it, sized as a refresh would.
+        FillListRow(result.index);
+        FitListToRow(result.index);
+        row.outcome = MonitorOutcome::SelectedExisting;
+        break;
+    }
+    ShowEditState();
+    SelectEntry(result.index);
+    row.detail = ", " + action + ConflictDetail(result.index);
+    m_nextLearnAction = NextSeriesAction(kind == BUTTON ? m_buttonActions : m_faderActions, action);
+    if (m_nextLearnAction.empty())
+        m_nextLearnAction = action;
+    m_pendingLearning.Advance();
+}
+
+void keyloomFrame::AddFromMonitor(const MonitorRow& row, int32_t kind)
+{
+    int32_t channel = 0, note = 0, mode = 0;
+    if (!EntryKeyOfRow(row, kind, channel, note, mode))
+        return;
+    const int32_t before = CurrentMap().FindEntry(channel, note, mode);
+    LearnEntry(channel, note, mode);
+    const int32_t after = CurrentMap().FindEntry(channel, note, mode);
+    wxString text;
+    if (before >= 0)
+        text = "selected existing entry " + KeyText(channel, note) + " " + ModeText(mode);
+    else if (after >= 0)
+        text = wxString::Format("added %s %s %s", KindText(CurrentMap()[after].kind), KeyText(channel, note),
+                                ModeText(mode)) +
+               ConflictDetail(after);
+    else
+        return; // the map is full, and said so
+    // The monitor keeps what the user did among the messages.
+    const MonitorRow note_row = NoteRow(text);
+    AddMonitorRows({&note_row, 1});
+    m_statusBar->SetStatusText(text, 2);
+    m_feedbackUntilMs = wxGetLocalTimeMillis() + FEEDBACK_MS;
+}

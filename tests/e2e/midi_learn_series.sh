@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Learning with the action chosen first, on the real binary with a virtual
+# controller on the run's JACK server:
+#   1. "Learn a series…" of ten GO actions, started with at most eight user
+#      inputs (counted), then ten taps: the saved file holds BUTTON_GO 1..10 on
+#      the ten notes in the order they were tapped. The eleventh tap, after the
+#      series' end, learns as usual.
+#   2. "Learn for action…" on a new control, on an existing one, and cancelled
+#      with Escape (the next tap learns as usual).
+# Usage: midi_learn_series.sh path/to/keyloom path/to/keyloom_virtual_controller
+set -u
+binary=$(readlink -f "$1")
+controller=$(readlink -f "$2")
+work=$(mktemp -d /tmp/keyloom-e2e-series-XXXXXX)
+. "$(dirname "$0")/editor_driver.sh"
+. "$(dirname "$0")/midi_driver.sh"
+trap ctl_cleanup EXIT
+
+require_display jack
+desk="keyloom-e2e-desk-$$"
+
+# What the user does: each key chord or typed text is one input.
+inputs=0
+user_key() {
+    inputs=$((inputs + 1))
+    xdotool key "$1"
+    sleep 0.3
+}
+user_type() {
+    inputs=$((inputs + 1))
+    xdotool type --delay 30 "$1"
+    sleep 0.3
+}
+
+# focus_new TITLE [NOT_ID]: waits for the editor's dialog of that title (other
+# than NOT_ID) and gives it the keyboard, as a window manager would.
+focus_new() {
+    local dialog=""
+    for _ in $(seq 100); do
+        dialog=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | grep -vx "${2:-none}" | head -n1)
+        [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || fail "no \"$1\" dialog"
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.3
+    echo "$dialog"
+}
+
+# learn_for_action SEARCH: "Learn for action…" by its shortcut, the action
+# found by typing SEARCH and taken with Enter.
+learn_for_action() {
+    xdotool windowfocus --sync "$window"
+    user_key ctrl+l
+    dialog=$(focus_new '^Learn for action$')
+    user_type "$1"
+    user_key Return
+    wait_closed "$dialog" || fail "the actions dialog stayed open after Enter"
+}
+
+ctl_start "$desk"
+start_editor
+window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
+xdotool windowfocus --sync "$window"
+wait_log "MIDI port \"$desk:out\" opened"
+# JACK connects a new port a period or more after the editor opens it.
+tap_until_learned "$desk" 20
+
+# 1. Ten GO keys in one series.
+inputs=0
+xdotool windowfocus --sync "$window"
+user_key ctrl+shift+l
+dialog=$(focus_new '^Learn a series$')
+user_type "go 1"
+user_key Return
+wait_closed "$dialog" || fail "the actions dialog stayed open after Enter"
+count=$(focus_new '^Learn a series$' "$dialog")
+user_type "10"
+user_key Return
+wait_closed "$count" || fail "the \"How many\" dialog stayed open after Enter"
+echo "inputs to start a series of ten: $inputs"
+[ "$inputs" -le 8 ] || fail "$inputs inputs to start the series, more than eight"
+for note in $(seq 40 49) 50; do
+    tap "$desk" "$note"
+    poll 50 copy_has_button "$note" || fail "the tap on note $note was not learned"
+done
+
+# 2. Action first: a new control, an existing one, and Escape.
+learn_for_action "flash 3"
+tap "$desk" 60
+poll 50 copy_has_button 60 || fail "the tap on note 60 was not learned for BUTTON_FLASH 3"
+learn_for_action "pause 2"
+tap "$desk" 20
+poll 50 grep -qs 'action="BUTTON_PAUSE 2"' "$work"/state/keyloom/*.bvmidi ||
+    fail "the existing entry of note 20 did not get BUTTON_PAUSE 2"
+learn_for_action "go 30"
+xdotool windowfocus --sync "$window"
+sleep 0.3
+user_key Escape
+tap "$desk" 61
+poll 50 copy_has_button 61 || fail "the tap on note 61 after Escape was not learned"
+
+save_as desk.bvmidi
+python3 - "$work/desk.bvmidi" <<'PY' || fail "the saved map is not what was learned: $(cat "$work/desk.bvmidi")"
+import sys
+import xml.etree.ElementTree as ET
+buttons = {int(b.get("note")): b.get("action") for b in ET.parse(sys.argv[1]).getroot().iter("BUTTON")}
+want = {40 + i: f"BUTTON_GO {i + 1}" for i in range(10)}
+want.update({20: "BUTTON_PAUSE 2", 50: "BUTTON_DBO", 60: "BUTTON_FLASH 3", 61: "BUTTON_DBO"})
+if buttons != want:
+    print("got ", sorted(buttons.items()), file=sys.stderr)
+    print("want", sorted(want.items()), file=sys.stderr)
+    sys.exit(1)
+PY
+quit_editor
+echo "midi_learn_series: all cases passed"
