@@ -28,7 +28,6 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
                                                                                   : wxString("/tmp/keyloom.log"));
 
     m_portsPending = true;
-    m_overwriteConfirmed = false;
     m_midiIn = nullptr;
 
     m_portChooser = PortChooser(m_rememberedPort.Load());

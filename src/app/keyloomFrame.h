@@ -158,7 +158,6 @@ protected:
     wxArrayString m_buttonActions;
     wxArrayString m_faderActions;
     bool m_portsPending = true;
-    bool m_overwriteConfirmed = false;
     MapEditor m_editor;
     std::unique_ptr<RecoveryStore> m_recovery;
     MidiEventQueue m_midiQueue;

@@ -83,7 +83,6 @@ int32_t keyloomFrame::LoadMapFile(const wxString& path)
     m_fileStamp = StampOf(path);
     m_stampPath = path;
     Logger::Info("Loaded " + path);
-    m_overwriteConfirmed = true;
     ForgetMidiPairing();
     return result.inFile;
 }
@@ -184,7 +183,6 @@ bool keyloomFrame::SaveMapTo(const wxString& confirmed)
     SetFilePath(target);
     m_fileStamp = StampOf(target);
     m_stampPath = target;
-    m_overwriteConfirmed = true;
     m_editor.MarkSaved();
     ShowEditState();
     return true;

@@ -87,11 +87,6 @@ wxString WindowTitle(const wxString& path, bool modified)
     return title + "Keyloom";
 }
 
-int32_t DefaultPortIndex(int32_t listed)
-{
-    return listed >= 2 ? 1 : 0;
-}
-
 // --- The editing layer ------------------------------------------------------
 
 MapEditor::MapEditor(size_t historyLimit) : m_limit(historyLimit > 0 ? historyLimit : 1)

@@ -64,10 +64,6 @@ wxString ChosenActionName(int32_t kind, int32_t chosen, const wxArrayString& but
 // changes, so that two editors can be told apart in the task bar.
 wxString WindowTitle(const wxString& path, bool modified);
 
-// The port opened first after a scan of `listed` ports: port 0 is usually the
-// system's pass-through, so with two or more the second is the likelier
-// controller.
-int32_t DefaultPortIndex(int32_t listed);
 
 // --- The editing layer ------------------------------------------------------
 

@@ -21,7 +21,6 @@ void keyloomFrame::NewMap()
     if (m_editor.New())
         KeepReplacedMap(replaced);
     m_fileStamp = FileStamp();
-    m_overwriteConfirmed = true;
     ForgetMidiPairing();
     ShowEditState();
 }
@@ -182,8 +181,6 @@ bool keyloomFrame::OfferRecovery()
         m_editor.Adopt(map, sourcePath);
         KeepReplacedMap(replaced);
         m_fileStamp = FileStamp();
-        // Save writes to the file the changes came from, as it would have.
-        m_overwriteConfirmed = true;
         ForgetMidiPairing();
         ShowWholeMap();
         restored = true;

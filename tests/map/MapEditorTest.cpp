@@ -660,7 +660,7 @@ TEST(MapEditorDecisions, FindOpenedEntryAfterTheDialog)
     EXPECT_EQ(FindOpenedEntry(duplicates, 1, duplicates[1]), 1);
 }
 
-TEST(MapEditorDecisions, ChosenActionNameAndDefaultPort)
+TEST(MapEditorDecisions, ChosenActionName)
 {
     wxArrayString buttons, faders;
     FillActionCatalogue(buttons, faders);
@@ -669,10 +669,6 @@ TEST(MapEditorDecisions, ChosenActionNameAndDefaultPort)
     EXPECT_EQ(ChosenActionName(FADER, 31, buttons, faders), "");
     EXPECT_EQ(ChosenActionName(ENCODER, 0, buttons, faders), "");
     EXPECT_EQ(ChosenActionName(BUTTON, -1, buttons, faders), "");
-
-    const int32_t ports[][2] = {{0, 0}, {1, 0}, {2, 1}, {10, 1}};
-    for (const auto& p : ports)
-        EXPECT_EQ(DefaultPortIndex(p[0]), p[1]) << p[0] << " ports";
 }
 
 // "Unsaved changes" compares the map with what was last loaded or saved, so

@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include "UiTestSupport.h"
+#include "app/Version.h"
 #include "ui/AboutInfo.h"
 
 namespace
@@ -64,7 +65,7 @@ TEST(AboutInfo, NamesTheProgramItsVersionAndItsMakers)
 {
     const wxAboutDialogInfo info = KeyloomAboutInfo();
     EXPECT_EQ(info.GetName(), "Keyloom");
-    EXPECT_EQ(info.GetVersion(), "2.0.2");
+    EXPECT_EQ(info.GetVersion(), KEYLOOM_VERSION);
     EXPECT_EQ(info.GetDescription(), "XML for Brevant serie product");
     EXPECT_FALSE(info.GetCopyright().empty());
     EXPECT_EQ(info.GetWebSiteURL(), "https://keyloom.example.org");
@@ -86,7 +87,7 @@ TEST_F(About, ShowsNameVersionDescriptionAndIconTheSameEachTime)
     wxTEST_DIALOG(ChooseMenu("About"), ReadAbout(first));
     wxTEST_DIALOG(ChooseMenu("About"), ReadAbout(second));
 
-    EXPECT_TRUE(Has(first.texts, "Keyloom 2.0.2"));
+    EXPECT_TRUE(Has(first.texts, "Keyloom " KEYLOOM_VERSION));
     EXPECT_TRUE(Has(first.texts, "XML for Brevant serie product"));
     EXPECT_TRUE(Has(first.links, "https://keyloom.example.org"));
     // The developers' line holds their names and nothing that reads as one.
@@ -149,7 +150,7 @@ TEST_F(AboutOnScreen, WaitsUntilTheUserClosesIt)
     commandReturned = true;
 
     EXPECT_TRUE(closed);
-    EXPECT_TRUE(Has(seen.texts, "Keyloom 2.0.2"));
+    EXPECT_TRUE(Has(seen.texts, "Keyloom " KEYLOOM_VERSION));
     EXPECT_GE(ticksWhileOpen, 1);
     Pump(std::chrono::milliseconds(50));
     for (wxWindow* w : wxTopLevelWindows)
