@@ -56,7 +56,11 @@ sleep 0.3
 xdotool type --delay 30 "BUTTON_GO 12"
 keys Return
 wait_closed "$actions" || fail "Return did not take the action"
-# SetAction has the keyboard again: Tab to the mode box, Down to "note value".
+# The main window has the keyboard back, as a window manager gives it after a
+# dialog, and SetAction has it within the window: Tab to the mode box, Down
+# to "note value".
+xdotool windowfocus --sync "$window"
+sleep 0.5
 keys Tab Down
 sleep 0.5
 
