@@ -152,6 +152,13 @@ LearnResult MapEditor::Learn(int32_t channel, int32_t note, int32_t mode)
         result.outcome = LearnOutcome::Selected;
         return result;
     }
+    return AddLearned(channel, note, mode);
+}
+
+// A new entry for a gesture with no entry yet: one step, selected.
+LearnResult MapEditor::AddLearned(int32_t channel, int32_t note, int32_t mode)
+{
+    LearnResult result;
     if (m_current.map->FirstFreeSlot() < 0)
     {
         result.outcome = LearnOutcome::Full;
@@ -196,18 +203,13 @@ LearnResult MapEditor::LearnForAction(int32_t channel, int32_t note, int32_t mod
         result.actionGiven = true;
         return result;
     }
-    if (m_current.map->FirstFreeSlot() < 0)
+    result = AddLearned(channel, note, mode);
+    if (result.outcome == LearnOutcome::Added)
     {
-        result.outcome = LearnOutcome::Full;
-        return result;
+        (*m_current.map)[result.index].action = action;
+        (*m_current.map)[result.index].playbackNumber = playbackNumber;
+        result.actionGiven = true;
     }
-    RecordStep();
-    result.index = m_current.map->AddLearnedEntry(channel, note, mode);
-    (*m_current.map)[result.index].action = action;
-    (*m_current.map)[result.index].playbackNumber = playbackNumber;
-    m_current.selection = result.index;
-    result.outcome = LearnOutcome::Added;
-    result.actionGiven = true;
     return result;
 }
 

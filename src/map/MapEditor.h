@@ -160,6 +160,7 @@ public:
     size_t HistoryLimit() const { return m_limit; }
 
 private:
+    LearnResult AddLearned(int32_t channel, int32_t note, int32_t mode);
     // One state of the document. The path is shared by the states of one
     // document (from one New or Load to the next), so "Save as" renames all
     // of them and an undo does not bring back a name the user left.
