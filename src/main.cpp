@@ -7,8 +7,8 @@
 #include <wx/app.h>
 
 #include "app/CommandLine.h"
-#include "app/keyloomApp.h"
-#include "sheet/SheetExport.h"
+#include "app/window/keyloomApp.h"
+#include "sheet/window/SheetExport.h"
 
 wxIMPLEMENT_APP_NO_MAIN(keyloomApp);
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/keyloomFrame.h"
+#include "app/window/keyloomFrame.h"
 #include "map/ActionFilter.h"
 #include "map/MidiMapEntry.h"
 

@@ -1,6 +1,6 @@
 #include "ui/MapFileDropTarget.h"
 
-#include "app/keyloomFrame.h"
+#include "app/window/keyloomFrame.h"
 
 bool MapFileDropTarget::OnDropFiles(wxCoord /*x*/, wxCoord /*y*/, const wxArrayString& filenames)
 {

@@ -12,9 +12,9 @@
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 
-#include "app/keyloomFrame.h"
-#include "sheet/SheetExport.h"
-#include "sheet/SheetPrintout.h"
+#include "app/window/keyloomFrame.h"
+#include "sheet/window/SheetExport.h"
+#include "sheet/window/SheetPrintout.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "app/keyloomFrame.h"
+#include "app/window/keyloomFrame.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include <wx/mstream.h>
 #include <wx/utils.h>
 
-#include "app/AppIcon.h"
+#include "app/window/AppIcon.h"
 #include "app/Logger.h"
 #include "file/RecoveryStore.h"
 #include "midi/MidiMonitor.h"

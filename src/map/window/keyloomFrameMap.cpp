@@ -1,5 +1,5 @@
 // The main window's operations on the map state that also touch the window.
-#include "app/keyloomFrame.h"
+#include "app/window/keyloomFrame.h"
 #include "map/ActionCatalogue.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "sheet/SheetExport.h"
+#include "sheet/window/SheetExport.h"
 
 #include <clocale>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "file/CustomXmlWriter.h"
 #include "file/MapLoading.h"
 #include "sheet/MapSheet.h"
-#include "sheet/SheetDrawing.h"
+#include "sheet/window/SheetDrawing.h"
 
 OverviewFormat OverviewFormatOf(const wxString& path)
 {

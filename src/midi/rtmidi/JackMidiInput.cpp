@@ -1,4 +1,4 @@
-#include "midi/JackMidiInput.h"
+#include "midi/rtmidi/JackMidiInput.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>

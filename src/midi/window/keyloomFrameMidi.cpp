@@ -2,7 +2,7 @@
 // and learning from incoming messages. The library calls MidiInputCallback on
 // its own thread; that path only decodes into m_midiQueue. Everything else
 // here runs on the GUI thread, and no RtMidiError leaves this file.
-#include "app/keyloomFrame.h"
+#include "app/window/keyloomFrame.h"
 
 #include <sys/eventfd.h>
 #include <sys/mman.h>
@@ -25,7 +25,7 @@
 #include <wx/timer.h>
 
 #include "app/Logger.h"
-#include "midi/JackMidiInput.h"
+#include "midi/rtmidi/JackMidiInput.h"
 #include "midi/MidiDecoding.h"
 #include "midi/PairClassification.h"
 #include "ui/MidiMonitorWindow.h"

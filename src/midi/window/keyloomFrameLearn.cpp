@@ -3,7 +3,7 @@
 // existing) entry its action; Escape ends the wait. What a gesture does is
 // the editing layer's decision (MapEditor::LearnForAction); this file only
 // asks, shows and keeps the waiting state.
-#include "app/keyloomFrame.h"
+#include "app/window/keyloomFrame.h"
 
 #include <wx/numdlg.h>
 #include <wx/time.h>

@@ -1,8 +1,8 @@
-#include "app/keyloomApp.h"
+#include "app/window/keyloomApp.h"
 
 
 #include "app/CommandLine.h"
-#include "app/keyloomFrame.h"
+#include "app/window/keyloomFrame.h"
 #include "file/FilePaths.h"
 
 wxString keyloomApp::s_startupFile;

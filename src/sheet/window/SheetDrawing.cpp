@@ -1,4 +1,4 @@
-#include "sheet/SheetDrawing.h"
+#include "sheet/window/SheetDrawing.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>

@@ -10,7 +10,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/Logger.h"
-#include "app/keyloomFrame.h"
+#include "app/window/keyloomFrame.h"
 #include "file/CustomXmlWriter.h"
 #include "file/FilePaths.h"
 #include "file/MapDocument.h"

@@ -1,11 +1,11 @@
-#include "sheet/SheetPrintout.h"
+#include "sheet/window/SheetPrintout.h"
 
 #include <utility>
 
 #include <cairo.h>
 #include <wx/dc.h>
 
-#include "sheet/SheetDrawing.h"
+#include "sheet/window/SheetDrawing.h"
 
 namespace
 {
