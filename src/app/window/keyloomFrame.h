@@ -55,7 +55,7 @@ public:
     explicit keyloomFrame(wxWindow* parent);
     ~keyloomFrame() override;
 
-    // Map state (src/map/keyloomFrameMap.cpp)
+    // Map state (src/map/window/keyloomFrameMap.cpp)
     void NewMap();
     void SetFilePath(const wxString& path);
     void BuildActionCatalogue();
@@ -86,7 +86,7 @@ public:
     bool ValidateEntry(int32_t channel, int32_t note, int32_t mode);
     void LearnEntry(int32_t channel, int32_t note, int32_t mode);
 
-    // Map files (src/file/keyloomFrameFile.cpp)
+    // Map files (src/file/window/keyloomFrameFile.cpp)
     // Loads the file into a new map; returns how many entries it holds (0 when it did not load).
     int32_t LoadMapFile(const wxString& path);
     // Load's whole work once it has a path: the map, status field, list, and a
@@ -99,11 +99,11 @@ public:
     bool SaveMapTo(const wxString& confirmed);
     bool WriteMapFile(const wxString& path);
 
-    // The overview sheet (src/sheet/keyloomFrameSheet.cpp)
+    // The overview sheet (src/sheet/window/keyloomFrameSheet.cpp)
     void PrintSheet();
     void ExportOverviewTo(const wxString& path);
 
-    // MIDI ports and learning (src/midi/keyloomFrameMidi.cpp)
+    // MIDI ports and learning (src/midi/window/keyloomFrameMidi.cpp)
     void CreateMidiInput();
     void CloseMidiInput();
     // The library's current input port names; empty without a service.
@@ -167,7 +167,7 @@ protected:
     bool m_processingMidi = false; // a tick inside a box opened by the previous tick does nothing
     RtMidiIn* m_midiIn = nullptr;
 
-    // MIDI port helpers (src/midi/keyloomFrameMidi.cpp)
+    // MIDI port helpers (src/midi/window/keyloomFrameMidi.cpp)
     void ClosePortLogged();
     MidiLibraryTexts m_midiTexts;   // what the library reports through its callback, GUI thread only
     bool m_noServiceLogged = false; // "No MIDI input service" is said once until a service answers
@@ -258,7 +258,7 @@ protected:
     // The list, editor and status after the map was replaced as a whole
     // (New, load, undo, redo).
     void ShowWholeMap();
-    // Learning with the action chosen first (src/midi/keyloomFrameLearn.cpp)
+    // Learning with the action chosen first (src/midi/window/keyloomFrameLearn.cpp)
     PendingLearning m_pendingLearning;
     wxString m_nextLearnAction; // preselected in the next action-first dialog
     bool ChooseActionFirst(const wxString& title, wxString& action, int32_t& kind);
