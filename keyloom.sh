@@ -33,53 +33,13 @@ configure_and_build() { # folder, then cmake options
     cmake --build "$dir" -j "$JOBS"
 }
 
-cleanup_pids=()
-cleanup() {
-    for pid in "${cleanup_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+# CTest starts each build's display and JACK server as a fixture and stops
+# them at the end; a run cut short leaves them to be stopped here.
+stop_sessions() {
+    for dir in "$ROOT"/build-test/*/test-session; do
+        [ -d "$dir" ] && bash "$ROOT/tests/support/test_session.sh" stop "$dir"
     done
-    [ -n "${WORK:-}" ] && rm -rf "$WORK"
-}
-
-start_xvfb() {
-    local displayfile="$WORK/display"
-    # Without -noreset the server resets whenever its last client leaves, as
-    # between two end-to-end scripts, and an editor starting in that moment
-    # cannot open the display.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfile" 2>"$WORK/xvfb.log" &
-    cleanup_pids+=($!)
-    for _ in $(seq 100); do
-        [ -s "$displayfile" ] && break
-        sleep 0.1
-    done
-    [ -s "$displayfile" ] || { echo "Xvfb did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$displayfile")"
-    echo "Private Xvfb on $DISPLAY"
-}
-
-start_jack() {
-    # JACK keeps a registry of at most eight servers in /dev/shm, and a server
-    # that was killed (a crash, a machine that stopped a run) never leaves it:
-    # after eight of those no server starts. With no JACK server running at
-    # all, whatever the registry holds is such a leftover.
-    if ! pgrep -x jackd >/dev/null 2>&1 && ! pgrep -x jackdbus >/dev/null 2>&1; then
-        rm -f /dev/shm/jack-shm-registry 2>/dev/null || true
-    fi
-    # A private server name, so the tests never touch a user's JACK server.
-    export JACK_DEFAULT_SERVER="keyloom-test-$$"
-    export JACK_NO_AUDIO_RESERVATION=1
-    # Without real-time scheduling, on a busy machine (sanitizer builds running
-    # side by side) clients miss the default deadline and the server drops
-    # their MIDI for that cycle: a generous client timeout keeps it waiting.
-    jackd --no-realtime -t 10000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 >"$WORK/jackd.log" 2>&1 &
-    cleanup_pids+=($!)
-    if timeout 20 jack_wait -w -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1; then
-        echo "Private JACK server $JACK_DEFAULT_SERVER (dummy driver)"
-    else
-        echo "JACK server did not start; MIDI end-to-end tests will fail" >&2
-        cat "$WORK/jackd.log" >&2
-    fi
+    return 0
 }
 
 case "${1:-}" in
@@ -93,8 +53,7 @@ test)
     # The benchmarks are built with the plain test build, so a change that
     # breaks them fails here and not only when someone measures.
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
-    WORK=$(mktemp -d /tmp/keyloom-run-XXXXXX)
-    trap cleanup EXIT
+    trap stop_sessions EXIT
     trap 'exit 130' INT TERM
 
     B="$ROOT/build-test"
@@ -104,9 +63,9 @@ test)
         -DKEYLOOM_SANITIZE=address,undefined -DKEYLOOM_TEST_PREFIX=fuzz.
     configure_and_build "$B/plain" "-DKEYLOOM_EXTRA_TEST_DIRS=$B/asan;$B/tsan;$B/fuzz"
 
-    start_xvfb
-    start_jack
-    export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+    # Each case of each build is one CTest test; the GUI and end-to-end
+    # layers run in a private Xvfb and JACK server per build, which CTest
+    # starts as a fixture (tests/support/test_session.sh).
     ctest --test-dir "$B/plain" --output-on-failure -j 2
     ;;
 bench)
