@@ -1,8 +1,10 @@
 #include "file/MapLoading.h"
 
 #include <cstring>
+#include <memory>
 
 #include "file/MapDocument.h"
+#include "map/MapEditor.h"
 
 namespace
 {
@@ -48,4 +50,13 @@ MapLoadResult LoadMapFile(const wxString& path, MidiMap& map)
     if (!ParseMapFile(path, document, &failed.problem))
         return failed;
     return ReadMapInto(document, map);
+}
+
+MapLoadResult LoadMapFileInto(const wxString& path, MapEditor& editor)
+{
+    auto loaded = std::make_unique<MidiMap>();
+    const MapLoadResult result = LoadMapFile(path, *loaded);
+    if (result.parsed)
+        editor.TakeLoaded(std::move(loaded), path, result.inFile, result.dropped);
+    return result;
 }

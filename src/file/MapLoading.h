@@ -10,6 +10,8 @@
 
 #include "map/MidiMap.h"
 
+class MapEditor;
+
 struct MapLoadResult
 {
     bool parsed = false;     // false: the file did not parse and the map is untouched
@@ -24,3 +26,8 @@ MapLoadResult ReadMapInto(const pugi::xml_document& document, MidiMap& map);
 // Parses the file; on success replaces the map as ReadMapInto does, on
 // failure leaves the map as it was.
 MapLoadResult LoadMapFile(const wxString& path, MidiMap& map);
+
+// Loads the file into the editing layer: a map that parses replaces the
+// editor's map and becomes its saved point; one that does not changes
+// nothing (result.parsed false).
+MapLoadResult LoadMapFileInto(const wxString& path, MapEditor& editor);

@@ -1,5 +1,7 @@
 #include "file/RecoveryStore.h"
 
+#include <wx/datetime.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <pugixml.hpp>
 
 #include "file/CustomXmlWriter.h"
+#include "file/SavePlan.h"
 #include "file/FilePaths.h"
 #include "file/MapDocument.h"
 #include "file/MapLoading.h"
@@ -103,15 +106,13 @@ bool WriteCopy(const std::string& path, const MidiMap& map, const wxString& sour
                wxString& error)
 {
     CustomXmlWriter writer(PathFromBytes(path));
+    const auto nameSource = [&](pugi::xml_document& document)
     {
-        pugi::xml_document document;
-        BuildMapDocument(map, document);
         pugi::xml_node recovery = document.document_element().append_child(RECOVERY_ELEMENT);
         recovery.append_attribute("source").set_value(sourcePath.utf8_str().data());
         recovery.append_attribute("kept").set_value(static_cast<long long>(keptAt));
-        PrintMapDocument(document, writer);
-    }
-    if (writer.Commit())
+    };
+    if (WriteMapDocument(map, writer, nameSource))
         return true;
     error = writer.ErrorText();
     return false;
@@ -441,4 +442,13 @@ bool RecoveryStore::Carry(const Command& command)
     if (m_onFailureChange)
         m_onFailureChange();
     return false;
+}
+
+wxString RecoveryQuestionText(const RecoveryCopy& copy)
+{
+    const wxString kept = wxDateTime(static_cast<time_t>(copy.keptAt)).Format("%Y-%m-%d %H:%M:%S");
+    const wxString source = copy.sourcePath.empty() ? wxString("a new map that was never saved") : copy.sourcePath;
+    return wxString::Format("Keyloom ended with unsaved changes: %d entries, kept %s, from %s.\n"
+                            "Do you want to restore them?",
+                            static_cast<int>(copy.entryCount), kept, source);
 }

@@ -37,6 +37,10 @@ struct RecoveryCopy
     int64_t keptAt = 0; // seconds since the epoch
 };
 
+// What the user is asked about a copy found at start: how many entries, when
+// it was kept (local time) and which file they were edited from.
+wxString RecoveryQuestionText(const RecoveryCopy& copy);
+
 class RecoveryStore
 {
 public:

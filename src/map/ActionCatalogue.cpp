@@ -1,5 +1,8 @@
 #include "map/ActionCatalogue.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace
 {
 // 20-character records: the longest name, BUTTON_FIXTUREGROUP, has 19.
@@ -43,4 +46,30 @@ void FillActionCatalogue(wxArrayString& buttonActions, wxArrayString& faderActio
     faderActions.Add("FADER_MASTER");
     for (int n = 1; n <= NUMBERED_COUNT; ++n)
         faderActions.Add(wxString::Format("FADER_PLAYBACK_%d", n));
+}
+
+std::vector<size_t> PossiblyWidestNames(const std::vector<wxString>& names,
+                                        const std::function<int(wxUniChar)>& charWidth, double slack)
+{
+    std::vector<std::pair<long, size_t>> sums;
+    sums.reserve(names.size());
+    long widest = 0;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        long sum = 0;
+        for (const wxUniChar c : names[i])
+            sum += charWidth(c);
+        sums.emplace_back(sum, i);
+        widest = std::max(widest, sum);
+    }
+    // A name whose sum is more than `slack` below the widest sum cannot make
+    // up the difference, even when its own measure comes out `slack` wider
+    // and the widest's `slack` narrower.
+    const double floor = static_cast<double>(widest) * (1.0 - slack) / (1.0 + slack);
+    std::sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<size_t> candidates;
+    for (const auto& [sum, index] : sums)
+        if (static_cast<double>(sum) >= floor)
+            candidates.push_back(index);
+    return candidates;
 }

@@ -9,9 +9,9 @@
 
 wxString ValidationMessage(int32_t channel, int32_t note, int32_t mode)
 {
-    if (static_cast<uint32_t>(channel) > 15u)
+    if (!InMidiRange(channel, 0))
         return "Error midi channel must be between 0-15 ";
-    if (static_cast<uint32_t>(note) > 127u)
+    if (!InMidiRange(0, note))
         return "Error midi note must be between 0-127 ";
     if (static_cast<uint32_t>(mode) > 5u)
         return "Error data error ";
@@ -28,10 +28,15 @@ int32_t SelectionAfterDelete(int32_t deleted, int32_t countAfter)
 EntryEditorView ViewOfEntry(const MidiMap& map, int32_t selected)
 {
     EntryEditorView view;
-    if (selected < 0 || selected >= MidiMap::SIZE || !map[selected].inUse)
+    if (!map.HoldsEntry(selected))
     {
-        // Nothing is selected: the editor looks as it did at start.
+        // Nothing is selected: the editor looks as it did at start, and
+        // nothing in it can be used.
         view.noteName = "Note_name";
+        view.modeRadioEnabled = false;
+        view.setActionEnabled = false;
+        view.deleteEnabled = false;
+        view.cursorShown = false;
         return view;
     }
     const MidiMapEntry& entry = map[selected];
@@ -60,7 +65,7 @@ int32_t FindOpenedEntry(const MidiMap& map, int32_t selected, const MidiMapEntry
         return e.inUse && e.channel == opened.channel && e.note == opened.note && e.mode == opened.mode &&
                e.kind == opened.kind;
     };
-    if (selected >= 0 && selected < MidiMap::SIZE && sameEntry(map[selected]))
+    if (map.HoldsEntry(selected) && sameEntry(map[selected]))
         return selected;
     const int32_t index = map.FindEntry(opened.channel, opened.note, opened.mode);
     return index >= 0 && sameEntry(map[index]) ? index : -1;
@@ -105,8 +110,52 @@ const wxString& MapEditor::FilePath() const
 
 void MapEditor::Select(int32_t index)
 {
-    if (index >= 0 && index < MidiMap::SIZE && (*m_current.map)[index].inUse)
+    if (m_current.map->HoldsEntry(index) && m_current.selection != index)
+    {
         m_current.selection = index;
+        MapChange change;
+        change.selection = true;
+        Report(change);
+    }
+}
+
+size_t MapEditor::Subscribe(ChangeListener listener)
+{
+    m_listeners.push_back(std::move(listener));
+    return m_listeners.size() - 1;
+}
+
+void MapEditor::Unsubscribe(size_t token)
+{
+    if (token < m_listeners.size())
+        m_listeners[token] = nullptr;
+}
+
+MapChange MapEditor::TakeChanges()
+{
+    return std::exchange(m_unseen, MapChange());
+}
+
+void MapEditor::Report(MapChange change)
+{
+    for (const ChangeListener& listener : m_listeners)
+        if (listener)
+            listener(change);
+    m_unseen.Merge(change);
+}
+
+MapChange MapEditor::Replacing() const
+{
+    MapChange change;
+    change.rows = MapChange::Rows::Whole;
+    change.selection = true;
+    change.document = true;
+    if (WantsRecoveryCopy())
+    {
+        change.replacedUnsaved = std::make_shared<MidiMap>(*m_current.map);
+        change.replacedPath = *m_current.path;
+    }
+    return change;
 }
 
 void MapEditor::Push(std::deque<State>& stack, State&& state)
@@ -150,9 +199,15 @@ LearnResult MapEditor::Learn(int32_t channel, int32_t note, int32_t mode)
     {
         m_current.selection = result.index;
         result.outcome = LearnOutcome::Selected;
+        MapChange change;
+        change.selection = true;
+        Report(change);
         return result;
     }
-    return AddLearned(channel, note, mode);
+    const LearnResult added = AddLearned(channel, note, mode);
+    if (added.outcome == LearnOutcome::Added)
+        Report({MapChange::Rows::Inserted, added.index, true, true});
+    return added;
 }
 
 // A new entry for a gesture with no entry yet: one step, selected.
@@ -191,16 +246,22 @@ LearnResult MapEditor::LearnForAction(int32_t channel, int32_t note, int32_t mod
     {
         MidiMapEntry& entry = (*m_current.map)[result.index];
         const int32_t newPlayback = kind == FADER ? playbackNumber : entry.playbackNumber;
+        MapChange change;
+        change.selection = true;
         if (entry.action != action || entry.playbackNumber != newPlayback)
         {
             RecordStep();
             MidiMapEntry& changed = (*m_current.map)[result.index];
             changed.action = action;
             changed.playbackNumber = newPlayback;
+            change.rows = MapChange::Rows::Changed;
+            change.row = result.index;
+            change.document = true;
         }
         m_current.selection = result.index;
         result.outcome = LearnOutcome::Selected;
         result.actionGiven = true;
+        Report(change);
         return result;
     }
     result = AddLearned(channel, note, mode);
@@ -209,6 +270,7 @@ LearnResult MapEditor::LearnForAction(int32_t channel, int32_t note, int32_t mod
         (*m_current.map)[result.index].action = action;
         (*m_current.map)[result.index].playbackNumber = playbackNumber;
         result.actionGiven = true;
+        Report({MapChange::Rows::Inserted, result.index, true, true});
     }
     return result;
 }
@@ -222,6 +284,7 @@ bool MapEditor::Delete()
     (*m_current.map)[index].Reset();
     m_current.map->SortMap();
     m_current.selection = SelectionAfterDelete(index, m_current.map->Count());
+    Report({MapChange::Rows::Removed, index, true, true});
     return true;
 }
 
@@ -237,6 +300,7 @@ int32_t MapEditor::SetAction(const MidiMapEntry& opened, const wxString& action)
     RecordStep();
     (*m_current.map)[index].action = action;
     (*m_current.map)[index].playbackNumber = playbackNumber;
+    Report({MapChange::Rows::Changed, index, false, true});
     return index;
 }
 
@@ -263,6 +327,8 @@ ModeChangeResult MapEditor::ChangeMode(int32_t mode)
     m_current.map->SortMap();
     m_current.selection = m_current.map->FindEntry(channel, note, mode);
     result.changed = true;
+    // The map is sorted by mode too, so the entry may have moved.
+    Report({MapChange::Rows::Whole, -1, true, true});
     return result;
 }
 
@@ -270,24 +336,23 @@ bool MapEditor::New()
 {
     if (m_current.map->Count() == 0 && m_current.path->empty())
         return false;
+    MapChange change = Replacing();
     RecordReplacement(std::make_unique<MidiMap>(), -1, std::make_shared<wxString>());
+    Report(std::move(change));
     return true;
 }
 
-MapLoadResult MapEditor::Load(const wxString& path)
+void MapEditor::TakeLoaded(std::unique_ptr<MidiMap> loaded, const wxString& path, int32_t inFile, int32_t dropped)
 {
-    auto loaded = std::make_unique<MidiMap>();
-    const MapLoadResult result = LoadMapFile(path, *loaded);
-    if (!result.parsed)
-        return result;
+    MapChange change = Replacing();
     RecordReplacement(std::move(loaded), -1, std::make_shared<wxString>(path));
     m_savedId = m_current.id;
     m_savedPath = path;
-    if (result.dropped > 0)
+    if (dropped > 0)
     {
         // The map is not what the file holds: unsaved until written.
         m_savedMap.reset();
-        m_shortenedFrom = result.inFile;
+        m_shortenedFrom = inFile;
         m_shortenedPath = path;
     }
     else
@@ -296,12 +361,14 @@ MapLoadResult MapEditor::Load(const wxString& path)
         m_shortenedFrom = 0;
         m_shortenedPath.clear();
     }
-    return result;
+    Report(std::move(change));
 }
 
 void MapEditor::Adopt(const MidiMap& map, const wxString& path)
 {
+    MapChange change = Replacing();
     RecordReplacement(std::make_unique<MidiMap>(map), -1, std::make_shared<wxString>(path));
+    Report(std::move(change));
 }
 
 bool MapEditor::Undo()
@@ -311,6 +378,7 @@ bool MapEditor::Undo()
     Push(m_redo, std::move(m_current));
     m_current = std::move(m_undo.back());
     m_undo.pop_back();
+    Report({MapChange::Rows::Whole, -1, true, true});
     return true;
 }
 
@@ -321,12 +389,16 @@ bool MapEditor::Redo()
     Push(m_undo, std::move(m_current));
     m_current = std::move(m_redo.back());
     m_redo.pop_back();
+    Report({MapChange::Rows::Whole, -1, true, true});
     return true;
 }
 
 void MapEditor::SetFilePath(const wxString& path)
 {
     *m_current.path = path;
+    MapChange change;
+    change.document = true;
+    Report(change);
 }
 
 void MapEditor::MarkSaved()
@@ -339,6 +411,9 @@ void MapEditor::MarkSaved()
         m_shortenedFrom = 0;
         m_shortenedPath.clear();
     }
+    MapChange change;
+    change.document = true;
+    Report(change);
 }
 
 bool MapEditor::IsModified() const

@@ -10,12 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
-#include "file/MapLoading.h"
+#include "map/MapChange.h"
 #include "map/MidiMap.h"
 
 // --- Decisions shown by the window ------------------------------------------
@@ -44,6 +46,10 @@ struct EntryEditorView
     int modeRadioSelection = 0;
     bool changeModeShown = false; // the fourth choice, for a mode-3 entry only
     bool setActionEnabled = true;
+    bool deleteEnabled = true;
+    // The list draws its cursor only on a selected entry: with none there is
+    // no row the keys would act on.
+    bool cursorShown = true;
 };
 EntryEditorView ViewOfEntry(const MidiMap& map, int32_t selected);
 
@@ -108,6 +114,16 @@ public:
     // no row would be.
     void Select(int32_t index);
 
+    // Every operation that changes something reports it: to each listener at
+    // once (in the order they subscribed), and to the window's next
+    // TakeChanges, which sums what happened since the last one.
+    using ChangeListener = std::function<void(const MapChange&)>;
+    // Returns a token for Unsubscribe, which a listener that goes away
+    // before the editor calls.
+    size_t Subscribe(ChangeListener listener);
+    void Unsubscribe(size_t token);
+    MapChange TakeChanges();
+
     // Every change below is one step when it changes something.
     LearnResult Learn(int32_t channel, int32_t note, int32_t mode);
     // Learning with the action chosen first: the gesture's entry is learned
@@ -126,9 +142,10 @@ public:
     // Empties the map and forgets the file path. An empty map without a path
     // is left alone (false).
     bool New();
-    // A successful load replaces map and path and becomes the saved point;
-    // a failed one changes nothing (result.parsed false).
-    MapLoadResult Load(const wxString& path);
+    // A map read from `path` replaces map and path and becomes the saved
+    // point. `inFile` entries were in the file and `dropped` of them found no
+    // slot: then the map is not what the file holds and stays unsaved.
+    void TakeLoaded(std::unique_ptr<MidiMap> loaded, const wxString& path, int32_t inFile, int32_t dropped);
     // Takes a map read elsewhere (a recovered copy) as unsaved changes to
     // `path`.
     void Adopt(const MidiMap& map, const wxString& path);
@@ -161,6 +178,9 @@ public:
 
 private:
     LearnResult AddLearned(int32_t channel, int32_t note, int32_t mode);
+    void Report(MapChange change);
+    // A map with unsaved changes that a replacement is about to take away.
+    MapChange Replacing() const;
     // One state of the document. The path is shared by the states of one
     // document (from one New or Load to the next), so "Save as" renames all
     // of them and an undo does not bring back a name the user left.
@@ -196,4 +216,6 @@ private:
     wxString m_shortenedPath;
     std::deque<State> m_undo;
     std::deque<State> m_redo;
+    std::vector<ChangeListener> m_listeners;
+    MapChange m_unseen;
 };

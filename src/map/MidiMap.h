@@ -27,6 +27,8 @@ public:
 
     // Number of slots in use (they are 0..Count()-1).
     int32_t Count() const;
+    // `index` is a slot of the map and holds an entry.
+    bool HoldsEntry(int32_t index) const { return index >= 0 && index < SIZE && (*this)[index].inUse; }
     // The same entries in the same order (free slots are always reset).
     bool SameEntries(const MidiMap& other) const;
 

@@ -26,6 +26,12 @@ enum DetectionMode : int32_t
 inline constexpr const char* DEFAULT_BUTTON_ACTION = "BUTTON_DBO";
 inline constexpr const char* MASTER_FADER_ACTION = "FADER_MASTER";
 
+// A key a map entry can have: channel 0..15, note 0..127.
+inline constexpr bool InMidiRange(int32_t channel, int32_t note)
+{
+    return channel >= 0 && channel <= 15 && note >= 0 && note <= 127;
+}
+
 struct MidiMapEntry
 {
     int32_t mode = PressRelease;

@@ -61,3 +61,15 @@ bool RadioGroup::IsItemShown(unsigned int n) const
 {
     return n < m_buttons.size() && m_buttons[n]->IsShown();
 }
+
+bool RadioGroup::Enable(bool enable)
+{
+    if (!wxPanel::Enable(enable))
+        return false;
+    // The toolkit's Tab leaves out a group that came back from being greyed
+    // as a whole; each button is greyed and brought back on its own as well,
+    // so Tab enters the group again at its chosen button.
+    for (wxRadioButton* button : m_buttons)
+        button->Enable(enable);
+    return true;
+}

@@ -24,6 +24,7 @@ public:
     bool IsItemShown(unsigned int n) const;
     wxString GetLabel() const override { return m_title; }
     wxRadioButton* Button(unsigned int n) const { return n < m_buttons.size() ? m_buttons[n] : nullptr; }
+    bool Enable(bool enable = true) override;
 
 private:
     wxString m_title;

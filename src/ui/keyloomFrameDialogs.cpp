@@ -57,8 +57,7 @@ void keyloomFrame::OnSimulateKey(wxCommandEvent& event)
         row.size = 3;
         row.status = static_cast<uint8_t>(0x90 | (dialog.m_channel & 0x0F));
         row.data1 = static_cast<uint8_t>(dialog.m_note & 0x7F);
-        const bool valid =
-            dialog.m_channel >= 0 && dialog.m_channel <= 15 && dialog.m_note >= 0 && dialog.m_note <= 127;
+        const bool valid = InMidiRange(dialog.m_channel, dialog.m_note);
         LearnAndRecord(dialog.m_channel, dialog.m_note, mode, row);
         // Values the editor refused (with a box) learned nothing to report.
         if (valid && (row.outcome != MonitorOutcome::MapFull || CurrentMap().Count() >= MidiMap::SIZE))
@@ -70,7 +69,7 @@ void keyloomFrame::OnSimulateKey(wxCommandEvent& event)
 void keyloomFrame::OnSetActionClicked(wxCommandEvent& event)
 {
     const int32_t selected = m_editor.Selection();
-    if (selected < 0 || selected >= MidiMap::SIZE || !m_editor.Map()[selected].inUse)
+    if (!m_editor.Map().HoldsEntry(selected))
     {
         event.Skip();
         return;
@@ -97,27 +96,10 @@ void keyloomFrame::ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen)
     const wxString action = ChosenActionName(opened.kind, chosen, m_buttonActions, m_faderActions);
     if (action.empty())
         return;
-    // The old name's width is measured before the layer changes it.
-    const int32_t target = FindOpenedEntry(m_editor.Map(), m_editor.Selection(), opened);
-    const bool wasWidest =
-        target >= 0 && CellBestWidth(target, 2) + AUTOSIZE_COLUMN_MARGIN >= ColumnContentWidth(2);
     const int32_t index = m_editor.SetAction(opened, action);
     if (index < 0)
         return;
-
-    // The column follows the new name as a refresh would size it: wider for a
-    // longer name, measured again when the old name was the widest.
-    m_mapGrid->SetCellValue(index, 2, m_editor.Map()[index].action);
-    if (wasWidest)
-    {
-        wxGridUpdateLocker locker(m_mapGrid);
-        AutoSizeListColumn(2);
-    }
-    FitListToRow(index);
-    Layout();
-    if (index == m_editor.Selection())
-        ShowSelectedEntry();
-    ShowEditState();
+    ShowChanges();
     // An action already on another control: said, never refused.
     if (const wxString conflict = ConflictDetail(index); !conflict.empty())
     {

@@ -11,6 +11,7 @@
 #include <wx/time.h>
 
 #include "app/Logger.h"
+#include "file/RecoveryKeeper.h"
 #include "map/EntryText.h"
 #include "ui/Accessibility.h"
 
@@ -97,8 +98,51 @@ void keyloomFrame::RefreshList()
 
     // The rows were rebuilt: the editor shows the entry the layer has
     // selected (none after "New" or a load, the earlier one after an undo).
+    ShowSelection();
+}
+
+void keyloomFrame::ShowChanges(bool wholeList)
+{
+    MapChange change = m_editor.TakeChanges();
+    if (wholeList)
+        change.rows = MapChange::Rows::Whole;
+    if (m_recoveryKeeper)
+        if (const wxString note = m_recoveryKeeper->TakeReplacedNote(); !note.empty())
+            m_pendingNote = note;
+    switch (change.rows)
+    {
+    case MapChange::Rows::None:
+        break;
+    case MapChange::Rows::Whole:
+        RefreshList(); // shows the selection too
+        break;
+    case MapChange::Rows::Inserted:
+        InsertListRow(change.row);
+        break;
+    case MapChange::Rows::Changed:
+        RefillListRow(change.row);
+        break;
+    case MapChange::Rows::Removed:
+        RemoveListRow(change.row);
+        break;
+    }
+    if (change.rows != MapChange::Rows::None || change.document)
+        ShowEditState();
+    if (change.rows == MapChange::Rows::Whole)
+        return;
+    // A selection that moved is brought into view; one that stayed is only
+    // shown again, so editing a row the list scrolled away from leaves the
+    // list where the user put it.
+    if (change.selection || change.rows != MapChange::Rows::None)
+        ShowSelection();
+    else
+        ShowSelectedEntry();
+}
+
+void keyloomFrame::ShowSelection()
+{
     const int32_t selected = m_editor.Selection();
-    if (selected >= 0 && selected < m_editor.Map().Count())
+    if (m_editor.Map().HoldsEntry(selected))
         SelectEntry(selected);
     else
     {
@@ -116,6 +160,45 @@ void keyloomFrame::InsertListRow(int32_t index)
         FitListToRow(index);
     }
     Layout();
+}
+
+// The row holds other values: a column grows for a wider cell, and one whose
+// widest cell this was is measured again, as a refresh would size them.
+void keyloomFrame::RefillListRow(int32_t index)
+{
+    {
+        UpdateGuard guard(m_updatingList);
+        std::vector<int> wasWidest;
+        for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
+            if (CellBestWidth(index, col) + AUTOSIZE_COLUMN_MARGIN >= ColumnContentWidth(col))
+                wasWidest.push_back(col);
+        FillListRow(index);
+        if (!wasWidest.empty())
+        {
+            wxGridUpdateLocker locker(m_mapGrid);
+            for (const int col : wasWidest)
+                AutoSizeListColumn(col);
+        }
+        FitListToRow(index);
+    }
+    Layout();
+}
+
+// A column whose widest cell goes with the row is measured again, so the
+// columns end up as a refresh of the remaining map would make them. The grid
+// still shows the row the layer has removed, so it is measured first.
+void keyloomFrame::RemoveListRow(int32_t index)
+{
+    UpdateGuard guard(m_updatingList);
+    std::vector<int> shrinking;
+    for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
+        if (CellBestWidth(index, col) + AUTOSIZE_COLUMN_MARGIN >= ColumnContentWidth(col))
+            shrinking.push_back(col);
+    wxGridUpdateLocker locker(m_mapGrid);
+    m_mapGrid->DeleteRows(index, 1, true);
+    for (const int col : shrinking)
+        AutoSizeListColumn(col);
+    FitActionColumn();
 }
 
 int keyloomFrame::CellBestWidth(int32_t row, int col)
@@ -169,7 +252,7 @@ void keyloomFrame::FitActionColumn()
 
 void keyloomFrame::SelectEntry(int32_t index)
 {
-    if (index < 0 || index >= MidiMap::SIZE || !m_editor.Map()[index].inUse)
+    if (!m_editor.Map().HoldsEntry(index))
         return;
     m_editor.Select(index);
     // The cursor goes along, so the arrow keys move from the selected entry.
@@ -227,6 +310,13 @@ void keyloomFrame::ShowSelectedEntry()
         m_modeBlankPanel->Show();
     }
     m_setActionButton->Enable(view.setActionEnabled);
+    m_deleteButton->Enable(view.deleteEnabled);
+    if (view.cursorShown != m_cursorShown)
+    {
+        m_cursorShown = view.cursorShown;
+        m_mapGrid->SetCellHighlightPenWidth(m_cursorShown ? 2 : 0);
+        m_mapGrid->SetCellHighlightROPenWidth(m_cursorShown ? 1 : 0);
+    }
     m_entryPanel->Layout();
     Layout();
 }
@@ -254,13 +344,10 @@ void keyloomFrame::LearnEntry(int32_t channel, int32_t note, int32_t mode)
         ReportMapFull(channel, note, mode);
         return;
     case LearnOutcome::Added:
-        InsertListRow(result.index);
-        ShowEditState();
-        break;
     case LearnOutcome::Selected:
         break;
     }
-    SelectEntry(result.index);
+    ShowChanges();
 }
 
 // A controller may keep sending while the map is full, so the log hears about
@@ -268,10 +355,8 @@ void keyloomFrame::LearnEntry(int32_t channel, int32_t note, int32_t mode)
 void keyloomFrame::ReportMapFull(int32_t channel, int32_t note, int32_t mode)
 {
     m_statusBar->SetStatusText(wxString::Format("The map is full (%d entries)", static_cast<int>(MidiMap::SIZE)), 2);
-    const int64_t now = wxGetLocalTimeMillis().GetValue();
-    if (m_mapFullLoggedAtMs >= 0 && now - m_mapFullLoggedAtMs < 1000)
+    if (!m_mapFullLog.Allow())
         return;
-    m_mapFullLoggedAtMs = now;
     Logger::Warn(wxString::Format("The map is full (%d entries): channel %d note %d mode %d not learned",
                                   static_cast<int>(MidiMap::SIZE), static_cast<int>(channel), static_cast<int>(note),
                                   static_cast<int>(mode)));
@@ -280,7 +365,6 @@ void keyloomFrame::ReportMapFull(int32_t channel, int32_t note, int32_t mode)
 void keyloomFrame::OnNew(wxCommandEvent& event)
 {
     NewMap();
-    RefreshList();
     event.Skip();
 }
 
@@ -312,30 +396,9 @@ void keyloomFrame::OnDeleteClicked(wxCommandEvent& event)
         event.Skip();
         return;
     }
-    // A column whose widest cell goes with the row is measured again, so the
-    // columns end up as a refresh of the remaining map would make them.
-    std::vector<int> shrinking;
-    for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
-        if (CellBestWidth(deleted, col) + AUTOSIZE_COLUMN_MARGIN >= ColumnContentWidth(col))
-            shrinking.push_back(col);
     m_editor.Delete();
-    {
-        UpdateGuard guard(m_updatingList);
-        wxGridUpdateLocker locker(m_mapGrid);
-        m_mapGrid->DeleteRows(deleted, 1, true);
-        for (const int col : shrinking)
-            AutoSizeListColumn(col);
-        FitActionColumn();
-    }
     m_statusBar->SetStatusText(wxEmptyString, 2);
-    if (m_editor.Selection() >= 0)
-        SelectEntry(m_editor.Selection());
-    else
-    {
-        m_mapGrid->ClearSelection();
-        ShowSelectedEntry();
-    }
-    ShowEditState();
+    ShowChanges();
     event.Skip();
 }
 
@@ -343,11 +406,7 @@ void keyloomFrame::OnModeSelected(wxCommandEvent& event)
 {
     const ModeChangeResult result = m_editor.ChangeMode(m_modeRadio->GetSelection());
     if (result.changed)
-    {
-        // The map is sorted by mode too, so the entry may have moved.
-        RefreshList();
-        ShowEditState();
-    }
+        ShowChanges();
     else
     {
         // The box goes back to the mode the entry still has.
@@ -360,7 +419,19 @@ void keyloomFrame::OnModeSelected(wxCommandEvent& event)
 
 void keyloomFrame::OnGridKey(wxKeyEvent& event)
 {
-    switch (event.GetKeyCode())
+    const int key = event.GetKeyCode();
+    // With nothing selected the list shows no cursor, so the first move
+    // lands on the first entry (or, going to the end, on the last) rather
+    // than next to a cursor the user cannot see.
+    const int32_t count = m_editor.Map().Count();
+    if (count > 0 && !m_editor.Map().HoldsEntry(m_editor.Selection()) &&
+        (key == WXK_DOWN || key == WXK_UP || key == WXK_PAGEDOWN || key == WXK_PAGEUP || key == WXK_HOME ||
+         key == WXK_END || key == WXK_NUMPAD_DOWN || key == WXK_NUMPAD_UP))
+    {
+        SelectEntry(key == WXK_END ? count - 1 : 0);
+        return;
+    }
+    switch (key)
     {
     case WXK_DELETE:
     case WXK_NUMPAD_DELETE:

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/datetime.h>
+
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -389,4 +391,14 @@ TEST(RecoveryStore, UnusableFolderFailsToStartAndKeepSaysWhy)
     store.Remove(); // saved: nothing left to keep, nothing failing
     EXPECT_EQ(store.CurrentFailure(), "");
     EXPECT_TRUE(store.FindOrphans().empty());
+}
+
+TEST(RecoveryStore, TheQuestionSaysHowManyWhenAndFromWhere)
+{
+    RecoveryCopy fromFile{"/state/copy-1.bvmidi", "/shows/rig.bvmidi", 12, 0};
+    fromFile.keptAt = static_cast<int64_t>(wxDateTime(16, wxDateTime::Dec, 2026, 21, 5, 9).GetTicks());
+    EXPECT_EQ(RecoveryQuestionText(fromFile), "Keyloom ended with unsaved changes: 12 entries, kept 2026-12-16 21:05:09, "
+                                              "from /shows/rig.bvmidi.\nDo you want to restore them?");
+    const RecoveryCopy unsaved{"/state/copy-2.bvmidi", "", 1, fromFile.keptAt};
+    EXPECT_TRUE(RecoveryQuestionText(unsaved).Contains("1 entries, kept 2026-12-16 21:05:09, from a new map that was never saved."));
 }

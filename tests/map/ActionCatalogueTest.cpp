@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <random>
 
 #include <fstream>
 #include <string>
@@ -66,4 +68,43 @@ TEST(ActionCatalogue, CountsAndNamesAtTheIndicesThatMatter)
     EXPECT_EQ(faders[0], "FADER_MASTER");
     EXPECT_EQ(faders[1], "FADER_PLAYBACK_1");
     EXPECT_EQ(faders[30], "FADER_PLAYBACK_30");
+}
+
+// Only the names that can be the widest are measured: whatever the kerning
+// does within the slack, the widest name on screen is among them.
+TEST(ActionCatalogue, TheWidestNameIsAmongThePossiblyWidest)
+{
+    const auto charWidth = [](wxUniChar c) { return c == 'W' ? 10 : c == 'I' ? 3 : 6; };
+    const std::vector<wxString> three = {"IIIIIIII", "WWW", "ABC"}; // sums 24, 30, 18
+    EXPECT_EQ(PossiblyWidestNames(three, charWidth, 0.1), (std::vector<size_t>{1}));
+    EXPECT_EQ(PossiblyWidestNames(three, charWidth, 0.3), (std::vector<size_t>{1, 0, 2}));
+    EXPECT_TRUE(PossiblyWidestNames({}, charWidth, 0.1).empty());
+
+    wxArrayString buttons, faders;
+    FillActionCatalogue(buttons, faders);
+    std::vector<wxString> names(buttons.begin(), buttons.end());
+    names.insert(names.end(), faders.begin(), faders.end());
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> kerning(0.95, 1.05);
+    for (int round = 0; round < 200; ++round)
+    {
+        // A measured width: the sum, up to a twentieth narrower or wider.
+        size_t widest = 0;
+        double widestWidth = -1;
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            double sum = 0;
+            for (const wxUniChar c : names[i])
+                sum += charWidth(c);
+            if (const double width = sum * kerning(random); width > widestWidth)
+            {
+                widestWidth = width;
+                widest = i;
+            }
+        }
+        const std::vector<size_t> candidates = PossiblyWidestNames(names, charWidth, 0.05);
+        EXPECT_NE(std::find(candidates.begin(), candidates.end(), widest), candidates.end())
+            << names[widest].utf8_string() << " in round " << round;
+        EXPECT_LT(candidates.size(), names.size()) << "some names need no measuring";
+    }
 }

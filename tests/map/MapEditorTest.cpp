@@ -18,40 +18,17 @@
 
 #include <unistd.h>
 
+#include "MapRows.h"
 #include "ScratchFolder.h"
+#include "file/MapLoading.h"
 #include "map/ActionCatalogue.h"
 #include "map/MapEditor.h"
 
 namespace
 {
-struct Row
-{
-    int32_t channel;
-    int32_t note;
-    int32_t mode;
-    int32_t kind;
-    std::string action;
-    int32_t playbackNumber = 0;
-    bool upOnly = false;
-
-    auto Key() const { return std::tie(channel, note, mode); }
-    bool operator==(const Row&) const = default;
-    friend void PrintTo(const Row& r, std::ostream* os)
-    {
-        *os << "{" << r.channel << "/" << r.note << " mode " << r.mode << " kind " << r.kind << " \"" << r.action
-            << "\" pb " << r.playbackNumber << " up " << r.upOnly << "}";
-    }
-};
-
 std::vector<Row> RowsOf(const MidiMap& map)
 {
-    std::vector<Row> rows;
-    for (int32_t i = 0; i < map.Count(); ++i)
-    {
-        const MidiMapEntry& e = map[i];
-        rows.push_back({e.channel, e.note, e.mode, e.kind, e.action.utf8_string(), e.playbackNumber, e.upOnly});
-    }
-    return rows;
+    return Rows(map);
 }
 
 // A map file written by hand from rows, so loading is checked against the
@@ -98,14 +75,14 @@ struct LoadFixture
 
 std::vector<LoadFixture> MakeFixtures(const ScratchFolder& scratch)
 {
-    std::vector<Row> small = {{0, 1, NoteValue, BUTTON, "BUTTON_GO 1"},
-                              {0, 2, ChangeMode, BUTTON, "BUTTON_DBO"},
-                              {1, 0, FaderValue, FADER, "FADER_PLAYBACK_2", 2},
-                              {0, 3, EncoderValue, ENCODER, "BUTTON_DBO", 0, true}};
+    std::vector<Row> small = {{BUTTON, 0, 1, NoteValue, "BUTTON_GO 1"},
+                              {BUTTON, 0, 2, ChangeMode, "BUTTON_DBO"},
+                              {FADER, 1, 0, FaderValue, "FADER_PLAYBACK_2", 2},
+                              {ENCODER, 0, 3, EncoderValue, "BUTTON_DBO", 0, true}};
     std::vector<Row> full;
     for (int32_t channel = 2; channel < 6; ++channel)
         for (int32_t note = 0; note < 125; ++note)
-            full.push_back({channel, note, PressRelease, BUTTON, "BUTTON_FLASH 1"});
+            full.push_back({BUTTON, channel, note, PressRelease, "BUTTON_FLASH 1"});
     std::vector<LoadFixture> fixtures = {{WriteFile(scratch, "small.bvmidi", FileText(small)), small, true},
                                          {WriteFile(scratch, "full.bvmidi", FileText(full)), full, true},
                                          {WriteFile(scratch, "broken.bvmidi", "<MIDIMAP><BUT"), {}, false}};
@@ -265,9 +242,9 @@ private:
         EXPECT_EQ(result.outcome, LearnOutcome::Added) << what;
         m_model.Step();
         // The encoder value is learned only when the user asks for an encoder.
-        m_model.rows.push_back(mode == FaderValue     ? Row{channel, note, mode, FADER, "FADER_MASTER"}
-                               : mode == EncoderValue ? Row{channel, note, mode, ENCODER, "BUTTON_DBO"}
-                                                      : Row{channel, note, mode, BUTTON, "BUTTON_DBO"});
+        m_model.rows.push_back(mode == FaderValue     ? Row{FADER, channel, note, mode, "FADER_MASTER"}
+                               : mode == EncoderValue ? Row{ENCODER, channel, note, mode, "BUTTON_DBO"}
+                                                      : Row{BUTTON, channel, note, mode, "BUTTON_DBO"});
         m_model.Sort();
         m_model.selection = m_model.IndexOf(channel, note, mode);
         EXPECT_EQ(result.index, m_model.selection) << what;
@@ -409,7 +386,7 @@ private:
             // The full map mostly stays out of the way: learning has little to do in it.
             const LoadFixture& f = m_fixtures[size_t(Pick(16) == 0 ? 1 : Pick(2) * 2)];
             what = "load " + f.path;
-            const MapLoadResult result = m_editor.Load(wxString::FromUTF8(f.path));
+            const MapLoadResult result = LoadMapFileInto(wxString::FromUTF8(f.path), m_editor);
             EXPECT_EQ(result.parsed, f.parses);
             if (f.parses)
             {
@@ -612,13 +589,13 @@ TEST(MapEditorDecisions, EntryEditorShowsEachKind)
         int radio;
         bool setAction;
     } cases[] = {
-        {-1, "", "", "Note_name", true, true, 0, true},
+        {-1, "", "", "Note_name", true, false, 0, false}, // nothing selected: nothing to use
         {0, "0", "60", "4/C", true, true, 0, true},
         {1, "0", "61", "4/C#", true, true, 1, true},
         {map.FindEntry(3, 7, FaderValue), "3", "7", "-1/G", false, true, 0, true},
         {mode3, "1", "0", "-1/C", true, false, ChangeMode, true},
         {encoder, "2", "5", "-1/F", false, true, 0, false},
-        {400, "", "", "Note_name", true, true, 0, true}, // a free slot shows nothing
+        {400, "", "", "Note_name", true, false, 0, false}, // a free slot shows nothing
     };
     for (const Case& c : cases)
     {
@@ -631,6 +608,8 @@ TEST(MapEditorDecisions, EntryEditorShowsEachKind)
         EXPECT_EQ(view.modeRadioSelection, c.radio) << c.index;
         EXPECT_EQ(view.changeModeShown, c.index == mode3) << c.index;
         EXPECT_EQ(view.setActionEnabled, c.setAction) << c.index;
+        EXPECT_EQ(view.deleteEnabled, map.HoldsEntry(c.index)) << c.index;
+        EXPECT_EQ(view.cursorShown, map.HoldsEntry(c.index)) << c.index;
     }
     EXPECT_EQ(ViewOfEntry(map, map.FindEntry(3, 7, FaderValue)).action, "FADER_MASTER");
 }
@@ -676,10 +655,10 @@ TEST(MapEditorDecisions, ChosenActionName)
 TEST(MapEditor, UnsavedMarkFollowsTheContentsNotTheHistory)
 {
     ScratchFolder scratch;
-    const std::vector<Row> two = {{0, 1, PressRelease, BUTTON, "BUTTON_DBO"}, {0, 2, PressRelease, BUTTON, "BUTTON_DBO"}};
+    const std::vector<Row> two = {{BUTTON, 0, 1, PressRelease, "BUTTON_DBO"}, {BUTTON, 0, 2, PressRelease, "BUTTON_DBO"}};
     std::vector<Row> many;
     for (int32_t i = 0; i < 520; ++i)
-        many.push_back({i / 128, i % 128, PressRelease, BUTTON, "BUTTON_DBO"});
+        many.push_back({BUTTON, i / 128, i % 128, PressRelease, "BUTTON_DBO"});
     const wxString rig = wxString::FromUTF8(WriteFile(scratch, "rig.bvmidi", FileText(two)));
     const wxString big = wxString::FromUTF8(WriteFile(scratch, "big.bvmidi", FileText(many)));
     const wxString saved = wxString::FromUTF8(scratch.File("saved.bvmidi"));
@@ -692,8 +671,8 @@ TEST(MapEditor, UnsavedMarkFollowsTheContentsNotTheHistory)
     const Op fresh = [](MapEditor& e) { e.New(); };
     const Op undo = [](MapEditor& e) { e.Undo(); };
     const Op redo = [](MapEditor& e) { e.Redo(); };
-    const Op loadRig = [&](MapEditor& e) { e.Load(rig); };
-    const Op loadBig = [&](MapEditor& e) { e.Load(big); };
+    const Op loadRig = [&](MapEditor& e) { LoadMapFileInto(rig, e); };
+    const Op loadBig = [&](MapEditor& e) { LoadMapFileInto(big, e); };
     const Op saveAs = [&](MapEditor& e) { e.SetFilePath(saved); e.MarkSaved(); };
     const Op save = [](MapEditor& e) { e.MarkSaved(); };
     const Op firstAction = [](MapEditor& e)
@@ -748,10 +727,10 @@ TEST(MapEditor, AShortenedLoadIsRememberedUntilThatFileIsWritten)
     ScratchFolder scratch;
     std::vector<Row> many;
     for (int32_t i = 0; i < 520; ++i)
-        many.push_back({i / 128, i % 128, PressRelease, BUTTON, "BUTTON_DBO"});
+        many.push_back({BUTTON, i / 128, i % 128, PressRelease, "BUTTON_DBO"});
     const wxString big = wxString::FromUTF8(WriteFile(scratch, "big.bvmidi", FileText(many)));
     MapEditor editor;
-    EXPECT_EQ(editor.Load(big).dropped, 20);
+    EXPECT_EQ(LoadMapFileInto(big, editor).dropped, 20);
     EXPECT_EQ(editor.ShortenedFrom(), 520);
     EXPECT_EQ(editor.ShortenedPath(), big);
     editor.SetFilePath(wxString::FromUTF8(scratch.File("other.bvmidi")));
@@ -842,4 +821,115 @@ TEST(MapEditor, UndoAcrossASeriesTakesBackOneEntryAtATime)
         ASSERT_TRUE(editor.Redo());
     EXPECT_EQ(editor.Map()[9].action, "BUTTON_GO 10");
     EXPECT_EQ(editor.Map()[9].note, 49);
+}
+
+// Each operation says what it changed, so the window redraws once and only
+// that; what the window has not taken yet adds up.
+TEST(MapEditorChanges, EachOperationReportsWhatItChanged)
+{
+    using Rows = MapChange::Rows;
+    MapEditor editor;
+    std::vector<MapChange> heard;
+    editor.Subscribe([&](const MapChange& change) { heard.push_back(change); });
+    const auto last = [&] { return heard.empty() ? MapChange() : heard.back(); };
+    const auto expect = [&](const char* what, Rows rows, int32_t row, bool selection, bool document)
+    {
+        const MapChange change = last();
+        EXPECT_EQ(change.rows, rows) << what;
+        EXPECT_EQ(change.row, row) << what;
+        EXPECT_EQ(change.selection, selection) << what;
+        EXPECT_EQ(change.document, document) << what;
+        heard.clear();
+    };
+
+    editor.Learn(0, 60, PressRelease);
+    expect("a new key", Rows::Inserted, 0, true, true);
+    editor.Learn(0, 50, PressRelease);
+    expect("a new key sorted before", Rows::Inserted, 0, true, true);
+    editor.Learn(0, 60, PressRelease);
+    expect("a key that exists is only selected", Rows::None, -1, true, false);
+    editor.Select(1);
+    EXPECT_TRUE(heard.empty()) << "selecting the selected entry changes nothing";
+    editor.Select(0);
+    expect("selecting", Rows::None, -1, true, false);
+    const MidiMapEntry opened = editor.Map()[0];
+    editor.SetAction(opened, "BUTTON_GO 3");
+    expect("a new action", Rows::Changed, 0, false, true);
+    editor.ChangeMode(NoteValue);
+    expect("a new mode may move the entry", Rows::Whole, -1, true, true);
+    editor.Delete();
+    expect("a deleted entry", Rows::Removed, 0, true, true);
+    editor.Undo();
+    expect("undo", Rows::Whole, -1, true, true);
+    editor.Redo();
+    expect("redo", Rows::Whole, -1, true, true);
+    editor.SetFilePath("/shows/rig.bvmidi");
+    expect("a name", Rows::None, -1, false, true);
+    editor.MarkSaved();
+    expect("saved", Rows::None, -1, false, true);
+    EXPECT_FALSE(editor.Learn(99, 60, PressRelease).message.empty());
+    EXPECT_TRUE(heard.empty()) << "a refused key changes nothing";
+}
+
+TEST(MapEditorChanges, AReplacedMapWithUnsavedChangesGoesWithTheChange)
+{
+    MapEditor editor;
+    std::vector<MapChange> heard;
+    editor.Subscribe([&](const MapChange& change) { heard.push_back(change); });
+
+    editor.New();
+    EXPECT_TRUE(heard.empty()) << "an empty map without a file stays";
+    editor.Learn(0, 60, PressRelease);
+    editor.SetFilePath("/shows/rig.bvmidi");
+    heard.clear();
+    editor.New();
+    ASSERT_EQ(heard.size(), 1u);
+    ASSERT_TRUE(heard[0].replacedUnsaved);
+    EXPECT_EQ(heard[0].replacedUnsaved->Count(), 1);
+    EXPECT_EQ(heard[0].replacedPath, "/shows/rig.bvmidi");
+    EXPECT_EQ(heard[0].rows, MapChange::Rows::Whole);
+
+    // A saved map has nothing to keep.
+    editor.Learn(0, 61, PressRelease);
+    editor.SetFilePath("/shows/other.bvmidi");
+    editor.MarkSaved();
+    heard.clear();
+    editor.Adopt(MidiMap(), "");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_FALSE(heard[0].replacedUnsaved);
+}
+
+TEST(MapEditorChanges, WhatTheWindowHasNotTakenAddsUp)
+{
+    using Rows = MapChange::Rows;
+    struct Case
+    {
+        const char* what;
+        std::function<void(MapEditor&)> act;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"nothing", [](MapEditor&) {}, Rows::None},
+        {"one row", [](MapEditor& e) { e.Learn(0, 1, PressRelease); }, Rows::Inserted},
+        {"two rows inserted", [](MapEditor& e) { e.Learn(0, 1, PressRelease); e.Learn(0, 2, PressRelease); }, Rows::Whole},
+        {"a row and a selection", [](MapEditor& e) { e.Learn(0, 1, PressRelease); e.Learn(0, 1, PressRelease); }, Rows::Inserted},
+        {"the same row changed twice",
+         [](MapEditor& e)
+         {
+             e.Learn(0, 1, PressRelease);
+             e.TakeChanges();
+             const MidiMapEntry opened = e.Map()[0];
+             e.SetAction(opened, "BUTTON_GO 1");
+             const MidiMapEntry again = e.Map()[0];
+             e.SetAction(again, "BUTTON_GO 2");
+         },
+         Rows::Changed},
+    };
+    for (const Case& c : cases)
+    {
+        MapEditor editor;
+        c.act(editor);
+        EXPECT_EQ(editor.TakeChanges().rows, c.rows) << c.what;
+        EXPECT_TRUE(editor.TakeChanges().Empty()) << c.what << ": taken once";
+    }
 }

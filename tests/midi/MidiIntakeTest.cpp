@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "TextPrinting.h"
+#include "TestPrinting.h"
 #include "midi/MidiIntake.h"
 
 namespace

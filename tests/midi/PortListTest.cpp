@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TextPrinting.h"
+#include "TestPrinting.h"
 #include "midi/PortList.h"
 
 namespace

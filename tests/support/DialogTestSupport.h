@@ -17,11 +17,7 @@
 #include <wx/testing.h>
 #include <wx/window.h>
 
-// Test failures show texts as texts.
-inline void PrintTo(const wxString& text, std::ostream* os)
-{
-    *os << '"' << text.utf8_string() << '"';
-}
+#include "TestPrinting.h"
 
 // Register it before wxTEST_DIALOG: the hooks registered later are asked
 // first, so it only sees what the expectations left, fails the test and

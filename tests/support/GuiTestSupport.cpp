@@ -15,6 +15,8 @@
 #include <wx/utils.h>
 
 #include "app/Logger.h"
+#include "file/RecoveryKeeper.h"
+#include "file/RecoveryStore.h"
 
 int32_t FramePeer::SelectedIndex() const
 {
@@ -26,14 +28,23 @@ int32_t FramePeer::SelectedIndex() const
 
 void FramePeer::AdoptMap(const MidiMap& map)
 {
+    // A test's map is put in place here, not replaced by a user: the map it
+    // replaces is nobody's unsaved work to keep, only the new one is.
+    const bool keeping = m_recoveryKeeper != nullptr;
+    m_recoveryKeeper.reset();
     m_editor.Adopt(map, m_editor.FilePath());
+    if (keeping)
+    {
+        m_recoveryKeeper = std::make_unique<RecoveryKeeper>(m_editor, *m_recovery);
+        if (m_editor.WantsRecoveryCopy())
+            m_recovery->Keep(m_editor.Map(), m_editor.FilePath());
+    }
 }
 
 void FramePeer::SetMap(const MidiMap& map)
 {
     AdoptMap(map);
-    RefreshList();
-    ShowEditState();
+    ShowChanges(true);
 }
 
 bool FramePeer::PortOpen() const

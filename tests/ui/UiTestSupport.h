@@ -37,8 +37,11 @@ protected:
         EXPECT_EQ(m_frame->m_actionValue->GetLabel(), "");
         EXPECT_TRUE(m_frame->m_modePanel->IsShown());
         EXPECT_FALSE(m_frame->m_modeBlankPanel->IsShown());
-        EXPECT_TRUE(m_frame->m_modeRadio->IsEnabled());
+        // Nothing to act on: no cursor, and Delete, SetAction and the mode box wait.
+        EXPECT_FALSE(m_frame->m_modeRadio->IsEnabled());
         EXPECT_EQ(m_frame->m_modeRadio->GetSelection(), 0);
-        EXPECT_TRUE(m_frame->m_setActionButton->IsEnabled());
+        EXPECT_FALSE(m_frame->m_setActionButton->IsEnabled());
+        EXPECT_FALSE(m_frame->m_deleteButton->IsEnabled());
+        EXPECT_EQ(m_frame->m_mapGrid->GetCellHighlightPenWidth(), 0);
     }
 };

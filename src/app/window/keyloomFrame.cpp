@@ -1,6 +1,7 @@
 #include "app/window/keyloomFrame.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/display.h>
 
@@ -13,6 +14,7 @@
 
 #include "app/window/AppIcon.h"
 #include "app/Logger.h"
+#include "file/RecoveryKeeper.h"
 #include "file/RecoveryStore.h"
 #include "midi/MidiMonitor.h"
 #include "ui/MapFileDropTarget.h"
@@ -74,7 +76,6 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
          });
     StartRecovery();
     NewMap();
-    RefreshList();
     SetDropTarget(new MapFileDropTarget(this));
     FitToWorkArea();
     // The keyboard starts in the list, the window's content: arrows choose
@@ -91,6 +92,22 @@ keyloomFrame::~keyloomFrame()
     // The writer thread outlives this body for a moment.
     if (m_recovery)
         m_recovery->SetOnFailureChange({});
+}
+
+void keyloomFrame::NoteFirstListPaint(std::function<void()> done)
+{
+    wxWindow* cells = m_mapGrid->GetGridWindow();
+    auto pending = std::make_shared<std::function<void()>>(std::move(done));
+    cells->Bind(wxEVT_PAINT,
+                [this, pending](wxPaintEvent& event)
+                {
+                    event.Skip();
+                    if (!*pending)
+                        return;
+                    // After the grid's own handler has drawn the cells.
+                    CallAfter(std::move(*pending));
+                    *pending = nullptr;
+                });
 }
 
 // The window's smallest and first sizes never pass the screen's work area,

@@ -19,6 +19,7 @@
 #include <wx/arrstr.h>
 #include <wx/evtloopsrc.h>
 
+#include "app/RateLimiter.h"
 #include "file/FilePaths.h"
 #include "map/ActionSeries.h"
 #include "map/MapEditor.h"
@@ -35,6 +36,7 @@
 #include "ui/MainFrame.h"
 #include "ui/MapListRenderer.h"
 
+class RecoveryKeeper;
 class RtMidiIn;
 class RecoveryStore;
 class wxTimer;
@@ -65,13 +67,19 @@ public:
     bool CanRedo() const { return m_editor.CanRedo(); }
     void Undo();
     void Redo();
-    // After every change: status fields, Undo/Redo items, the recovery copy.
+    // Status fields, title, Undo/Redo items and conflict marks, as the
+    // document now is.
     void ShowEditState();
+    // The one update after the editing layer changed: the rows that changed
+    // (all of them with `wholeList`), the document's state, the selection.
+    void ShowChanges(bool wholeList = false);
     // At start, once the window is shown: offers each copy left by an editor
     // that ended without saving, newest first. True when one was restored.
     bool OfferRecovery();
     // A note in status field 2 that stays until something else is said there.
     void ShowNote(const wxString& text);
+    // Calls done once, just after the list has been drawn for the first time.
+    void NoteFirstListPaint(std::function<void()> done);
     // Status field 2 while the recovery copy cannot be written; empty clears
     // what it showed.
     void ShowRecoveryFailure(const wxString& text);
@@ -81,7 +89,12 @@ public:
     // List and entry editor (src/ui/keyloomFrameList.cpp)
     void RefreshList();
     void InsertListRow(int32_t index);
+    void RefillListRow(int32_t index);
+    void RemoveListRow(int32_t index);
     void SelectEntry(int32_t index);
+    // The list's cursor follows the layer's selection; with none there is no
+    // cursor, and the editor shows nothing.
+    void ShowSelection();
     void ShowSelectedEntry();
     bool ValidateEntry(int32_t channel, int32_t note, int32_t mode);
     void LearnEntry(int32_t channel, int32_t note, int32_t mode);
@@ -160,6 +173,8 @@ protected:
     bool m_portsPending = true;
     MapEditor m_editor;
     std::unique_ptr<RecoveryStore> m_recovery;
+    // Subscribed to the editing layer; goes before the store it writes to.
+    std::unique_ptr<RecoveryKeeper> m_recoveryKeeper;
     MidiEventQueue m_midiQueue;
     MidiStreamParser m_midiParser;                 // the MIDI thread's only
     std::atomic<bool> m_parserResetPending{false}; // set by the GUI thread when a port opens
@@ -231,22 +246,13 @@ protected:
     void FitListToRow(int32_t index);
     int CellBestWidth(int32_t row, int col);
     void ReportMapFull(int32_t channel, int32_t note, int32_t mode);
-    int64_t m_mapFullLoggedAtMs = -1; // refusals of a full map are logged once a second at most
+    RateLimiter m_mapFullLog{1000}; // refusals of a full map are logged once a second at most
     void SelectFromGrid(wxGridEvent& event);
     // Forgets the half-seen MIDI pair and the waiting messages: after New or
     // a load they belong to the map that is gone.
     void ForgetMidiPairing();
     // Creates the recovery store of this editor and its failure timer.
     void StartRecovery();
-    // A map with unsaved changes about to be replaced (New, a load, a
-    // restored copy): taken before, kept once the replacement happened.
-    struct ReplacedMap
-    {
-        std::unique_ptr<MidiMap> map;
-        wxString sourcePath;
-    };
-    ReplacedMap UnsavedMapToKeep() const;
-    void KeepReplacedMap(const ReplacedMap& replaced);
     wxString m_pendingNote;          // what became of a replaced map: shown until the list is rebuilt
     wxString m_recoveryFailureShown; // what status field 2 says about a failing copy
     // The file as the editor last read or wrote it, to tell when another
@@ -254,7 +260,6 @@ protected:
     FileStamp m_fileStamp;
     wxString m_stampPath;
     // The questions before a save replaces `target`; false when the user said No.
-    bool SaveMayReplace(const wxString& target);
     // The list, editor and status after the map was replaced as a whole
     // (New, load, undo, redo).
     void ShowWholeMap();
@@ -278,6 +283,7 @@ protected:
     // Set while the list is rebuilt or rows are removed: the grid may move
     // its cursor then, and that must not select an entry.
     bool m_updatingList = false;
+    bool m_cursorShown = true; // the list draws its cursor only on a selected entry
     ListColours m_listColours;
     MapListRenderer* m_listRenderer = nullptr; // owned by the grid
     int m_actionContentWidth = 0;              // the action column's width for its texts alone

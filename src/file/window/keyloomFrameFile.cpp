@@ -14,6 +14,8 @@
 #include "file/CustomXmlWriter.h"
 #include "file/FilePaths.h"
 #include "file/MapDocument.h"
+#include "file/MapLoading.h"
+#include "file/SavePlan.h"
 
 namespace
 {
@@ -58,19 +60,15 @@ wxString FileAndReason(const wxString& path, const wxString& reason)
     return "\n" + path + ": " + reason;
 }
 
-// The file the map goes to: the path with the map extension, added where missing.
-wxString TargetOf(const wxString& path)
-{
-    return path.EndsWith(MAP_FILE_EXTENSION) ? path : path + MAP_FILE_EXTENSION;
-}
 } // namespace
 
 int32_t keyloomFrame::LoadMapFile(const wxString& path)
 {
     wxLogNull noToolkitBoxes;
-    // One step, and the saved point; a file that does not load changes nothing.
-    ReplacedMap replaced = UnsavedMapToKeep();
-    const MapLoadResult result = m_editor.Load(path);
+    // One step, and the saved point; a file that does not load changes
+    // nothing. A map with unsaved changes it replaces is kept for recovery
+    // by the layer's subscriber.
+    const MapLoadResult result = LoadMapFileInto(path, m_editor);
     if (!result.parsed)
     {
         Logger::Error("Error loading " + path + ": " + result.problem);
@@ -79,7 +77,6 @@ int32_t keyloomFrame::LoadMapFile(const wxString& path)
                      "Error loading the file", wxOK | wxICON_INFORMATION);
         return 0;
     }
-    KeepReplacedMap(replaced);
     m_fileStamp = StampOf(path);
     m_stampPath = path;
     Logger::Info("Loaded " + path);
@@ -94,15 +91,11 @@ void keyloomFrame::OpenMapFile(const wxString& path)
     const int32_t found = LoadMapFile(AbsolutePath(path));
     // The path "Save" writes to: the loaded file, or after a failed load
     // still the previous one.
-    RefreshList();
-    ShowEditState();
-    if (found > MidiMap::SIZE)
+    ShowChanges(true);
+    if (const std::optional<LoadWarning> warning = TooManyEntries(path, found))
     {
-        Logger::Warn(wxString::Format("%s holds %d entries; the first %d were loaded", path, found, MidiMap::SIZE));
-        wxMessageBox(wxString::Format("The file holds %d entries, but a map has room for %d.\n"
-                                      "The first %d were loaded; saving will write only those.",
-                                      found, MidiMap::SIZE, MidiMap::SIZE),
-                     "Loading the file", wxOK | wxICON_WARNING);
+        Logger::Warn(warning->logText);
+        wxMessageBox(warning->text, warning->caption, wxOK | wxICON_WARNING);
     }
 }
 
@@ -127,7 +120,7 @@ void keyloomFrame::OnSaveAs(wxCommandEvent& event)
 
 void keyloomFrame::OnSave(wxCommandEvent& event)
 {
-    if (!m_editor.FilePath().empty())
+    if (RouteOfSave(m_editor.FilePath()) == SaveRoute::ToCurrentFile)
         SaveToCurrentPath();
     else
         SaveAs();
@@ -155,70 +148,26 @@ void keyloomFrame::SaveToCurrentPath()
 
 bool keyloomFrame::SaveMapTo(const wxString& confirmed)
 {
-    // The user confirmed `confirmed`: in the chooser, by loading it, or by an
-    // earlier save. A file under another name was never shown to them.
-    const wxString target = TargetOf(confirmed);
-    const FileStamp existing = StampOf(target);
-    if (existing.isFolder)
+    const SavePlan plan = PlanSave(confirmed, {m_editor.ShortenedFrom(), m_editor.ShortenedPath(),
+                                               CurrentMap().Count(), m_fileStamp, m_stampPath});
+    if (plan.targetIsFolder)
     {
-        // Nothing to replace: a folder is never a map file.
         wxMessageBox("The filename is not a valid one, or there are some problems accessing the hard disk." +
-                         FileAndReason(target, "is a folder"),
+                         FileAndReason(plan.target, "is a folder"),
                      "Error writing the file", wxOK | wxICON_INFORMATION);
         return false;
     }
-    if (target != confirmed && existing.exists)
-    {
-        const int answer =
-            wxMessageBox(wxString::Format("The file %s already exists.\nDo you want to replace it?", target),
-                         "Save file as ...", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
-        if (answer != wxYES)
+    for (const SaveQuestion& question : plan.questions)
+        if (wxMessageBox(question.text, question.caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
             return false;
-    }
-    if (!SaveMayReplace(target))
-        return false;
-    if (!WriteMapFile(target))
+    if (!WriteMapFile(plan.target))
         return false;
     // Only a save that went ahead moves the path "Save" writes to.
-    SetFilePath(target);
-    m_fileStamp = StampOf(target);
-    m_stampPath = target;
+    SetFilePath(plan.target);
+    m_fileStamp = StampOf(plan.target);
+    m_stampPath = plan.target;
     m_editor.MarkSaved();
-    ShowEditState();
-    return true;
-}
-
-bool keyloomFrame::SaveMayReplace(const wxString& target)
-{
-    const int32_t inFile = m_editor.ShortenedFrom();
-    if (inFile > 0 && target == m_editor.ShortenedPath())
-    {
-        const int32_t count = CurrentMap().Count();
-        const int answer = wxMessageBox(
-            wxString::Format("The file %s holds %d entries; the map holds only %d of them.\n"
-                             "Saving replaces the file with these %d entries. Do you want to replace it?",
-                             target, static_cast<int>(inFile), static_cast<int>(count), static_cast<int>(count)),
-            "Save file", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
-        if (answer != wxYES)
-            return false;
-    }
-    // Someone else's save since ours (a colleague on the shared show
-    // folder): asked about, as every editor does. A file that has gone is
-    // simply written.
-    if (m_fileStamp.exists && target == m_stampPath)
-    {
-        const FileStamp now = StampOf(target);
-        if (now.exists && now != m_fileStamp)
-        {
-            const int answer = wxMessageBox(
-                wxString::Format("The file %s was changed on disk since it was loaded or saved.\n"
-                                 "Do you want to replace it?",
-                                 target),
-                "Save file", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
-            if (answer != wxYES)
-                return false;
-        }
-    }
+    ShowChanges();
     return true;
 }
 
@@ -226,12 +175,7 @@ bool keyloomFrame::WriteMapFile(const wxString& path)
 {
     wxLogNull noToolkitBoxes;
     CustomXmlWriter writer(path);
-    {
-        pugi::xml_document document;
-        BuildMapDocument(m_editor.Map(), document);
-        PrintMapDocument(document, writer);
-    }
-    if (!writer.Commit())
+    if (!WriteMapDocument(m_editor.Map(), writer))
     {
         Logger::Error(writer.ErrorText());
         wxMessageBox("The filename is not a valid one, or there are some problems accessing the hard disk." +

@@ -3,6 +3,7 @@
 #include "map/ActionCatalogue.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include <wx/datetime.h>
@@ -11,49 +12,21 @@
 
 #include "app/Logger.h"
 #include "app/StateFolder.h"
+#include "file/RecoveryKeeper.h"
 #include "file/RecoveryStore.h"
 
 
 void keyloomFrame::NewMap()
 {
-    // One step that Undo takes back; an empty map without a file stays as it is.
-    ReplacedMap replaced = UnsavedMapToKeep();
-    if (m_editor.New())
-        KeepReplacedMap(replaced);
+    // One step that Undo takes back; an empty map without a file stays as
+    // it is. A map with unsaved changes is kept for recovery by the layer's
+    // subscriber before it goes.
+    m_editor.New();
     m_fileStamp = FileStamp();
     ForgetMidiPairing();
-    ShowEditState();
-}
-
-keyloomFrame::ReplacedMap keyloomFrame::UnsavedMapToKeep() const
-{
-    ReplacedMap replaced;
-    if (m_editor.WantsRecoveryCopy())
-    {
-        replaced.map = std::make_unique<MidiMap>(m_editor.Map());
-        replaced.sourcePath = m_editor.FilePath();
-    }
-    return replaced;
-}
-
-void keyloomFrame::KeepReplacedMap(const ReplacedMap& replaced)
-{
-    if (!replaced.map)
-        return;
-    // The undo history goes with the window: without this the map New or a
-    // load replaced would be gone after Exit.
-    if (m_recovery && m_recovery->KeepReplaced(*replaced.map, replaced.sourcePath))
-    {
-        Logger::Info(wxString::Format("The replaced map's unsaved changes (%d entries) were kept in %s",
-                                      static_cast<int>(replaced.map->Count()), m_recovery->Folder()));
-        m_pendingNote = "The replaced map's unsaved changes were kept in " + m_recovery->Folder();
-    }
-    else
-    {
-        const wxString why = m_recovery ? m_recovery->ErrorText() : wxString("no recovery folder");
-        Logger::Error("The replaced map's unsaved changes could not be kept: " + why);
-        m_pendingNote = "The replaced map's unsaved changes could not be kept: " + why;
-    }
+    // The list starts over even when nothing was replaced, and with it the
+    // notes about the map that was there.
+    ShowChanges(true);
 }
 
 void keyloomFrame::ShowNote(const wxString& text)
@@ -99,18 +72,11 @@ void keyloomFrame::ShowEditState()
     m_undoItem->Enable(m_editor.CanUndo());
     m_redoItem->Enable(m_editor.CanRedo());
     ShowConflictMarks();
-    if (!m_recovery)
-        return;
-    if (m_editor.WantsRecoveryCopy())
-        m_recovery->Keep(m_editor.Map(), m_editor.FilePath());
-    else
-        m_recovery->Remove();
 }
 
 void keyloomFrame::ShowWholeMap()
 {
-    RefreshList();
-    ShowEditState();
+    ShowChanges(true);
 }
 
 void keyloomFrame::Undo()
@@ -147,13 +113,8 @@ bool keyloomFrame::OfferRecovery()
     // is, so it is offered again at the next start.
     for (const RecoveryCopy& copy : orphans)
     {
-        const wxString kept = wxDateTime(static_cast<time_t>(copy.keptAt)).Format("%Y-%m-%d %H:%M:%S");
-        const wxString source = copy.sourcePath.empty() ? wxString("a new map that was never saved") : copy.sourcePath;
-        wxMessageDialog question(this,
-                                 wxString::Format("Keyloom ended with unsaved changes: %d entries, kept %s, from %s.\n"
-                                                  "Do you want to restore them?",
-                                                  static_cast<int>(copy.entryCount), kept, source),
-                                 "Unsaved changes found", wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
+        wxMessageDialog question(this, RecoveryQuestionText(copy), "Unsaved changes found",
+                                 wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
         question.SetYesNoCancelLabels(wxID_YES, wxID_NO, "&Later");
         const int answer = question.ShowModal();
         if (answer == wxID_CANCEL)
@@ -176,10 +137,9 @@ bool keyloomFrame::OfferRecovery()
             Logger::Error("The recovered copy " + copy.copyPath + " could not be read");
             continue;
         }
-        // A copy restored earlier in this round is not lost to a later one.
-        ReplacedMap replaced = UnsavedMapToKeep();
+        // A copy restored earlier in this round is not lost to a later one:
+        // the layer's recovery subscriber keeps it.
         m_editor.Adopt(map, sourcePath);
-        KeepReplacedMap(replaced);
         m_fileStamp = FileStamp();
         ForgetMidiPairing();
         ShowWholeMap();
@@ -199,6 +159,7 @@ void keyloomFrame::StartRecovery()
     m_recovery->SetOnFailureChange([this] { CallAfter(&keyloomFrame::ShowRecoveryState); });
     if (!m_recovery->Start())
         Logger::Error("Unsaved changes cannot be kept for recovery: " + m_recovery->ErrorText());
+    m_recoveryKeeper = std::make_unique<RecoveryKeeper>(m_editor, *m_recovery);
 }
 
 void keyloomFrame::ShowRecoveryState()
@@ -220,18 +181,30 @@ void keyloomFrame::BuildActionCatalogue()
 
     // The editor's action field shows any name on offer whole; only a longer
     // one from a file is shortened (its tooltip has it whole).
+    // Measuring each of the catalogue's names costs the start a noticeable
+    // moment; each character once and then the few names that can be the
+    // widest give the same answer.
+    std::vector<wxString> names(m_buttonActions.begin(), m_buttonActions.end());
+    names.insert(names.end(), m_faderActions.begin(), m_faderActions.end());
+    std::map<wxUint32, int> charWidths;
+    const auto charWidth = [&](wxUniChar c)
+    {
+        auto known = charWidths.find(c.GetValue());
+        if (known == charWidths.end())
+            known = charWidths.emplace(c.GetValue(), m_actionValue->GetTextExtent(wxString(c)).GetWidth()).first;
+        return known->second;
+    };
     wxString widestName;
     int widest = -1;
-    for (const wxArrayString* names : {&m_buttonActions, &m_faderActions})
-        for (const wxString& name : *names)
+    for (const size_t index : PossiblyWidestNames(names, charWidth, 0.05))
+    {
+        const int width = m_actionValue->GetTextExtent(names[index]).GetWidth();
+        if (width > widest)
         {
-            const int width = m_actionValue->GetTextExtent(name).GetWidth();
-            if (width > widest)
-            {
-                widest = width;
-                widestName = name;
-            }
+            widest = width;
+            widestName = names[index];
         }
+    }
     const wxString shown = m_actionValue->GetLabel();
     m_actionValue->SetLabel(widestName);
     m_actionValue->InvalidateBestSize();

@@ -128,19 +128,14 @@ void keyloomFrame::LearnForPendingAction(int32_t channel, int32_t note, int32_t 
         return;
     }
     case LearnOutcome::Added:
-        InsertListRow(result.index);
         row.outcome = MonitorOutcome::Learned;
         row.kind = CurrentMap()[result.index].kind;
         break;
     case LearnOutcome::Selected:
-        // The action may have changed: the row shows it, sized as a refresh would.
-        FillListRow(result.index);
-        FitListToRow(result.index);
         row.outcome = MonitorOutcome::SelectedExisting;
         break;
     }
-    ShowEditState();
-    SelectEntry(result.index);
+    ShowChanges();
     row.detail = ", " + action + ConflictDetail(result.index);
     m_nextLearnAction = NextSeriesAction(kind == BUTTON ? m_buttonActions : m_faderActions, action);
     if (m_nextLearnAction.empty())
