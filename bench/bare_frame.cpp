@@ -1,7 +1,18 @@
-// The floor of the idle-CPU comparison: a frame of the editor's size with
-// nothing in it and no timer, on the same toolkit, display and machine.
+// The floors of the benchmarks that compare the editor with the toolkit
+// alone, on the same display and machine:
+//   keyloom_bare_frame         a frame of the editor's size with nothing in it
+//                              and no timer (the idle-CPU floor);
+//   keyloom_bare_frame --grid  the same frame holding a four-column grid (the
+//                              start-up floor), which reports its first
+//                              drawing as the editor does (KEYLOOM_STARTUP_PROBE).
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/grid.h>
+
+#include <memory>
+#include <string>
+
+#include "app/StartupProbe.h"
 
 class BareFrameApp : public wxApp
 {
@@ -9,6 +20,27 @@ public:
     bool OnInit() override
     {
         auto* frame = new wxFrame(nullptr, wxID_ANY, "Bare frame", wxDefaultPosition, wxSize(812, 350));
+        if (argc > 1 && argv[1] == "--grid")
+        {
+            auto* grid = new wxGrid(frame, wxID_ANY);
+            grid->CreateGrid(0, 4);
+            const char* labels[] = {"Channel", "Note", "Mode", "Action"};
+            for (int column = 0; column < 4; ++column)
+                grid->SetColLabelValue(column, labels[column]);
+            if (const std::string probe = StartupProbePath(); !probe.empty())
+            {
+                auto pending = std::make_shared<bool>(true);
+                grid->GetGridWindow()->Bind(wxEVT_PAINT,
+                                            [frame, pending, probe](wxPaintEvent& event)
+                                            {
+                                                event.Skip();
+                                                if (!*pending)
+                                                    return;
+                                                *pending = false;
+                                                frame->CallAfter([probe] { WriteStartupProbe(probe); });
+                                            });
+            }
+        }
         frame->Show();
         return true;
     }

@@ -1,7 +1,10 @@
 #include "app/window/keyloomApp.h"
 
 
+#include <wx/grid.h>
+
 #include "app/CommandLine.h"
+#include "app/StartupProbe.h"
 #include "app/window/keyloomFrame.h"
 #include "file/FilePaths.h"
 
@@ -18,6 +21,8 @@ bool keyloomApp::OnInit()
 {
     keyloomFrame* frame = new keyloomFrame(nullptr);
     frame->Show(true);
+    if (const std::string probe = StartupProbePath(); !probe.empty())
+        frame->NoteFirstListPaint([probe] { WriteStartupProbe(probe); });
 
     const wxString named = s_startupFileSet ? s_startupFile : ParseCommandLine(argc, argv).file;
     // Absolute, so the status bar and "Save" name the same file whatever
