@@ -7,7 +7,6 @@
 #include <system_error>
 #include <thread>
 
-#include <RtMidi.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/filefn.h>
@@ -34,11 +33,6 @@ void FramePeer::SetMap(const MidiMap& map)
     AdoptMap(map);
     RefreshList();
     ShowEditState();
-}
-
-bool FramePeer::PortOpen() const
-{
-    return m_midiIn && m_midiIn->isPortOpen();
 }
 
 bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout)

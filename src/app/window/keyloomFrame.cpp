@@ -4,7 +4,6 @@
 
 #include <wx/display.h>
 
-#include <RtMidi.h>
 #include <wx/cmndata.h>
 #include <wx/icon.h>
 #include <wx/image.h>
@@ -15,6 +14,7 @@
 #include "app/Logger.h"
 #include "file/RecoveryStore.h"
 #include "midi/MidiMonitor.h"
+#include "midi/window/MidiWakeUp.h"
 #include "ui/MapFileDropTarget.h"
 
 keyloomFrame::keyloomFrame(wxWindow* parent)
@@ -27,15 +27,11 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
     Logger::SetLogFile(wxGetEnv("KEYLOOM_LOG_FILE", &logFile) && !logFile.empty() ? logFile
                                                                                   : wxString("/tmp/keyloom.log"));
 
-    m_portsPending = true;
-    m_midiIn = nullptr;
-
-    m_portChooser = PortChooser(m_rememberedPort.Load());
-    // Only the idle-CPU benchmark turns the once-a-second port look off.
-    m_pollingEnabled = !wxGetEnv("KEYLOOM_NO_PORT_POLLING", nullptr);
     m_monitorModel = std::make_unique<MidiMonitor>();
     StartMidiProcessing();
-    CreateMidiInput();
+    // The MIDI services' probe and the configuration read come after the
+    // first paint: until then there is no port to show anyway.
+    CallAfter([this] { StartMidiInput(); });
 
     // Registering the handlers twice only logs noise when a second window is built.
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))

@@ -58,7 +58,7 @@ void keyloomFrame::KeepReplacedMap(const ReplacedMap& replaced)
 
 void keyloomFrame::ShowNote(const wxString& text)
 {
-    m_feedbackUntilMs = 0;
+    m_midi->NoteShown();
     m_statusBar->SetStatusText(text, 2);
 }
 
@@ -77,7 +77,7 @@ void keyloomFrame::ShowRecoveryFailure(const wxString& text)
 void keyloomFrame::ForgetMidiPairing()
 {
     m_intake.ForgetLastMessage();
-    m_midiQueue.Discard();
+    m_midi->Events().Discard();
 }
 
 void keyloomFrame::SetFilePath(const wxString& path)
