@@ -240,8 +240,8 @@ void MidiInput::ClosePort()
 {
     std::string error;
     if (!m_backend->Close(error))
-        Logger::Error(wxString::Format("Cannot close MIDI port \"%s\": %s", m_chooser.OpenName(),
-                                       wxString::FromUTF8(error)));
+        Logger::Error(
+            wxString::Format("Cannot close MIDI port \"%s\": %s", m_chooser.OpenName(), wxString::FromUTF8(error)));
 }
 
 // The number is looked up now, in the library's current list: numbers shift
@@ -340,10 +340,9 @@ wxString MidiInput::LossLine(uint64_t dropped)
     if (m_lossLineAtMs >= 0 && now - m_lossLineAtMs < LOSS_LINE_MS)
         return {};
     m_lossLineAtMs = now;
-    const wxString line =
-        wxString::Format(m_lostUntold == 1 ? "MIDI input: %llu message dropped, queue full"
-                                           : "MIDI input: %llu messages dropped, queue full",
-                         static_cast<unsigned long long>(m_lostUntold));
+    const wxString line = wxString::Format(m_lostUntold == 1 ? "MIDI input: %llu message dropped, queue full"
+                                                             : "MIDI input: %llu messages dropped, queue full",
+                                           static_cast<unsigned long long>(m_lostUntold));
     m_lostUntold = 0;
     return line;
 }

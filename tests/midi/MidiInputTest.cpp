@@ -200,38 +200,69 @@ TEST_F(MidiInputTest, ServiceScenarios)
         int clientsMade;
     } cases[] = {
         {"the start rule: the second port, the first being the pass-through one",
-         {"Midi Through", "Alpha", "Bravo"}, "", [](MidiInputTest&) {},
-         {"Midi Through", "Alpha", "Bravo"}, "Alpha", "Alpha", 1},
-        {"the remembered port, wherever it is listed", {"Midi Through", "Alpha", "Bravo"}, "Bravo",
-         [](MidiInputTest&) {}, {"Midi Through", "Alpha", "Bravo"}, "Bravo", "Bravo", 1},
+         {"Midi Through", "Alpha", "Bravo"},
+         "",
+         [](MidiInputTest&) {},
+         {"Midi Through", "Alpha", "Bravo"},
+         "Alpha",
+         "Alpha",
+         1},
+        {"the remembered port, wherever it is listed",
+         {"Midi Through", "Alpha", "Bravo"},
+         "Bravo",
+         [](MidiInputTest&) {},
+         {"Midi Through", "Alpha", "Bravo"},
+         "Bravo",
+         "Bravo",
+         1},
         {"the remembered port absent, then plugged in: no switch behind the user's back",
-         {"Midi Through", "Alpha"}, "Pad",
+         {"Midi Through", "Alpha"},
+         "Pad",
          [](MidiInputTest& t)
          {
              t.m_service.ports.push_back("Pad");
              t.Seconds(2);
          },
-         {"Midi Through", "Alpha", "Pad"}, "Alpha", "Alpha", 1},
-        {"an unrelated port unplugged: the open one stays", {"Alpha", "Bravo", "Charlie"}, "",
+         {"Midi Through", "Alpha", "Pad"},
+         "Alpha",
+         "Alpha",
+         1},
+        {"an unrelated port unplugged: the open one stays",
+         {"Alpha", "Bravo", "Charlie"},
+         "",
          [](MidiInputTest& t)
          {
              t.m_service.ports.erase(t.m_service.ports.begin());
              t.Seconds(1);
          },
-         {"Bravo", "Charlie"}, "Bravo", "Bravo", 1},
+         {"Bravo", "Charlie"},
+         "Bravo",
+         "Bravo",
+         1},
         {"more than ten ports, the remembered one last",
-         {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11", "P12"}, "P12",
-         [](MidiInputTest&) {}, {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11", "P12"}, "P12",
-         "P12", 1},
-        {"the picked port renamed: shown as gone, the new name not opened", {"Midi Through", "Alpha"}, "",
+         {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11", "P12"},
+         "P12",
+         [](MidiInputTest&) {},
+         {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11", "P12"},
+         "P12",
+         "P12",
+         1},
+        {"the picked port renamed: shown as gone, the new name not opened",
+         {"Midi Through", "Alpha"},
+         "",
          [](MidiInputTest& t)
          {
              t.Show(t.m_input->Pick(1));
              t.m_service.ports[1] = "Alpha 2";
              t.Seconds(1);
          },
-         {"Midi Through", "Alpha 2", "Alpha (gone)"}, "Alpha (gone)", "(closed)", 1},
-        {"service gone: nothing listed, nothing open, one try per back-off step", {"Midi Through", "Alpha"}, "",
+         {"Midi Through", "Alpha 2", "Alpha (gone)"},
+         "Alpha (gone)",
+         "(closed)",
+         1},
+        {"service gone: nothing listed, nothing open, one try per back-off step",
+         {"Midi Through", "Alpha"},
+         "",
          [](MidiInputTest& t)
          {
              t.m_service.Stop();
@@ -239,8 +270,13 @@ TEST_F(MidiInputTest, ServiceScenarios)
              // Tries at 1, 2, 4 s apart after the first: 4 in ten seconds.
              EXPECT_EQ(t.m_service.renewTries, 4);
          },
-         {"No midi"}, "No midi", "(closed)", 1},
-        {"service gone and back: a new client, the port reopened", {"Midi Through", "Alpha"}, "",
+         {"No midi"},
+         "No midi",
+         "(closed)",
+         1},
+        {"service gone and back: a new client, the port reopened",
+         {"Midi Through", "Alpha"},
+         "",
          [](MidiInputTest& t)
          {
              t.m_service.Stop();
@@ -249,16 +285,25 @@ TEST_F(MidiInputTest, ServiceScenarios)
              t.m_service.ports = {"Midi Through", "Alpha"};
              t.Seconds(5);
          },
-         {"Midi Through", "Alpha"}, "Alpha", "Alpha", 2},
+         {"Midi Through", "Alpha"},
+         "Alpha",
+         "Alpha",
+         2},
         {"service restarted between two looks: the shut-down client replaced at the next",
-         {"Midi Through", "Alpha"}, "",
+         {"Midi Through", "Alpha"},
+         "",
          [](MidiInputTest& t)
          {
              t.m_service.shutClientDown = true;
              t.Seconds(1);
          },
-         {"Midi Through", "Alpha"}, "Alpha", "Alpha", 2},
-        {"the picked port back after a restart of the service: reopened", {"Alpha", "Bravo"}, "",
+         {"Midi Through", "Alpha"},
+         "Alpha",
+         "Alpha",
+         2},
+        {"the picked port back after a restart of the service: reopened",
+         {"Alpha", "Bravo"},
+         "",
          [](MidiInputTest& t)
          {
              t.Show(t.m_input->Pick(0));
@@ -268,8 +313,13 @@ TEST_F(MidiInputTest, ServiceScenarios)
              t.m_service.ports = {"Bravo", "Alpha"};
              t.Seconds(4);
          },
-         {"Bravo", "Alpha"}, "Alpha", "Alpha", 2},
-        {"no service at start: the looks leave it alone, \"Refresh Midi\" finds it", {}, "",
+         {"Bravo", "Alpha"},
+         "Alpha",
+         "Alpha",
+         2},
+        {"no service at start: the looks leave it alone, \"Refresh Midi\" finds it",
+         {},
+         "",
          [](MidiInputTest& t)
          {
              t.m_service.ports = {"Midi Through", "Alpha"};
@@ -278,8 +328,13 @@ TEST_F(MidiInputTest, ServiceScenarios)
              EXPECT_EQ(t.m_service.renewTries, 0);
              t.Show(t.m_input->Refresh());
          },
-         {"Midi Through", "Alpha"}, "Alpha", "Alpha", 2},
-        {"open fails: left closed, opened at the next look once it works", {"Midi Through", "Alpha"}, "",
+         {"Midi Through", "Alpha"},
+         "Alpha",
+         "Alpha",
+         2},
+        {"open fails: left closed, opened at the next look once it works",
+         {"Midi Through", "Alpha"},
+         "",
          [](MidiInputTest& t)
          {
              t.m_service.openFails = true;
@@ -289,7 +344,10 @@ TEST_F(MidiInputTest, ServiceScenarios)
              t.m_service.openFails = false;
              t.Seconds(1);
          },
-         {"Midi Through", "Alpha"}, "Alpha", "Alpha", 3},
+         {"Midi Through", "Alpha"},
+         "Alpha",
+         "Alpha",
+         3},
     };
     for (const Case& c : cases)
     {

@@ -19,8 +19,8 @@ void keyloomFrame::StartMidiProcessing()
     m_midi->SetPolling(!wxGetEnv("KEYLOOM_NO_PORT_POLLING", nullptr));
     // KEYLOOM_MIDI_TIMER_RULE brings back the 100 ms tick, for the latency
     // benchmark's comparison only.
-    m_wakeUp = std::make_unique<MidiWakeUp>(*m_midi, [this] { return ProcessMidi(); },
-                                            wxGetEnv("KEYLOOM_MIDI_TIMER_RULE", nullptr));
+    m_wakeUp = std::make_unique<MidiWakeUp>(
+        *m_midi, [this] { return ProcessMidi(); }, wxGetEnv("KEYLOOM_MIDI_TIMER_RULE", nullptr));
     m_timerRule = !m_wakeUp->Working();
     if (m_timerRule && !wxGetEnv("KEYLOOM_MIDI_TIMER_RULE", nullptr))
         Logger::Warn("MIDI input: no wake-up from the MIDI thread, messages are taken every 100 ms");
