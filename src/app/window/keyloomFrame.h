@@ -7,7 +7,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -164,7 +163,7 @@ protected:
     void StopMidiProcessing();
     std::unique_ptr<MidiWakeUp> m_wakeUp;
     bool m_timerRule = false;
-    std::FILE* m_latencyProbe = nullptr;       // the latency benchmark's marks, when asked for
+    std::FILE* m_latencyProbe = nullptr; // the latency benchmark's marks, when asked for
     static constexpr int TIMER_RULE_MS = 100;
     static constexpr int HOUSEKEEPING_MS = 1000;
 
