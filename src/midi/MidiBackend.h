@@ -40,8 +40,9 @@ public:
     // Makes a new client and, when it reaches a service, lets go of the
     // present one (with its port) and keeps the new one; otherwise the
     // present one stays and the answer is false. `quietNotes`: the
-    // libraries' notes about the outage were logged already.
-    virtual bool RenewClient(bool quietNotes) = 0;
+    // libraries' notes about the outage were logged already. `closeError`:
+    // the library's words when closing the present client's port failed.
+    virtual bool RenewClient(bool quietNotes, std::string& closeError) = 0;
     // Lets go of the client and its port; nothing is delivered after it.
     virtual void DropClient() = 0;
     virtual bool HasClient() const = 0;

@@ -168,11 +168,15 @@ bool MidiInput::PollDue(bool timerRule)
 // one to ask; the next poll or refresh tries again meanwhile.
 bool MidiInput::RenewClient()
 {
-    if (!m_backend->RenewClient(!m_retry.NotesWanted()))
+    std::string closeError;
+    if (!m_backend->RenewClient(!m_retry.NotesWanted(), closeError))
     {
         m_retry.Failed(m_clock());
         return false;
     }
+    if (!closeError.empty())
+        Logger::Error(wxString::Format("Cannot close MIDI port \"%s\": %s", m_chooser.OpenName(),
+                                       wxString::FromUTF8(closeError)));
     m_retry.Succeeded();
     m_chooser.Closed();
     m_clientDead = false;

@@ -55,7 +55,7 @@ public:
         NewClient();
         return true;
     }
-    bool RenewClient(bool) override
+    bool RenewClient(bool, std::string&) override
     {
         ++m_service.renewTries;
         if (!m_service.running)

@@ -294,7 +294,7 @@ bool RtMidiBackend::CreateClient()
     return m_client != nullptr;
 }
 
-bool RtMidiBackend::RenewClient(bool quietNotes)
+bool RtMidiBackend::RenewClient(bool quietNotes, std::string& closeError)
 {
     // The present client's shut-down is read before the new one clears it.
     const bool dead = ClientShutDown();
@@ -315,7 +315,7 @@ bool RtMidiBackend::RenewClient(bool quietNotes)
             m_dead = true;
         return false;
     }
-    Release(m_client, dead);
+    Release(m_client, dead, closeError);
     m_client = candidate;
     m_dead = false;
     return true;
@@ -323,12 +323,13 @@ bool RtMidiBackend::RenewClient(bool quietNotes)
 
 void RtMidiBackend::DropClient()
 {
-    Release(m_client, ClientShutDown());
+    std::string ignored;
+    Release(m_client, ClientShutDown(), ignored);
     m_client = nullptr;
     m_dead = false;
 }
 
-void RtMidiBackend::Release(RtMidiIn* client, bool dead)
+void RtMidiBackend::Release(RtMidiIn* client, bool dead, std::string& closeError)
 {
     if (!client)
         return;
@@ -346,14 +347,18 @@ void RtMidiBackend::Release(RtMidiIn* client, bool dead)
         }
         return;
     }
+    m_texts.error.clear();
     try
     {
         if (client->isPortOpen())
             client->closePort();
     }
-    catch (const RtMidiError&)
+    catch (const RtMidiError& thrown)
     {
+        m_texts.error = thrown.getMessage();
     }
+    closeError = m_texts.error;
+    m_texts.error.clear();
     delete client;
 }
 

@@ -23,7 +23,7 @@ public:
 
     void SetReceiver(MidiBytesReceiver receiver, void* context) override;
     bool CreateClient() override;
-    bool RenewClient(bool quietNotes) override;
+    bool RenewClient(bool quietNotes, std::string& closeError) override;
     void DropClient() override;
     bool HasClient() const override { return m_client != nullptr; }
     MidiPortScan Scan() override;
@@ -42,7 +42,8 @@ public:
 
 private:
     RtMidiIn* NewClient();
-    void Release(RtMidiIn* client, bool dead);
+    // Closes and deletes a client; a dead one only loses its callback.
+    void Release(RtMidiIn* client, bool dead, std::string& closeError);
     static void OnMessage(double timeStamp, std::vector<unsigned char>* message, void* userData);
 
     RtMidiIn* m_client = nullptr;
