@@ -351,6 +351,16 @@ wxString MidiInput::LossLine(uint64_t dropped)
     return line;
 }
 
+std::optional<MidiInput::Feedback> MidiInput::GestureFeedback(const MonitorRow& row, const wxString& pendingPrompt)
+{
+    if (row.outcome == MonitorOutcome::MapFull)
+        return std::nullopt;
+    const wxString outcome = MonitorCellText(row, MidiMonitor::OUTCOME);
+    if (!pendingPrompt.empty())
+        return Feedback{outcome + wxString::FromUTF8(" \u2013 ") + pendingPrompt, false};
+    return Feedback{outcome, true};
+}
+
 bool MidiInput::FeedbackExpired()
 {
     if (m_feedbackUntilMs < 0 || m_clock() < m_feedbackUntilMs)

@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "midi/MidiBackend.h"
+#include "midi/MidiMonitor.h"
 #include "midi/MidiQueue.h"
 #include "midi/MidiStreamParser.h"
 #include "midi/PortList.h"
@@ -117,6 +119,17 @@ public:
     // Losses from a batch; the line for the log when one is due (once a
     // second at most, one per burst), empty otherwise.
     wxString LossLine(uint64_t dropped);
+    // What the status bar's feedback field says after the gesture that made
+    // `row`: the monitor's outcome, for a few seconds; while learning waits
+    // for a gesture, followed by what it waits for (`pendingPrompt`), until
+    // something else is said; nothing for a full map, which said so in its
+    // own words already.
+    struct Feedback
+    {
+        wxString text;
+        bool expires = true;
+    };
+    static std::optional<Feedback> GestureFeedback(const MonitorRow& row, const wxString& pendingPrompt);
     // The status bar's gesture text was set now; when it is due to go.
     void FeedbackShown() { m_feedbackUntilMs = m_clock() + FEEDBACK_MS; }
     // A note that stays until something else is said there replaced it.

@@ -517,4 +517,38 @@ TEST_F(MidiInputTest, LossLinesAndTheFeedbackFollowTheClock)
     m_nowMs += MidiInput::FEEDBACK_MS;
     EXPECT_FALSE(m_input->FeedbackExpired()) << "a note stays";
 }
+
+TEST_F(MidiInputTest, GestureFeedback)
+{
+    MonitorRow learned;
+    learned.status = 0x80;
+    learned.data1 = 36;
+    learned.outcome = MonitorOutcome::SelectedExisting;
+    MonitorRow full = learned;
+    full.outcome = MonitorOutcome::MapFull;
+    struct Case
+    {
+        const char* what;
+        MonitorRow row;
+        wxString prompt;
+        std::optional<wxString> text;
+        bool expires;
+    } cases[] = {
+        {"the outcome, for a few seconds", learned, "", wxString("selected existing entry"), true},
+        {"while learning waits: with what it waits for, until done", learned, "Move the control for BUTTON_GO 3",
+         wxString::FromUTF8("selected existing entry \u2013 Move the control for BUTTON_GO 3"), false},
+        {"a full map said so already", full, "", std::nullopt, true},
+        {"a full map, learning waiting", full, "Move the control for BUTTON_GO 3", std::nullopt, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::optional<MidiInput::Feedback> feedback = MidiInput::GestureFeedback(c.row, c.prompt);
+        ASSERT_EQ(feedback.has_value(), c.text.has_value());
+        if (!feedback)
+            continue;
+        EXPECT_EQ(feedback->text, *c.text);
+        EXPECT_EQ(feedback->expires, c.expires);
+    }
+}
 } // namespace

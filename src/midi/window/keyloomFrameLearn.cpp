@@ -192,20 +192,19 @@ void keyloomFrame::LearnAndRecord(int32_t channel, int32_t note, int32_t mode, M
         row.detail = ConflictDetail(after);
 }
 
-// Field 2 says for a few seconds what the last gesture did, in the monitor's words.
+// Field 2 says what the last gesture did, in the monitor's words.
 void keyloomFrame::ShowGestureFeedback(const MonitorRow& row)
 {
-    // A full map has said so already, in the words the user knows it by.
-    if (row.outcome == MonitorOutcome::MapFull)
+    const std::optional<MidiInput::Feedback> feedback =
+        MidiInput::GestureFeedback(row, m_pendingLearning.Active() ? m_pendingLearning.Prompt() : wxString());
+    if (!feedback)
         return;
-    // While learning waits for the next action it says which, until done.
-    if (m_pendingLearning.Active())
+    if (!feedback->expires)
     {
-        ShowNote(MonitorCellText(row, MidiMonitor::OUTCOME) + wxString::FromUTF8(" \u2013 ") +
-                 m_pendingLearning.Prompt());
+        ShowNote(feedback->text);
         return;
     }
-    m_statusBar->SetStatusText(MonitorCellText(row, MidiMonitor::OUTCOME), 2);
+    m_statusBar->SetStatusText(feedback->text, 2);
     m_midi->FeedbackShown();
 }
 
