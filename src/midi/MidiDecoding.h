@@ -10,21 +10,6 @@
 #include "midi/DecodedMessage.h"
 #include "midi/MidiEvent.h"
 
-// Returns false for a message shorter than three bytes (program change,
-// channel pressure, clock, active sensing): such messages are never paired,
-// so they are not handed on to learning. Longer messages (system exclusive)
-// are decoded from their first three bytes like any other.
-inline bool DecodeMidiMessage(const unsigned char* bytes, size_t size, DecodedMessage& out) noexcept
-{
-    if (bytes == nullptr || size < 3)
-        return false;
-    out.type = bytes[0] >> 4;
-    out.channel = bytes[0] & 0x0F;
-    out.data1 = bytes[1];
-    out.data2 = bytes[2];
-    return true;
-}
-
 // The clock the monitor's times are taken on: monotonic, lock-free to read.
 inline int64_t MidiClockNow() noexcept
 {

@@ -121,7 +121,5 @@ private:
     uint64_t m_droppedReported = 0; // consumer only
 };
 
-// What learning takes: three-byte messages reduced to four numbers.
-using MidiQueue = BasicMidiQueue<DecodedMessage>;
 // What the monitor and learning take: every message, with its arrival time.
 using MidiEventQueue = BasicMidiQueue<MidiEvent>;

@@ -104,6 +104,6 @@ void keyloomFrame::ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen)
     if (const wxString conflict = ConflictDetail(index); !conflict.empty())
     {
         m_statusBar->SetStatusText(conflict.Mid(2), 2);
-        m_feedbackUntilMs = wxGetLocalTimeMillis() + FEEDBACK_MS;
+        m_midi->FeedbackShown();
     }
 }

@@ -6,6 +6,7 @@
 #include <wx/menu.h>
 
 #include "GuiTestSupport.h"
+#include "app/Logger.h"
 #include "ui/ShorteningStatusBar.h"
 
 namespace
@@ -13,7 +14,31 @@ namespace
 class MainWindow : public FrameTest
 {
 };
+
+class MainWindowStart : public FrameTest
+{
+protected:
+    MainWindowStart() : FrameTest(false) {}
+};
 } // namespace
+
+// The MIDI services' probe and the remembered port's read come after the
+// window is on the screen: the constructor leaves them to the event loop.
+TEST_F(MainWindowStart, MidiStartsOnceTheWindowIsShown)
+{
+    auto* frame = new FramePeer(nullptr);
+    Logger::SetLogFile(TestLogFile());
+    EXPECT_FALSE(frame->HasMidiInput()) << "a MIDI client made before the first frame";
+    frame->Show(true);
+    EXPECT_TRUE(WaitFor([&] { return frame->HasMidiInput(); }));
+    frame->Destroy();
+    WaitFor(
+        [frame]
+        {
+            wxTheApp->ProcessIdle();
+            return !wxPendingDelete.Member(frame);
+        });
+}
 
 TEST_F(MainWindow, AsTheUserFindsItAfterStart)
 {

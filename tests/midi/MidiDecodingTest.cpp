@@ -4,6 +4,25 @@
 
 #include "midi/MidiDecoding.h"
 #include "midi/MidiEvent.h"
+#include "midi/MidiStreamParser.h"
+
+namespace
+{
+// The messages the stream parser makes of one delivery.
+std::vector<MidiEvent> Parse(const std::vector<unsigned char>& bytes)
+{
+    std::vector<MidiEvent> events;
+    MidiStreamParser parser;
+    parser.Feed(bytes.data(), bytes.size(), 0, [&](const MidiEvent& event) { events.push_back(event); });
+    return events;
+}
+
+// The four numbers of a message's status and first two data bytes.
+DecodedMessage Numbers(const MidiEvent& event)
+{
+    return {event.status >> 4, event.status & 0x0F, event.data1, event.data2};
+}
+} // namespace
 
 TEST(MidiDecoding, ThreeByteMessages)
 {
@@ -24,9 +43,14 @@ TEST(MidiDecoding, ThreeByteMessages)
     };
     for (const Case& c : cases)
     {
-        DecodedMessage out;
-        ASSERT_TRUE(DecodeMidiMessage(c.bytes.data(), c.bytes.size(), out));
-        EXPECT_EQ(out, c.expected) << int(c.bytes[0]);
+        const std::vector<MidiEvent> events = Parse(c.bytes);
+        ASSERT_EQ(events.size(), 1u) << int(c.bytes[0]);
+        EXPECT_EQ(Numbers(events[0]), c.expected) << int(c.bytes[0]);
+        DecodedMessage learned;
+        if (LearningMessage(events[0], learned))
+        {
+            EXPECT_EQ(learned, c.expected) << int(c.bytes[0]);
+        }
     }
 }
 
@@ -42,11 +66,12 @@ TEST(MidiDecoding, ShortMessagesAreNotDecoded)
     for (const auto& bytes : shortOnes)
     {
         DecodedMessage out{1, 2, 3, 4};
-        EXPECT_FALSE(DecodeMidiMessage(bytes.data(), bytes.size(), out));
+        for (const MidiEvent& event : Parse(bytes))
+            EXPECT_FALSE(LearningMessage(event, out));
         EXPECT_EQ(out, (DecodedMessage{1, 2, 3, 4})) << "left untouched";
     }
-    DecodedMessage out;
-    EXPECT_FALSE(DecodeMidiMessage(nullptr, 3, out));
+    MidiStreamParser parser;
+    parser.Feed(nullptr, 3, 0, [](const MidiEvent&) { ADD_FAILURE() << "a message from nothing"; });
 }
 
 // The monitor keeps messages of any length; learning still sees only channel
@@ -76,9 +101,8 @@ TEST(MidiDecoding, EventsOfAnyLength)
         EXPECT_EQ(LearningMessage(out, learned), c.learns) << int(c.bytes[0]);
         if (c.learns)
         {
-            DecodedMessage same;
-            ASSERT_TRUE(DecodeMidiMessage(c.bytes.data(), c.bytes.size(), same));
-            EXPECT_EQ(learned, same) << "learning sees what it always saw";
+            EXPECT_EQ(learned, (DecodedMessage{c.bytes[0] >> 4, c.bytes[0] & 0x0F, c.bytes[1], c.bytes[2]}))
+                << "learning sees what it always saw";
         }
         else
         {

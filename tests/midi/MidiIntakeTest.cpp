@@ -163,3 +163,26 @@ TEST_F(IntakeTest, NoPairAcrossALoss)
     EXPECT_EQ(m_intake.LastMessage(), (DecodedMessage{11, 0, 21, 12}));
     EXPECT_EQ(m_map->Count(), 0);
 }
+
+// A batch takes what waited when it began: messages that arrive while it
+// learns (a box it opened runs the event loop, the MIDI thread goes on)
+// wait for the next batch, so a steady stream cannot hold one batch for ever.
+TEST_F(IntakeTest, MessagesArrivingDuringABatchWaitForTheNext)
+{
+    Send({0x90, 36, 100});
+    Send({0x80, 36, 0});
+    int learned = 0;
+    const auto learnAndReceiveMore = [&](int32_t, int32_t, int32_t, MonitorRow&)
+    {
+        ++learned;
+        Send({0x90, 37, 100});
+        Send({0x80, 37, 0});
+    };
+    std::vector<MonitorRow> rows;
+    m_intake.Tick(*m_queue, learnAndReceiveMore, [](const wxString&) {}, &rows);
+    EXPECT_EQ(learned, 1);
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(m_queue->Size(), 2u) << "the messages that came during the batch wait";
+    EXPECT_EQ(Tick(), (std::vector<wxString>{"no gesture (the message before was note 36, not note 37)",
+                                             "learned BUTTON 0/37 press/release"}));
+}

@@ -33,6 +33,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <wx/menu.h>
 
 #include "GuiTestSupport.h"
+#include "JackTestSupport.h"
 #include "app/Logger.h"
 #include "midi/RememberedPort.h"
 #include "ui/MidiMonitorWindow.h"
@@ -43,147 +44,6 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 namespace
 {
 using namespace std::chrono_literals;
-
-// The controller: a JACK client with one virtual MIDI output port.
-class Controller
-{
-public:
-    explicit Controller(const std::string& client)
-    {
-        try
-        {
-            m_out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, client);
-            m_out->setErrorCallback(&Controller::OnError, this);
-            m_out->openVirtualPort("out");
-        }
-        catch (const RtMidiError& error)
-        {
-            m_errors += error.getMessage();
-        }
-        m_portName = client + ":out";
-    }
-
-    bool Ok() const { return m_out && m_errors.empty(); }
-    const std::string& Errors() const { return m_errors; }
-    wxString PortName() const { return wxString::FromUTF8(m_portName); }
-
-    void Send(std::vector<unsigned char> bytes) { m_out->sendMessage(&bytes); }
-
-    // False when the port's buffer had no room (the library only warns).
-    bool TrySend(std::vector<unsigned char> bytes)
-    {
-        m_refused = false;
-        m_out->sendMessage(&bytes);
-        return !m_refused;
-    }
-
-    // Two messages of one gesture, 10 ms apart as a quick finger makes them.
-    void Gesture(std::vector<unsigned char> first, std::vector<unsigned char> second)
-    {
-        Send(std::move(first));
-        std::this_thread::sleep_for(10ms);
-        Send(std::move(second));
-    }
-
-private:
-    static void OnError(RtMidiError::Type, const std::string& text, void* self)
-    {
-        auto* controller = static_cast<Controller*>(self);
-        if (text.find("not enough space") != std::string::npos)
-            controller->m_refused = true;
-        else
-            controller->m_errors += text;
-    }
-
-    std::unique_ptr<RtMidiOut> m_out;
-    std::string m_errors;
-    std::string m_portName;
-    bool m_refused = false;
-};
-
-std::string UniqueClientName(const char* role)
-{
-    static int serial = 0;
-    return std::string("keyloom-") + role + "-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-}
-
-void Activate(FramePeer* frame)
-{
-    wxActivateEvent event(wxEVT_ACTIVATE, true, frame->GetId());
-    event.SetEventObject(frame);
-    frame->GetEventHandler()->ProcessEvent(event);
-}
-
-// What a user does to pick an entry of the port choice.
-void PickPort(FramePeer* frame, int index)
-{
-    frame->m_portChoice->SetSelection(index);
-    wxCommandEvent event(wxEVT_CHOICE, frame->m_portChoice->GetId());
-    event.SetEventObject(frame->m_portChoice);
-    event.SetInt(index);
-    frame->m_portChoice->GetEventHandler()->ProcessEvent(event);
-}
-
-std::vector<wxString> ChoiceEntries(FramePeer* frame)
-{
-    std::vector<wxString> entries;
-    for (unsigned int i = 0; i < frame->m_portChoice->GetCount(); ++i)
-        entries.push_back(frame->m_portChoice->GetString(i));
-    return entries;
-}
-
-bool HasEntry(FramePeer* frame, int32_t channel, int32_t note, int32_t mode)
-{
-    return frame->CurrentMap().FindEntry(channel, note, mode) >= 0;
-}
-
-// A JACK server of the test's own, for the one test that takes it away.
-class PrivateJackServer
-{
-public:
-    PrivateJackServer() : m_name("keyloom-gone-" + std::to_string(getpid()))
-    {
-        setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        const char* argv[] = {"jackd", "--no-realtime", "-t", "10000", "-n",   m_name.c_str(), "-d", "dummy",
-                              "-r",    "48000",         "-p", "1024",  nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_pid, "jackd", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        const std::string wait = "jack_wait -w -s " + m_name + " -t 10 >/dev/null 2>&1";
-        m_running = m_pid > 0 && std::system(wait.c_str()) == 0;
-    }
-    // A server that dies under its clients leaves their semaphores behind.
-    ~PrivateJackServer()
-    {
-        Stop();
-        std::error_code error;
-        const std::string mark = "_" + m_name + "_";
-        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error))
-            if (entry.path().filename().string().find(mark) != std::string::npos)
-                std::filesystem::remove(entry.path(), error);
-    }
-
-    bool Running() const { return m_running; }
-    const std::string& Name() const { return m_name; }
-    void Stop()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-        m_running = false;
-    }
-
-private:
-    std::string m_name;
-    pid_t m_pid = -1;
-    bool m_running = false;
-};
 
 // 100,000 messages of taps on channel 3, as fast as the port takes them: JACK
 // carries a few hundred messages per 5 ms period and silently drops the rest,
@@ -558,8 +418,8 @@ TEST_F(MidiLearning, FloodKeepsTheEditorResponsive)
     ASSERT_TRUE(WaitFor([&] { return m_frame->WaitingMessages() == 0; }, 30s));
     Pump(300ms);
 
-    EXPECT_GE(peakWaiting, MidiQueue::CAPACITY / 2) << "the flood reached the editor";
-    EXPECT_LE(peakWaiting, MidiQueue::CAPACITY);
+    EXPECT_GE(peakWaiting, MidiEventQueue::CAPACITY / 2) << "the flood reached the editor";
+    EXPECT_LE(peakWaiting, MidiEventQueue::CAPACITY);
     EXPECT_GT(m_frame->timerTicks, ticksBefore) << "the timer kept ticking";
     const int ticksAfterFlood = m_frame->timerTicks;
     Pump(2500ms);
@@ -695,26 +555,6 @@ wxString OpenName(FramePeer* frame)
     return frame->OpenPortName();
 }
 
-// A tap on channel 0, repeated until it is learned: JACK connects a freshly
-// opened port a period or more later, longer on a busy machine, and what is
-// sent before that is not delivered.
-void PressButton(wxButton* button)
-{
-    wxCommandEvent press(wxEVT_BUTTON, button->GetId());
-    press.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(press);
-}
-
-bool TapUntilLearned(FramePeer* frame, Controller& controller, unsigned char note)
-{
-    for (int attempt = 0; attempt < 20; ++attempt)
-    {
-        controller.Gesture({0x90, note, 100}, {0x80, note, 0});
-        if (WaitFor([&] { return HasEntry(frame, 0, note, PressRelease); }, std::chrono::milliseconds(1000)))
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 // The monitor shows every message in order with what its pair did; Pause

@@ -12,22 +12,22 @@ namespace
 {
 // Every field derives from the number, so a message read half-written or
 // mixed from two slots shows up as inconsistent.
-DecodedMessage Numbered(uint32_t n)
+MidiEvent Numbered(uint32_t n)
 {
-    return DecodedMessage{static_cast<int32_t>(n), static_cast<int32_t>(n * 7u + 1u), static_cast<int32_t>(~n),
-                          static_cast<int32_t>(n ^ 0x5A5A5A5Au)};
+    return MidiEvent{static_cast<int64_t>(n), n * 7u + 1u, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                     static_cast<uint8_t>(~n), n % 3 == 0};
 }
 
-bool Consistent(const DecodedMessage& m)
+bool Consistent(const MidiEvent& m)
 {
-    return m == Numbered(static_cast<uint32_t>(m.type));
+    return m == Numbered(static_cast<uint32_t>(m.timeNs));
 }
 } // namespace
 
-TEST(MidiQueue, KeepsArrivalOrder)
+TEST(MidiEventQueue, KeepsArrivalOrder)
 {
-    auto queue = std::make_unique<MidiQueue>();
-    DecodedMessage out;
+    auto queue = std::make_unique<MidiEventQueue>();
+    MidiEvent out;
     EXPECT_FALSE(queue->Pop(out));
     for (uint32_t n = 1; n <= 5; ++n)
         ASSERT_TRUE(queue->Push(Numbered(n)));
@@ -41,20 +41,20 @@ TEST(MidiQueue, KeepsArrivalOrder)
     EXPECT_EQ(queue->Size(), 0u);
 }
 
-TEST(MidiQueue, FullQueueDropsTheNewestAndRecovers)
+TEST(MidiEventQueue, FullQueueDropsTheNewestAndRecovers)
 {
-    auto queue = std::make_unique<MidiQueue>();
+    auto queue = std::make_unique<MidiEventQueue>();
     // Several laps round the ring, so the wrap of the indices is crossed.
     uint32_t next = 0;
     for (int lap = 0; lap < 3; ++lap)
     {
         const uint32_t first = next;
-        for (size_t i = 0; i < MidiQueue::CAPACITY; ++i)
+        for (size_t i = 0; i < MidiEventQueue::CAPACITY; ++i)
             ASSERT_TRUE(queue->Push(Numbered(next++)));
-        EXPECT_FALSE(queue->Push(Numbered(999999))) << "room for " << MidiQueue::CAPACITY << " only";
-        EXPECT_EQ(queue->Size(), MidiQueue::CAPACITY);
+        EXPECT_FALSE(queue->Push(Numbered(999999))) << "room for " << MidiEventQueue::CAPACITY << " only";
+        EXPECT_EQ(queue->Size(), MidiEventQueue::CAPACITY);
 
-        DecodedMessage out;
+        MidiEvent out;
         ASSERT_TRUE(queue->Pop(out));
         EXPECT_EQ(out, Numbered(first)) << "the oldest stays, the newest was dropped";
         EXPECT_TRUE(queue->Push(Numbered(next++))) << "one slot freed, one accepted";
@@ -67,14 +67,14 @@ TEST(MidiQueue, FullQueueDropsTheNewestAndRecovers)
     }
 }
 
-TEST(MidiQueue, DiscardDropsOnlyWhatWaits)
+TEST(MidiEventQueue, DiscardDropsOnlyWhatWaits)
 {
-    auto queue = std::make_unique<MidiQueue>();
+    auto queue = std::make_unique<MidiEventQueue>();
     for (uint32_t n = 0; n < 10; ++n)
         queue->Push(Numbered(n));
     queue->Discard();
     EXPECT_EQ(queue->Size(), 0u);
-    DecodedMessage out;
+    MidiEvent out;
     EXPECT_FALSE(queue->Pop(out));
     ASSERT_TRUE(queue->Push(Numbered(42)));
     ASSERT_TRUE(queue->Pop(out));
@@ -87,16 +87,16 @@ namespace
 {
 // What a consumer that shows losses sees when it takes up to `count`
 // messages: message numbers, and each run of losses as minus its length.
-std::vector<int64_t> Take(MidiQueue& queue, size_t count)
+std::vector<int64_t> Take(MidiEventQueue& queue, size_t count)
 {
     std::vector<int64_t> seen;
-    DecodedMessage out;
+    MidiEvent out;
     uint64_t dropped = 0;
     for (size_t i = 0; i < count && queue.Pop(out, dropped); ++i)
     {
         if (dropped > 0)
             seen.push_back(-static_cast<int64_t>(dropped));
-        seen.push_back(out.type);
+        seen.push_back(out.timeNs);
     }
     if (const uint64_t atEnd = queue.TakeDropped())
         seen.push_back(-static_cast<int64_t>(atEnd));
@@ -106,10 +106,10 @@ std::vector<int64_t> Take(MidiQueue& queue, size_t count)
 
 // Losses are reported where they happened in the stream: after the messages
 // that were in before them, before the first one that got through after.
-TEST(MidiQueue, DropsAreCountedInPlace)
+TEST(MidiEventQueue, DropsAreCountedInPlace)
 {
-    auto queue = std::make_unique<MidiQueue>();
-    for (uint32_t n = 1; n <= MidiQueue::CAPACITY; ++n)
+    auto queue = std::make_unique<MidiEventQueue>();
+    for (uint32_t n = 1; n <= MidiEventQueue::CAPACITY; ++n)
         ASSERT_TRUE(queue->Push(Numbered(n)));
     EXPECT_FALSE(queue->Push(Numbered(5001)));
     EXPECT_FALSE(queue->Push(Numbered(5002)));
@@ -118,14 +118,14 @@ TEST(MidiQueue, DropsAreCountedInPlace)
     EXPECT_FALSE(queue->Push(Numbered(5003)));
 
     std::vector<int64_t> expected;
-    for (int64_t n = 2; n <= static_cast<int64_t>(MidiQueue::CAPACITY); ++n)
+    for (int64_t n = 2; n <= static_cast<int64_t>(MidiEventQueue::CAPACITY); ++n)
         expected.push_back(n);
     expected.insert(expected.end(), {-2, 6000, -1});
-    EXPECT_EQ(Take(*queue, MidiQueue::CAPACITY + 10), expected);
+    EXPECT_EQ(Take(*queue, MidiEventQueue::CAPACITY + 10), expected);
     EXPECT_EQ(queue->TakeDropped(), 0u) << "each loss is told once";
 
     // Discard forgets the losses of the stream it throws away.
-    for (uint32_t n = 1; n <= MidiQueue::CAPACITY; ++n)
+    for (uint32_t n = 1; n <= MidiEventQueue::CAPACITY; ++n)
         ASSERT_TRUE(queue->Push(Numbered(n)));
     EXPECT_FALSE(queue->Push(Numbered(5004)));
     queue->Discard();
@@ -137,10 +137,10 @@ TEST(MidiQueue, DropsAreCountedInPlace)
 // A producer thread posts numbered messages as fast as it can while the
 // consumer drains: whatever comes out is whole, in order, and exactly what the
 // producer was told was accepted.
-TEST(MidiQueue, TwoThreadsDroppingWhenFull)
+TEST(MidiEventQueue, TwoThreadsDroppingWhenFull)
 {
     constexpr uint32_t COUNT = 300000;
-    auto queue = std::make_unique<MidiQueue>();
+    auto queue = std::make_unique<MidiEventQueue>();
     std::vector<uint32_t> accepted;
     accepted.reserve(COUNT);
     std::atomic<bool> done{false};
@@ -181,7 +181,7 @@ TEST(MidiQueue, TwoThreadsDroppingWhenFull)
     droppedBefore.reserve(COUNT);
     uint64_t told = 0;
     bool torn = false;
-    DecodedMessage out;
+    MidiEvent out;
     while (!firstBurstDone.load(std::memory_order_acquire))
         std::this_thread::yield();
     for (;;)
@@ -191,7 +191,7 @@ TEST(MidiQueue, TwoThreadsDroppingWhenFull)
         while (queue->Pop(out, dropped))
         {
             torn = torn || !Consistent(out);
-            received.push_back(static_cast<uint32_t>(out.type));
+            received.push_back(static_cast<uint32_t>(out.timeNs));
             droppedBefore.push_back(told + dropped);
             told = 0;
             popped.fetch_add(1, std::memory_order_relaxed);
@@ -217,16 +217,16 @@ TEST(MidiQueue, TwoThreadsDroppingWhenFull)
     }
     EXPECT_EQ(misplaced, 0u);
     EXPECT_EQ(told, COUNT - previous) << "the losses after the last message";
-    EXPECT_GT(received.size(), MidiQueue::CAPACITY);
+    EXPECT_GT(received.size(), MidiEventQueue::CAPACITY);
     EXPECT_LT(received.size(), size_t{COUNT}) << "bursts longer than the ring must have dropped some";
 }
 
 // With a producer that retries when the ring is full nothing may be lost:
 // a drop can only come from a full ring, never from a race between the two.
-TEST(MidiQueue, TwoThreadsRetryingLosesNothing)
+TEST(MidiEventQueue, TwoThreadsRetryingLosesNothing)
 {
     constexpr uint32_t COUNT = 300000;
-    auto queue = std::make_unique<MidiQueue>();
+    auto queue = std::make_unique<MidiEventQueue>();
     std::thread producer(
         [&]
         {
@@ -237,7 +237,7 @@ TEST(MidiQueue, TwoThreadsRetryingLosesNothing)
 
     uint32_t expected = 1;
     bool ordered = true;
-    DecodedMessage out;
+    MidiEvent out;
     while (expected <= COUNT)
     {
         if (!queue->Pop(out))

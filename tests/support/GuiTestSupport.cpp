@@ -7,7 +7,6 @@
 #include <system_error>
 #include <thread>
 
-#include <RtMidi.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/filefn.h>
@@ -45,11 +44,6 @@ void FramePeer::SetMap(const MidiMap& map)
 {
     AdoptMap(map);
     ShowChanges(true);
-}
-
-bool FramePeer::PortOpen() const
-{
-    return m_midiIn && m_midiIn->isPortOpen();
 }
 
 bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout)
@@ -138,6 +132,8 @@ FramePeer* FrameTest::OpenFrame()
     Logger::SetLogFile(TestLogFile());
     frame->Show(true);
     Pump(std::chrono::milliseconds(20));
+    // As the user finds it: drawn, and its MIDI input started after that.
+    WaitFor([frame] { return frame->MidiStarted(); }, std::chrono::seconds(3));
     m_frames.push_back(frame);
     if (!m_frame)
         m_frame = frame;

@@ -58,17 +58,18 @@ public:
     void AdoptMap(const MidiMap& map);
 
     // The MIDI input, which the window does not show.
-    bool HasMidiInput() const { return m_midiIn != nullptr; }
-    bool PortOpen() const;
-    wxString OpenPortName() const { return m_portChooser.OpenName(); }
-    size_t WaitingMessages() const { return m_midiQueue.Size(); }
+    bool HasMidiInput() const { return m_midi->HasClient(); }
+    bool MidiStarted() const { return m_midiStarted; }
+    bool PortOpen() const { return m_midi->PortOpen(); }
+    wxString OpenPortName() const { return m_midi->OpenPortName(); }
+    size_t WaitingMessages() const { return m_midi->Events().Size(); }
     // A message as the MIDI thread would queue it, past the stream parser.
-    void PushMidiEvent(const MidiEvent& event) { QueueMidiEvent(event); }
+    void PushMidiEvent(const MidiEvent& event) { m_midi->Queue(event); }
     DecodedMessage LastMidiMessage() const { return m_intake.LastMessage(); }
     // The monitor's rows, kept whether or not its window is open.
     const MidiMonitor* MonitorModelForTest() const { return m_monitorModel.get(); }
     // Only the port polls stop; the timer still takes the messages.
-    void StopPortPolling() { m_pollingEnabled = false; }
+    void StopPortPolling() { m_midi->SetPolling(false); }
 
     int timerTicks = 0;
 

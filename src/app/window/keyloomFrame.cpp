@@ -5,7 +5,6 @@
 
 #include <wx/display.h>
 
-#include <RtMidi.h>
 #include <wx/cmndata.h>
 #include <wx/icon.h>
 #include <wx/image.h>
@@ -17,6 +16,7 @@
 #include "file/RecoveryKeeper.h"
 #include "file/RecoveryStore.h"
 #include "midi/MidiMonitor.h"
+#include "midi/window/MidiWakeUp.h"
 #include "ui/MapFileDropTarget.h"
 
 keyloomFrame::keyloomFrame(wxWindow* parent)
@@ -29,15 +29,14 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
     Logger::SetLogFile(wxGetEnv("KEYLOOM_LOG_FILE", &logFile) && !logFile.empty() ? logFile
                                                                                   : wxString("/tmp/keyloom.log"));
 
-    m_portsPending = true;
-    m_midiIn = nullptr;
-
-    m_portChooser = PortChooser(m_rememberedPort.Load());
-    // Only the idle-CPU benchmark turns the once-a-second port look off.
-    m_pollingEnabled = !wxGetEnv("KEYLOOM_NO_PORT_POLLING", nullptr);
     m_monitorModel = std::make_unique<MidiMonitor>();
     StartMidiProcessing();
-    CreateMidiInput();
+    // The MIDI services' probe (a JACK client alone takes longer than the
+    // rest of the start) and the configuration read wait until the list has
+    // been drawn once, so the window is on the screen first; until then there
+    // is no port to show anyway. A window that is not drawn (hidden at start)
+    // starts them at the housekeeping timer's first tick.
+    NoteFirstListPaint([this] { CallAfter([this] { StartMidiInput(); }); });
 
     // Registering the handlers twice only logs noise when a second window is built.
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -17,7 +16,6 @@
 #include <vector>
 
 #include <wx/arrstr.h>
-#include <wx/evtloopsrc.h>
 
 #include "app/RateLimiter.h"
 #include "file/FilePaths.h"
@@ -27,29 +25,17 @@
 #include <wx/weakref.h>
 
 #include "midi/DecodedMessage.h"
+#include "midi/MidiInput.h"
 #include "midi/MidiIntake.h"
-#include "midi/MidiQueue.h"
-#include "midi/MidiStreamParser.h"
-#include "midi/PortList.h"
-#include "midi/RememberedPort.h"
-#include "midi/ServiceRetry.h"
 #include "ui/MainFrame.h"
 #include "ui/MapListRenderer.h"
 
 class RecoveryKeeper;
-class RtMidiIn;
 class RecoveryStore;
 class wxTimer;
 class wxPrintDialogData;
 class MidiMonitorWindow;
-
-// What the MIDI library last reported through its error callback during a
-// call from the GUI thread.
-struct MidiLibraryTexts
-{
-    std::string error;
-    std::string warning;
-};
+class MidiWakeUp;
 
 class keyloomFrame : public MainFrame
 {
@@ -117,19 +103,14 @@ public:
     void ExportOverviewTo(const wxString& path);
 
     // MIDI ports and learning (src/midi/window/keyloomFrameMidi.cpp)
-    void CreateMidiInput();
+    // Lets go of the MIDI client: nothing is delivered after it.
     void CloseMidiInput();
-    // The library's current input port names; empty without a service.
-    std::vector<wxString> ScanPorts();
-    void RefreshPorts();
-    // The once-a-second look at the system's ports (also a test's way in).
-    void PollPorts();
-    static void MidiInputCallback(double timeStamp, std::vector<unsigned char>* message, void* userData);
+    // Bytes as the MIDI library hands them over (the MIDI thread).
     void PostMidiMessage(const std::vector<unsigned char>& message);
-    // One message into the queue, and the GUI thread woken for it (MIDI thread).
-    void QueueMidiEvent(const MidiEvent& event);
-    // Takes the waiting messages: learning, status bar, monitor rows.
-    void ProcessMidi();
+    // Takes the waiting messages: learning, status bar, monitor rows (in
+    // src/midi/window/keyloomFrameLearn.cpp). False when a batch is under
+    // way already (a box it opened runs a nested loop).
+    bool ProcessMidi();
     // The MIDI monitor window, opened from "View", one at a time.
     void ShowMidiMonitor();
     MidiMonitorWindow* MonitorWindow() const { return m_monitorWindow.get(); }
@@ -170,43 +151,24 @@ protected:
     // a derived peer class; nothing else derives from this window.
     wxArrayString m_buttonActions;
     wxArrayString m_faderActions;
-    bool m_portsPending = true;
     MapEditor m_editor;
     std::unique_ptr<RecoveryStore> m_recovery;
     // Subscribed to the editing layer; goes before the store it writes to.
     std::unique_ptr<RecoveryKeeper> m_recoveryKeeper;
-    MidiEventQueue m_midiQueue;
-    MidiStreamParser m_midiParser;                 // the MIDI thread's only
-    std::atomic<bool> m_parserResetPending{false}; // set by the GUI thread when a port opens
-    MidiIntake m_intake;           // pairs, learning and the monitor's rows, at the timer's tick
-    bool m_processingMidi = false; // a tick inside a box opened by the previous tick does nothing
-    RtMidiIn* m_midiIn = nullptr;
+    // The ports, the service and the hand-off from the MIDI thread.
+    std::unique_ptr<MidiInput> m_midi;
+    MidiIntake m_intake;           // pairs, learning and the monitor's rows, as messages arrive
+    bool m_processingMidi = false; // a batch inside a box opened by the previous batch does nothing
+    bool m_midiStarted = false;    // after the list's first drawing, or the first housekeeping tick
 
     // MIDI port helpers (src/midi/window/keyloomFrameMidi.cpp)
-    void ClosePortLogged();
-    MidiLibraryTexts m_midiTexts;   // what the library reports through its callback, GUI thread only
-    bool m_noServiceLogged = false; // "No MIDI input service" is said once until a service answers
-    wxString m_openPortName;        // for the log line when closing the port fails
-    void ApplyPortAction(const PortChooser::Action& action);
-    void FillPortChoice();
-    bool OpenPortByName(const wxString& name);
-    bool TryOpenPort(int32_t number, std::string& error);
-    RtMidiIn* NewMidiInput();
-    bool RenewMidiInput();
+    // Starts the MIDI input once the window is on the screen.
+    void StartMidiInput();
+    // The port choice, the monitor's notes and the intake after a port opened.
+    void ShowMidi(const MidiInput::Shown& shown);
     void ShowGestureFeedback(const MonitorRow& row);
-    void LogDroppedMessages(uint64_t dropped);
-    uint64_t m_droppedUnlogged = 0;    // lost messages not yet in the log
-    wxLongLong m_dropLoggedAtMs = -1; // the last loss line, for once a second at most
     void LearnAndRecord(int32_t channel, int32_t note, int32_t mode, MonitorRow& row);
-    RememberedPort m_rememberedPort;
-    PortChooser m_portChooser;
-    std::vector<wxString> m_libraryNames; // the names as the library listed them last
-    bool m_serviceLost = false;           // the input object no longer answers: make a new one at the next look
-    ServiceRetry m_serviceRetry;          // when the next look may make one
-    int m_ticksToPoll = 0;                // the ports are looked at every POLL_TICKS timer ticks
-    static constexpr int POLL_TICKS = 10;
-    bool m_pollingEnabled = true;           // off only for the idle-CPU benchmark
-    std::vector<MonitorRow> m_monitorBatch; // one batch's rows, reused
+    std::vector<MonitorRow> m_monitorBatch;      // one batch's rows, reused
     std::unique_ptr<MidiMonitor> m_monitorModel; // outlives the monitor window
     wxWeakRef<MidiMonitorWindow> m_monitorWindow;
     void AddMonitorRows(std::span<const MonitorRow> rows);
@@ -215,22 +177,11 @@ protected:
     // 100 ms tick only with KEYLOOM_MIDI_TIMER_RULE, for the benchmark.
     void StartMidiProcessing();
     void StopMidiProcessing();
-    void WakeGuiThread();
+    std::unique_ptr<MidiWakeUp> m_wakeUp;
     bool m_timerRule = false;
-    int m_wakeFd = -1;
-    std::atomic<bool> m_wakePending{false};
-    std::unique_ptr<wxEventLoopSourceHandler> m_wakeHandler;
-    std::unique_ptr<wxEventLoopSource> m_wakeSource;
-    std::unique_ptr<wxTimer> m_floodPaceTimer; // the next batch after a flood's
-    bool m_floodPaced = false;
     std::FILE* m_latencyProbe = nullptr; // the latency benchmark's marks, when asked for
-    static constexpr size_t FLOOD_BATCH = 256; // a batch this long is a flood
     static constexpr int TIMER_RULE_MS = 100;
     static constexpr int HOUSEKEEPING_MS = 1000;
-    wxLongLong m_feedbackUntilMs = 0; // status field 2 is cleared after this
-    static constexpr int FEEDBACK_MS = 5000;
-    bool m_serviceAnswered = false; // at the last scan
-    bool m_inputDead = false;       // its JACK server went away: never close or delete it
 
     // List and entry editor helpers (src/ui/keyloomFrameList.cpp)
     void FillListRow(int32_t index);

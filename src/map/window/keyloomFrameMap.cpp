@@ -31,7 +31,7 @@ void keyloomFrame::NewMap()
 
 void keyloomFrame::ShowNote(const wxString& text)
 {
-    m_feedbackUntilMs = 0;
+    m_midi->NoteShown();
     m_statusBar->SetStatusText(text, 2);
 }
 
@@ -50,7 +50,7 @@ void keyloomFrame::ShowRecoveryFailure(const wxString& text)
 void keyloomFrame::ForgetMidiPairing()
 {
     m_intake.ForgetLastMessage();
-    m_midiQueue.Discard();
+    m_midi->Events().Discard();
 }
 
 void keyloomFrame::SetFilePath(const wxString& path)

@@ -1,18 +1,23 @@
-// Learning with the action chosen first: "Learn for action…" and "Learn a
+// The learning route of the main window: the batch of waiting messages
+// through the intake into learning, the status bar and the monitor; and
+// learning with the action chosen first: "Learn for action…" and "Learn a
 // series…" wait for the user's next gestures and give each learned (or
 // existing) entry its action; Escape ends the wait. What a gesture does is
-// the editing layer's decision (MapEditor::LearnForAction); this file only
-// asks, shows and keeps the waiting state.
+// the editing layer's decision (MapEditor::LearnForAction) and the intake's
+// (pairing); this file only asks, shows and keeps the waiting state.
 #include "app/window/keyloomFrame.h"
 
 #include <wx/numdlg.h>
 #include <wx/time.h>
 
+#include "app/Logger.h"
 #include "map/ActionSeries.h"
 #include "map/EntryText.h"
 #include "map/MapConflicts.h"
+#include "midi/MidiDecoding.h"
 #include "midi/MidiMonitor.h"
 #include "ui/DialogActions.h"
+#include "ui/MidiMonitorWindow.h"
 
 bool keyloomFrame::ChooseActionFirst(const wxString& title, wxString& action, int32_t& kind)
 {
@@ -164,5 +169,82 @@ void keyloomFrame::AddFromMonitor(const MonitorRow& row, int32_t kind)
     const MonitorRow note_row = NoteRow(text);
     AddMonitorRows({&note_row, 1});
     m_statusBar->SetStatusText(text, 2);
-    m_feedbackUntilMs = wxGetLocalTimeMillis() + FEEDBACK_MS;
+    m_midi->FeedbackShown();
+}
+
+void keyloomFrame::LearnAndRecord(int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
+{
+    if (m_pendingLearning.Active())
+    {
+        LearnForPendingAction(channel, note, mode, row);
+        return;
+    }
+    const int32_t before = CurrentMap().FindEntry(channel, note, mode);
+    LearnEntry(channel, note, mode);
+    const int32_t after = CurrentMap().FindEntry(channel, note, mode);
+    RecordLearning(row, CurrentMap(), before, after, mode);
+    if (row.outcome == MonitorOutcome::Learned)
+        row.detail = ConflictDetail(after);
+}
+
+// Field 2 says what the last gesture did, in the monitor's words.
+void keyloomFrame::ShowGestureFeedback(const MonitorRow& row)
+{
+    const std::optional<MidiInput::Feedback> feedback =
+        MidiInput::GestureFeedback(row, m_pendingLearning.Active() ? m_pendingLearning.Prompt() : wxString());
+    if (!feedback)
+        return;
+    if (!feedback->expires)
+    {
+        ShowNote(feedback->text);
+        return;
+    }
+    m_statusBar->SetStatusText(feedback->text, 2);
+    m_midi->FeedbackShown();
+}
+
+// The rows are kept whether or not the monitor is open; only an open one draws.
+void keyloomFrame::AddMonitorRows(std::span<const MonitorRow> rows)
+{
+    m_monitorModel->AddBatch(rows);
+    if (MidiMonitorWindow* monitor = m_monitorWindow.get())
+        monitor->ShowModel();
+}
+
+// Learning, the status bar, the monitor's rows and the loss line of the
+// messages waiting now.
+bool keyloomFrame::ProcessMidi()
+{
+    // A box opened by learning runs a nested event loop in which wake-ups
+    // and ticks go on; those must not process messages under it. The call
+    // that opened the box looks again once it returns.
+    if (m_processingMidi)
+        return false;
+    m_processingMidi = true;
+    const int64_t wokenNs = m_latencyProbe ? MidiClockNow() : 0;
+    m_monitorBatch.clear();
+    const MidiIntake::TickResult result = m_intake.Tick(
+        m_midi->Events(),
+        [this](int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
+        { LearnAndRecord(channel, note, mode, row); },
+        [](const wxString& text) { Logger::Error(text); }, &m_monitorBatch);
+    if (result.closedPair)
+        ShowGestureFeedback(m_intake.LastPair());
+    if (!m_monitorBatch.empty())
+        AddMonitorRows(m_monitorBatch);
+    if (m_latencyProbe && result.closedPair)
+    {
+        // The latency benchmark's marks: the new rows drawn, and when, and
+        // when this thread took up the messages (the rest is delivery).
+        m_mapGrid->Update();
+        for (const MonitorRow& row : m_monitorBatch)
+            if (row.outcome == MonitorOutcome::Learned)
+                std::fprintf(m_latencyProbe, "%d %d %lld %lld\n", row.status & 0x0F, row.data1,
+                             static_cast<long long>(MidiClockNow()), static_cast<long long>(wokenNs));
+        std::fflush(m_latencyProbe);
+    }
+    if (const wxString line = m_midi->LossLine(result.dropped); !line.empty())
+        Logger::Warn(line);
+    m_processingMidi = false;
+    return true;
 }

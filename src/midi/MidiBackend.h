@@ -1,0 +1,63 @@
+// The MIDI library as the editor's MIDI input sees it: a client of the
+// system's MIDI service that lists input ports, opens one at a time by the
+// library's number and hands what arrives to a receiver. MidiInput makes
+// every decision (which port, when to try again, when a client is beyond
+// saving) and talks to the library only through this; the library's own
+// implementation lives in src/midi/rtmidi, and the core tests put a fake in
+// its place to play a service that comes, goes and fails.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Where a client hands the bytes it received. Runs on the library's own
+// thread: it may not allocate, lock or do I/O.
+using MidiBytesReceiver = void (*)(const unsigned char* bytes, size_t size, void* context);
+
+// One look at the service's input ports.
+struct MidiPortScan
+{
+    // Every port at its library number, as the library spells it (UTF-8,
+    // mostly); empty where a port vanished between the count and the name.
+    std::vector<std::string> names;
+    // The service answered; a client that cannot reach one lists no port.
+    bool answered = false;
+};
+
+class MidiBackend
+{
+public:
+    virtual ~MidiBackend() = default;
+
+    // Set once, before the first client: every client delivers there.
+    virtual void SetReceiver(MidiBytesReceiver receiver, void* context) = 0;
+
+    // Makes the first client; false when no service library could make one
+    // (the editor then works without MIDI).
+    virtual bool CreateClient() = 0;
+    // Makes a new client and, when it reaches a service, lets go of the
+    // present one (with its port) and keeps the new one; otherwise the
+    // present one stays and the answer is false. `quietNotes`: the
+    // libraries' notes about the outage were logged already. `closeError`:
+    // the library's words when closing the present client's port failed.
+    virtual bool RenewClient(bool quietNotes, std::string& closeError) = 0;
+    // Lets go of the client and its port; nothing is delivered after it.
+    virtual void DropClient() = 0;
+    virtual bool HasClient() const = 0;
+
+    virtual MidiPortScan Scan() = 0;
+    // Opens the port at library number `number`; on failure `error` holds
+    // the library's words and no port is left half open.
+    virtual bool Open(int32_t number, std::string& error) = 0;
+    // Closes the open port, if any; false with the library's words in
+    // `error` when that failed.
+    virtual bool Close(std::string& error) = 0;
+    virtual bool PortOpen() const = 0;
+
+    // The service shut the client down (a JACK server stopped): it never
+    // delivers again, and only a new client reaches the service once it is
+    // back. Stays true until the client is renewed.
+    virtual bool ClientShutDown() = 0;
+};

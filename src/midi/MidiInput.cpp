@@ -1,0 +1,370 @@
+#include "midi/MidiInput.h"
+
+#include <wx/time.h>
+
+#include "app/Logger.h"
+#include "midi/MidiDecoding.h"
+
+namespace
+{
+void ReceiveBytes(const unsigned char* bytes, size_t size, void* context)
+{
+    static_cast<MidiInput*>(context)->Receive(bytes, size, MidiClockNow());
+}
+} // namespace
+
+int64_t MidiInput::WallClockMs()
+{
+    return wxGetLocalTimeMillis().GetValue();
+}
+
+MidiInput::MidiInput(std::unique_ptr<MidiBackend> backend, RememberedPort remembered, Clock clock)
+    : m_backend(std::move(backend)), m_remembered(std::move(remembered)), m_clock(std::move(clock))
+{
+    m_backend->SetReceiver(&ReceiveBytes, this);
+}
+
+MidiInput::~MidiInput()
+{
+    Stop();
+}
+
+MidiInput::Shown MidiInput::Start()
+{
+    if (m_started)
+        return {};
+    StartClient();
+    return m_activated ? ShowPorts() : Shown{};
+}
+
+// The configuration read and the library's probe of the services take
+// long enough to be kept out of the way of the window's first paint.
+void MidiInput::StartClient()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_chooser = PortChooser(m_remembered.Load());
+    m_backend->CreateClient();
+}
+
+MidiInput::Shown MidiInput::Activated()
+{
+    m_activated = true;
+    return m_started ? ShowPorts() : Shown{};
+}
+
+MidiInput::Shown MidiInput::ShowPorts()
+{
+    if (m_portsShown)
+        return {};
+    m_portsShown = true;
+    return RefreshPorts();
+}
+
+void MidiInput::Stop()
+{
+    if (m_backend->HasClient())
+        ClosePort();
+    m_backend->DropClient();
+    m_chooser.Closed();
+}
+
+// A client that the service shut down, or that never reached one, answers
+// nothing however often it is asked: a refresh is the user's way to make a
+// new one.
+MidiInput::Shown MidiInput::Refresh()
+{
+    StartClient();
+    m_portsShown = true;
+    if (!m_backend->HasClient() || !m_serviceAnswered)
+        m_serviceLost = true;
+    return RefreshPorts();
+}
+
+MidiInput::Shown MidiInput::RefreshPorts()
+{
+    if (m_serviceLost)
+        RenewClient();
+    std::vector<wxString> names = ScanPorts();
+    if (m_serviceLost && RenewClient())
+        names = ScanPorts();
+    // Only a client known dead is tried again at every poll.
+    if (!m_clientDead)
+        m_serviceLost = false;
+    Shown shown;
+    Apply(m_chooser.Refresh(names), shown);
+    shown.portsChanged = true;
+    return shown;
+}
+
+MidiInput::Shown MidiInput::Poll()
+{
+    // Before the first activation the ports have not been shown at all.
+    if (!m_portsShown || !m_backend->HasClient())
+        return {};
+    // While the service is away, tries back off ("Refresh Midi" tries at once).
+    if (m_serviceLost && !m_retry.Due(m_clock()))
+        return {};
+    bool renewed = m_serviceLost && RenewClient();
+    // A service that did not answer is not asked every second (each try
+    // leaves the libraries' notes in the log); "Refresh Midi" asks again.
+    if (!renewed && !m_serviceAnswered && !m_clientDead)
+        return {};
+    std::vector<wxString> names = ScanPorts();
+    if (!renewed && m_serviceLost && m_retry.Due(m_clock()) && RenewClient())
+    {
+        renewed = true;
+        names = ScanPorts();
+    }
+    // A new client has nothing open: the chosen port opens again.
+    Shown shown;
+    Apply(renewed ? m_chooser.Refresh(names) : m_chooser.Update(names), shown);
+    return shown;
+}
+
+MidiInput::Shown MidiInput::Pick(int32_t index)
+{
+    Shown shown;
+    if (index < 0 || static_cast<size_t>(index) >= m_chooser.Shown().size())
+        return shown;
+    const wxString name = m_chooser.Shown()[static_cast<size_t>(index)].name;
+    Apply(m_chooser.Pick(index), shown);
+    m_remembered.Save(name);
+    shown.selectionChanged = true;
+    return shown;
+}
+
+MidiInput::PortView MidiInput::Ports() const
+{
+    PortView view;
+    const std::vector<ShownPort>& shown = m_chooser.Shown();
+    if (shown.empty())
+    {
+        view.items.push_back("No midi");
+        return view;
+    }
+    view.enabled = true;
+    for (const ShownPort& port : shown)
+        view.items.push_back(ShownPortText(port));
+    view.selection = m_chooser.Selection();
+    // Two ports of one device often differ only at the end of the name.
+    if (view.selection >= 0)
+        view.tooltip = shown[static_cast<size_t>(view.selection)].name;
+    return view;
+}
+
+bool MidiInput::PollDue(bool timerRule)
+{
+    if (!m_polling || --m_ticksToPoll > 0)
+        return false;
+    m_ticksToPoll = timerRule ? POLL_TICKS : 1;
+    return true;
+}
+
+// The service behind the client went away (a JACK server restarted): that
+// client never answers again, so a new one is made the way the first was.
+// The old one stays until a new one reaches a service, so there is always
+// one to ask; the next poll or refresh tries again meanwhile.
+bool MidiInput::RenewClient()
+{
+    std::string closeError;
+    if (!m_backend->RenewClient(!m_retry.NotesWanted(), closeError))
+    {
+        m_retry.Failed(m_clock());
+        return false;
+    }
+    if (!closeError.empty())
+        Logger::Error(wxString::Format("Cannot close MIDI port \"%s\": %s", m_chooser.OpenName(),
+                                       wxString::FromUTF8(closeError)));
+    m_retry.Succeeded();
+    m_chooser.Closed();
+    m_clientDead = false;
+    m_serviceLost = false;
+    m_noServiceLogged = false;
+    Logger::Warn("MIDI input reconnected to the MIDI service");
+    return true;
+}
+
+std::vector<wxString> MidiInput::ScanPorts()
+{
+    std::vector<wxString> names;
+    m_libraryNames.clear();
+    bool answered = false;
+    if (m_backend->HasClient())
+    {
+        const MidiPortScan scan = m_backend->Scan();
+        answered = scan.answered;
+        // Kept at its number even when empty (it vanished since the count),
+        // so a name's index is the library's port number.
+        for (const std::string& name : scan.names)
+        {
+            m_libraryNames.push_back(PortNameFromLibrary(name));
+            if (!name.empty())
+                names.push_back(m_libraryNames.back());
+        }
+        if (m_backend->ClientShutDown())
+            m_clientDead = true;
+        // A service that was never there is not asked again at every poll:
+        // only "Refresh Midi" does that.
+        if (m_clientDead)
+            m_serviceLost = true;
+    }
+    m_serviceAnswered = answered;
+    // The one line a start without MIDI leaves on the terminal.
+    if (answered)
+        m_noServiceLogged = false;
+    else if (!m_noServiceLogged)
+    {
+        m_noServiceLogged = true;
+        Logger::Warn("No MIDI input service (ALSA sequencer, JACK)");
+    }
+    return names;
+}
+
+void MidiInput::Apply(const PortChooser::Action& action, Shown& shown)
+{
+    if (action.listChanged)
+        shown.portsChanged = true;
+    if (action.close)
+    {
+        ClosePort();
+        m_chooser.Closed();
+    }
+    for (const wxString& line : action.log)
+    {
+        Logger::Warn(line);
+        shown.notes.push_back(line);
+    }
+    if (!action.open.empty())
+        OpenByName(action.open, shown);
+}
+
+void MidiInput::ClosePort()
+{
+    std::string error;
+    if (!m_backend->Close(error))
+        Logger::Error(
+            wxString::Format("Cannot close MIDI port \"%s\": %s", m_chooser.OpenName(), wxString::FromUTF8(error)));
+}
+
+// The number is looked up now, in the library's current list: numbers shift
+// whenever a port before this one comes or goes.
+bool MidiInput::OpenByName(const wxString& name, Shown& shown)
+{
+    if (!m_backend->HasClient())
+        return false;
+    ClosePort();
+    ScanPorts();
+    int32_t number = FindPortNumber(m_libraryNames, name);
+    if (number < 0)
+    {
+        Apply(m_chooser.OpenMissing(name), shown);
+        shown.portsChanged = true;
+        return false;
+    }
+    std::string error;
+    bool opened = m_backend->Open(number, error);
+    if (!opened && RenewClient())
+    {
+        // The service had gone and is back: once more with a new client.
+        ScanPorts();
+        number = FindPortNumber(m_libraryNames, name);
+        std::string again;
+        opened = number >= 0 && m_backend->Open(number, again);
+    }
+    if (!opened)
+    {
+        // The next poll makes a new client once the service is back.
+        m_serviceLost = true;
+        Logger::Error(wxString::Format("Cannot open MIDI port \"%s\": %s", name, wxString::FromUTF8(error)));
+        return false;
+    }
+    m_chooser.Opened(name);
+    // A pair never spans two devices. Whatever the parser half read belongs
+    // to the port before: the MIDI thread starts afresh at its next delivery.
+    m_parserResetPending.store(true, std::memory_order_release);
+    m_queue.Discard();
+    shown.portOpened = true;
+    return true;
+}
+
+void MidiInput::Receive(const unsigned char* bytes, size_t size, int64_t timeNs)
+{
+    if (m_parserResetPending.exchange(false, std::memory_order_acquire))
+        m_parser.Reset();
+    m_parser.Feed(bytes, size, timeNs, [this](const MidiEvent& event) { Queue(event); });
+}
+
+// At most one wake-up is ever pending: the GUI thread clears the flag before
+// it takes the waiting messages, so whatever arrives after that wakes it again.
+void MidiInput::Queue(const MidiEvent& event)
+{
+    m_queue.Push(event);
+    if (m_wake && !m_wakePending.exchange(true, std::memory_order_acq_rel))
+        m_wake(m_wakeContext);
+}
+
+bool MidiInput::BeginBatch(bool fromPaceTimer)
+{
+    if (fromPaceTimer)
+        m_paced = false;
+    else if (m_paced)
+        return false; // the pace timer takes the next batch
+    m_wakePending.store(false, std::memory_order_release);
+    return true;
+}
+
+MidiInput::NextBatch MidiInput::EndBatch(size_t waitingAtStart)
+{
+    if (!m_wake || m_queue.Size() == 0)
+        return NextBatch::OnWakeUp;
+    if (waitingAtStart >= FLOOD_BATCH)
+    {
+        // A flood: the next batch after a tick's time, as the timer took
+        // them, so the window still draws and answers in between. Until
+        // then no message wakes it.
+        m_paced = true;
+        m_wakePending.store(true, std::memory_order_release);
+        return NextBatch::Paced;
+    }
+    if (!m_paced && !m_wakePending.exchange(true, std::memory_order_acq_rel))
+        return NextBatch::WakeAgain;
+    return NextBatch::OnWakeUp;
+}
+
+// Losses are told even with the monitor closed, in one line per burst at
+// most once a second, however long the flood.
+wxString MidiInput::LossLine(uint64_t dropped)
+{
+    m_lostUntold += dropped;
+    if (m_lostUntold == 0)
+        return {};
+    const int64_t now = m_clock();
+    if (m_lossLineAtMs >= 0 && now - m_lossLineAtMs < LOSS_LINE_MS)
+        return {};
+    m_lossLineAtMs = now;
+    const wxString line = wxString::Format(m_lostUntold == 1 ? "MIDI input: %llu message dropped, queue full"
+                                                             : "MIDI input: %llu messages dropped, queue full",
+                                           static_cast<unsigned long long>(m_lostUntold));
+    m_lostUntold = 0;
+    return line;
+}
+
+std::optional<MidiInput::Feedback> MidiInput::GestureFeedback(const MonitorRow& row, const wxString& pendingPrompt)
+{
+    if (row.outcome == MonitorOutcome::MapFull)
+        return std::nullopt;
+    const wxString outcome = MonitorCellText(row, MidiMonitor::OUTCOME);
+    if (!pendingPrompt.empty())
+        return Feedback{outcome + wxString::FromUTF8(" \u2013 ") + pendingPrompt, false};
+    return Feedback{outcome, true};
+}
+
+bool MidiInput::FeedbackExpired()
+{
+    if (m_feedbackUntilMs < 0 || m_clock() < m_feedbackUntilMs)
+        return false;
+    m_feedbackUntilMs = -1;
+    return true;
+}

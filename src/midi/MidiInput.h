@@ -1,0 +1,179 @@
+// The editor's MIDI input apart from the window: which port is shown and
+// open, the start rule and the remembered port, whether the MIDI service
+// answers, when to make a new client and how often to try, the hand-off of
+// arriving bytes to the GUI thread with at most one wake-up pending, the
+// flood's pacing, the loss line's rate and the feedback's expiry. It talks
+// to the MIDI library through a MidiBackend and to time through a clock of
+// milliseconds, so every service scenario runs without a service, a display
+// or a sleep. The window fills the port choice and the status bar from what
+// it answers, and shows the notes it returns in the monitor.
+//
+// Everything runs on the GUI thread except Receive, which the backend calls
+// on the library's thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "midi/MidiBackend.h"
+#include "midi/MidiMonitor.h"
+#include "midi/MidiQueue.h"
+#include "midi/MidiStreamParser.h"
+#include "midi/PortList.h"
+#include "midi/RememberedPort.h"
+#include "midi/ServiceRetry.h"
+
+class MidiInput
+{
+public:
+    using Clock = std::function<int64_t()>; // milliseconds, any origin
+    static int64_t WallClockMs();
+
+    // What a call leaves the window to show.
+    struct Shown
+    {
+        bool portsChanged = false;     // refill the choice from Ports()
+        bool selectionChanged = false; // the choice's tooltip from Ports()
+        bool portOpened = false;       // a port was opened: no pair spans two devices
+        std::vector<wxString> notes;   // logged already; one monitor row each
+    };
+    // The port choice as it should read.
+    struct PortView
+    {
+        std::vector<wxString> items; // "No midi" alone when there is no port
+        int32_t selection = 0;       // -1: none
+        bool enabled = false;
+        wxString tooltip; // the selected port's full name; empty: none
+    };
+    // After a batch of messages was taken.
+    enum class NextBatch
+    {
+        OnWakeUp,  // the next message wakes the window
+        Paced,     // a flood: take the rest after FLOOD_PACE_MS
+        WakeAgain, // messages were left over (a nested loop): wake up for them now
+    };
+
+    static constexpr int64_t FEEDBACK_MS = 5000;
+    static constexpr int64_t LOSS_LINE_MS = 1000;
+    static constexpr size_t FLOOD_BATCH = 256; // a batch this long is a flood
+    static constexpr int FLOOD_PACE_MS = 100;
+
+    MidiInput(std::unique_ptr<MidiBackend> backend, RememberedPort remembered, Clock clock = &WallClockMs);
+    ~MidiInput();
+    MidiInput(const MidiInput&) = delete;
+    MidiInput& operator=(const MidiInput&) = delete;
+
+    // Reads the remembered port and makes the client. The ports are shown
+    // at the first activation, whichever of the two comes first.
+    Shown Start();
+    // The window was activated: the first time, the ports are listed and
+    // the start rule's port opened.
+    Shown Activated();
+    // "Refresh Midi": rescans at once, and tries to reach a service that
+    // did not answer.
+    Shown Refresh();
+    // The periodic look at the ports; nothing before the ports were shown,
+    // and while the service is away only as often as the back-off allows.
+    Shown Poll();
+    // The user picked entry `index` of the choice: opened and remembered.
+    Shown Pick(int32_t index);
+    // Lets go of the client: no delivery after this returns.
+    void Stop();
+
+    PortView Ports() const;
+    const wxString& OpenPortName() const { return m_chooser.OpenName(); }
+    bool PortOpen() const { return m_backend->PortOpen(); }
+    bool HasClient() const { return m_backend->HasClient(); }
+
+    // Housekeeping's ports look: every tick, or every POLL_TICKS ticks under
+    // the timer rule; never when polling is off (the idle benchmark).
+    bool PollDue(bool timerRule);
+    void SetPolling(bool on) { m_polling = on; }
+    static constexpr int POLL_TICKS = 10;
+
+    // The MIDI thread: bytes as the library delivered them. Decoded into the
+    // queue; the first message after the window took a batch wakes it.
+    void Receive(const unsigned char* bytes, size_t size, int64_t timeNs);
+    // One decoded message into the queue, as Receive does after parsing.
+    void Queue(const MidiEvent& event);
+    MidiEventQueue& Events() { return m_queue; }
+    const MidiEventQueue& Events() const { return m_queue; }
+    // How the window is woken (MIDI thread); none: it looks by its own timer.
+    void SetWakeUp(void (*wake)(void*), void* context)
+    {
+        m_wake = wake;
+        m_wakeContext = context;
+    }
+    // Whether a wake-up (true) or the pace timer (false) may take a batch
+    // now; clears the pending wake-up so what arrives from now wakes again.
+    bool BeginBatch(bool fromPaceTimer);
+    // After a batch that found `waitingAtStart` messages.
+    NextBatch EndBatch(size_t waitingAtStart);
+
+    // Losses from a batch; the line for the log when one is due (once a
+    // second at most, one per burst), empty otherwise.
+    wxString LossLine(uint64_t dropped);
+    // What the status bar's feedback field says after the gesture that made
+    // `row`: the monitor's outcome, for a few seconds; while learning waits
+    // for a gesture, followed by what it waits for (`pendingPrompt`), until
+    // something else is said; nothing for a full map, which said so in its
+    // own words already.
+    struct Feedback
+    {
+        wxString text;
+        bool expires = true;
+    };
+    static std::optional<Feedback> GestureFeedback(const MonitorRow& row, const wxString& pendingPrompt);
+    // The status bar's gesture text was set now; when it is due to go.
+    void FeedbackShown() { m_feedbackUntilMs = m_clock() + FEEDBACK_MS; }
+    // A note that stays until something else is said there replaced it.
+    void NoteShown() { m_feedbackUntilMs = -1; }
+    // True once when the gesture text's time is up.
+    bool FeedbackExpired();
+
+private:
+    void StartClient();
+    Shown ShowPorts();
+    Shown RefreshPorts();
+    std::vector<wxString> ScanPorts();
+    bool RenewClient();
+    void Apply(const PortChooser::Action& action, Shown& shown);
+    bool OpenByName(const wxString& name, Shown& shown);
+    bool TryOpen(int32_t number, std::string& error);
+    void ClosePort();
+
+    std::unique_ptr<MidiBackend> m_backend;
+    RememberedPort m_remembered;
+    Clock m_clock;
+    PortChooser m_chooser;
+    ServiceRetry m_retry;
+    std::vector<wxString> m_libraryNames; // the names at their library numbers, last scan
+    bool m_started = false;
+    bool m_activated = false;
+    bool m_portsShown = false;
+    bool m_polling = true;
+    int m_ticksToPoll = 0;
+    bool m_serviceAnswered = false; // at the last scan
+    bool m_serviceLost = false;     // the client no longer answers: make a new one at the next look
+    bool m_clientDead = false;      // the service shut it down
+    bool m_noServiceLogged = false; // "No MIDI input service" is said once until a service answers
+
+    // The hand-off to the GUI thread.
+    MidiEventQueue m_queue;
+    MidiStreamParser m_parser;                     // the MIDI thread's only
+    std::atomic<bool> m_parserResetPending{false}; // set when a port opens
+    std::atomic<bool> m_wakePending{false};
+    void (*m_wake)(void*) = nullptr;
+    void* m_wakeContext = nullptr;
+    bool m_paced = false;
+
+    uint64_t m_lostUntold = 0;
+    int64_t m_lossLineAtMs = -1;
+    int64_t m_feedbackUntilMs = -1;
+};

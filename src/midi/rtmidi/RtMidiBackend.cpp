@@ -1,0 +1,450 @@
+#include "midi/rtmidi/RtMidiBackend.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <iostream>
+
+#include <RtMidi.h>
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
+#include <wx/strconv.h>
+#include <wx/thread.h>
+
+#include "app/Logger.h"
+#include "midi/rtmidi/JackMidiInput.h"
+
+namespace
+{
+const char* const CLIENT_NAME = "RtMidi Input Client";
+const char* const INPUT_PORT_NAME = "RtMidi Input";
+constexpr unsigned int LIBRARY_QUEUE_LIMIT = 100;
+
+// The libraries' own notes (no sequencer device, no JACK server, and so on)
+// would fill the terminal on every machine without a MIDI service. They go to
+// the log file, where they help to trace a fault; the user is told about a
+// missing service by one line of our own. The log serves the GUI thread only;
+// what the libraries' own threads report (a server gone mid-session) is rare
+// and a real fault, so it goes to standard error as the library would print it.
+// Set while the libraries have already spoken about the present outage:
+// every try to reach the service again says the same, so once is enough.
+// GUI thread only.
+bool g_quietLibraryNotes = false;
+
+void LibraryNote(const char* library, const std::string& text)
+{
+    std::string trimmed = text;
+    while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == ' '))
+        trimmed.pop_back();
+    const size_t start = trimmed.find_first_not_of("\n ");
+    if (start == std::string::npos)
+        return;
+    trimmed.erase(0, start);
+    if (!wxThread::IsMain())
+    {
+        const std::string line = std::string(library) + ": " + trimmed + "\n";
+        std::fputs(line.c_str(), stderr);
+        return;
+    }
+    if (g_quietLibraryNotes)
+        return;
+    Logger::DebugToFile(wxString::Format("%s: %s", library, wxString(trimmed.c_str(), wxConvLibc)));
+}
+
+// ALSA reads errno after reporting (as in "return -errno"), so the hooks must
+// leave it as they found it, whatever the log does.
+void OnAlsaMessage(const char* file, int line, const char* function, int err, const char* format, ...)
+{
+    const int savedErrno = errno;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    char where[256];
+    std::snprintf(where, sizeof where, "%s:%d (%s) ", file ? file : "?", line, function ? function : "?");
+    std::string note = std::string(where) + text;
+    if (err != 0)
+        note += std::string(": ") + snd_strerror(err);
+    LibraryNote("ALSA", note);
+    errno = savedErrno;
+}
+
+// JACK speaks from its own threads only when the connection to its server
+// breaks (the server stopped): the input object is dead from then on.
+std::atomic<bool> g_jackConnectionLost{false};
+
+void OnJackMessage(const char* text)
+{
+    const int savedErrno = errno;
+    if (!wxThread::IsMain())
+        g_jackConnectionLost = true;
+    LibraryNote("JACK", text ? text : "");
+    errno = savedErrno;
+}
+
+// Both libraries offer a process-wide hook; it must be in place before the
+// first client or sequencer is opened.
+void InstallLibraryHooks()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    snd_lib_error_set_handler(&OnAlsaMessage);
+    jack_set_error_function(&OnJackMessage);
+    jack_set_info_function(&OnJackMessage);
+}
+
+// RtMidi's constructor reports problems by printing warnings to std::cerr
+// before an error callback can exist. While it runs, standard error goes to
+// an anonymous file whose text is then logged like the libraries' other
+// notes. A file rather than a pipe: a long text can never block the writer.
+class StderrToLog
+{
+public:
+    StderrToLog()
+    {
+        std::cerr.flush();
+        std::fflush(stderr);
+        m_file = ::memfd_create("keyloom-midi-notes", MFD_CLOEXEC);
+        if (m_file < 0)
+            return;
+        m_saved = ::dup(STDERR_FILENO);
+        if (m_saved < 0 || ::dup2(m_file, STDERR_FILENO) < 0)
+        {
+            Restore();
+            ::close(m_file);
+            m_file = -1;
+        }
+    }
+    ~StderrToLog()
+    {
+        if (m_file < 0)
+            return;
+        std::cerr.flush();
+        std::fflush(stderr);
+        Restore();
+        std::string text;
+        char buffer[1024];
+        ssize_t n = 0;
+        if (::lseek(m_file, 0, SEEK_SET) == 0)
+            while ((n = ::read(m_file, buffer, sizeof buffer)) > 0)
+                text.append(buffer, static_cast<size_t>(n));
+        ::close(m_file);
+        LibraryNote("RtMidi", text);
+    }
+    StderrToLog(const StderrToLog&) = delete;
+    StderrToLog& operator=(const StderrToLog&) = delete;
+
+private:
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    int m_file = -1;
+    int m_saved = -1;
+};
+
+// Once an error callback is set the library stops printing and throwing and
+// reports here instead. Warnings (such as a JACK server that is not running)
+// are of no use to the user and go to the log file only; the port scan reads
+// them to tell a missing service from a service without ports. Errors are
+// kept for the operation that caused them to report.
+void OnLibraryError(RtMidiError::Type type, const std::string& text, void* userData)
+{
+    // Only the GUI thread's calls into the library can fail this way; never
+    // touch the shared text from anywhere else.
+    if (!wxThread::IsMain() || userData == nullptr)
+        return;
+    auto* texts = static_cast<RtMidiBackend::Texts*>(userData);
+    if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING)
+    {
+        LibraryNote("RtMidi", text);
+        texts->warning = text;
+        return;
+    }
+    texts->error = text;
+}
+
+RtMidiIn* TryCreate(RtMidi::Api api)
+{
+    StderrToLog quiet;
+    try
+    {
+        return new KeyloomMidiIn(api, CLIENT_NAME, LIBRARY_QUEUE_LIMIT);
+    }
+    catch (const RtMidiError& error)
+    {
+        LibraryNote("RtMidi", error.getMessage());
+        return nullptr;
+    }
+}
+
+unsigned int PortCount(RtMidiIn& midiIn)
+{
+    try
+    {
+        return midiIn.getPortCount();
+    }
+    catch (const RtMidiError&)
+    {
+        return 0;
+    }
+}
+
+} // namespace
+
+RtMidiBackend::~RtMidiBackend()
+{
+    DropClient();
+}
+
+void RtMidiBackend::SetReceiver(MidiBytesReceiver receiver, void* context)
+{
+    m_receiver = receiver;
+    m_context = context;
+}
+
+// Runs on the library's thread.
+void RtMidiBackend::OnMessage(double /*timeStamp*/, std::vector<unsigned char>* message, void* userData)
+{
+    auto* self = static_cast<RtMidiBackend*>(userData);
+    if (message && self && self->m_receiver)
+        self->m_receiver(message->data(), message->size(), self->m_context);
+}
+
+// The library's default choice throws when its first back end has no service
+// (no ALSA sequencer in containers), even if a later one would work. Then each
+// compiled back end is tried in turn: the first that lists ports wins,
+// otherwise the first that could be created. With none, the result is null
+// and the editor works without MIDI.
+RtMidiIn* RtMidiBackend::NewClient()
+{
+    InstallLibraryHooks();
+    // Whatever broke before belongs to an older client.
+    g_jackConnectionLost = false;
+    TakeJackShutdown();
+    RtMidiIn* midiIn = TryCreate(RtMidi::UNSPECIFIED);
+    if (!midiIn)
+    {
+        std::vector<RtMidi::Api> apis;
+        RtMidi::getCompiledApi(apis);
+        RtMidiIn* firstCreated = nullptr;
+        for (const RtMidi::Api api : apis)
+        {
+            RtMidiIn* candidate = TryCreate(api);
+            if (!candidate)
+                continue;
+            candidate->setErrorCallback(&OnLibraryError, &m_texts);
+            if (PortCount(*candidate) > 0)
+            {
+                delete firstCreated;
+                firstCreated = nullptr;
+                midiIn = candidate;
+                break;
+            }
+            if (firstCreated)
+                delete candidate;
+            else
+                firstCreated = candidate;
+        }
+        if (!midiIn)
+            midiIn = firstCreated;
+    }
+    m_texts = Texts{};
+    if (!midiIn)
+        return nullptr;
+    midiIn->setErrorCallback(&OnLibraryError, &m_texts);
+    // Once, before any port is opened: the library keeps both across closing
+    // and opening ports, and a callback in place before the first open means
+    // no message of a freshly opened port lands in the library's own queue,
+    // which nothing reads. Setting it later would also race with the
+    // library's input thread.
+    try
+    {
+        midiIn->setCallback(&RtMidiBackend::OnMessage, this);
+        midiIn->ignoreTypes(false, false, false);
+    }
+    catch (const RtMidiError& error)
+    {
+        m_texts.error = error.getMessage();
+    }
+    if (!m_texts.error.empty())
+        Logger::Error(wxString::Format("Cannot receive MIDI: %s", wxString::FromUTF8(m_texts.error)));
+    m_texts = Texts{};
+    return midiIn;
+}
+
+bool RtMidiBackend::CreateClient()
+{
+    if (!m_client)
+    {
+        m_client = NewClient();
+        m_dead = false;
+    }
+    return m_client != nullptr;
+}
+
+bool RtMidiBackend::RenewClient(bool quietNotes, std::string& closeError)
+{
+    // The present client's shut-down is read before the new one clears it.
+    const bool dead = ClientShutDown();
+    g_quietLibraryNotes = quietNotes;
+    RtMidiIn* candidate = NewClient();
+    bool answers = false;
+    if (candidate)
+    {
+        m_texts.warning.clear();
+        answers = PortCount(*candidate) > 0 || m_texts.warning.empty();
+        m_texts = Texts{};
+    }
+    g_quietLibraryNotes = false;
+    if (!answers)
+    {
+        delete candidate;
+        if (dead)
+            m_dead = true;
+        return false;
+    }
+    Release(m_client, dead, closeError);
+    m_client = candidate;
+    m_dead = false;
+    return true;
+}
+
+void RtMidiBackend::DropClient()
+{
+    std::string ignored;
+    Release(m_client, ClientShutDown(), ignored);
+    m_client = nullptr;
+    m_dead = false;
+}
+
+void RtMidiBackend::Release(RtMidiIn* client, bool dead, std::string& closeError)
+{
+    if (!client)
+        return;
+    if (dead)
+    {
+        // The library crashes closing a port whose JACK server has gone, and
+        // deleting closes it: the dead client is left alone, its callback
+        // taken back (no thread of a dead client calls it any more).
+        try
+        {
+            client->cancelCallback();
+        }
+        catch (const RtMidiError&)
+        {
+        }
+        return;
+    }
+    m_texts.error.clear();
+    try
+    {
+        if (client->isPortOpen())
+            client->closePort();
+    }
+    catch (const RtMidiError& thrown)
+    {
+        m_texts.error = thrown.getMessage();
+    }
+    closeError = m_texts.error;
+    m_texts.error.clear();
+    delete client;
+}
+
+MidiPortScan RtMidiBackend::Scan()
+{
+    MidiPortScan scan;
+    if (!m_client)
+        return scan;
+    m_texts.warning.clear();
+    const unsigned int found = PortCount(*m_client);
+    // A back end that cannot reach its service lists no port and warns.
+    scan.answered = found > 0 || m_texts.warning.empty();
+    for (unsigned int i = 0; i < found; ++i)
+    {
+        std::string name;
+        try
+        {
+            name = m_client->getPortName(i);
+        }
+        catch (const RtMidiError&)
+        {
+        }
+        scan.names.push_back(name);
+    }
+    m_texts = Texts{};
+    return scan;
+}
+
+bool RtMidiBackend::Open(int32_t number, std::string& error)
+{
+    if (!m_client)
+        return false;
+    m_texts.error.clear();
+    try
+    {
+        m_client->openPort(static_cast<unsigned int>(number), INPUT_PORT_NAME);
+    }
+    catch (const RtMidiError& thrown)
+    {
+        m_texts.error = thrown.getMessage();
+    }
+    error = m_texts.error;
+    m_texts.error.clear();
+    if (error.empty())
+        return true;
+    // A port the library half opened would look open but deliver nothing.
+    try
+    {
+        if (m_client->isPortOpen())
+            m_client->closePort();
+    }
+    catch (const RtMidiError&)
+    {
+    }
+    m_texts.error.clear();
+    return false;
+}
+
+bool RtMidiBackend::Close(std::string& error)
+{
+    if (!m_client || ClientShutDown())
+        return true;
+    m_texts.error.clear();
+    try
+    {
+        if (m_client->isPortOpen())
+            m_client->closePort();
+    }
+    catch (const RtMidiError& thrown)
+    {
+        m_texts.error = thrown.getMessage();
+    }
+    error = m_texts.error;
+    m_texts.error.clear();
+    return error.empty();
+}
+
+bool RtMidiBackend::PortOpen() const
+{
+    return m_client && m_client->isPortOpen();
+}
+
+// A service that stops answering needs a new client to be reached again.
+bool RtMidiBackend::ClientShutDown()
+{
+    if (g_jackConnectionLost.exchange(false) | TakeJackShutdown())
+        m_dead = true;
+    return m_dead;
+}

@@ -1,0 +1,54 @@
+// The MIDI library (RtMidi, over the ALSA sequencer or JACK) behind the
+// editor's MidiBackend. Everything that includes the libraries' headers is
+// here: their message hooks (notes to the log file, not the terminal), the
+// choice among the compiled back ends, the editor's own JACK input, and the
+// conversion of the library's errors into plain texts. No RtMidiError leaves
+// this file's functions.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "midi/MidiBackend.h"
+
+class RtMidiIn;
+
+class RtMidiBackend : public MidiBackend
+{
+public:
+    RtMidiBackend() = default;
+    ~RtMidiBackend() override;
+    RtMidiBackend(const RtMidiBackend&) = delete;
+    RtMidiBackend& operator=(const RtMidiBackend&) = delete;
+
+    void SetReceiver(MidiBytesReceiver receiver, void* context) override;
+    bool CreateClient() override;
+    bool RenewClient(bool quietNotes, std::string& closeError) override;
+    void DropClient() override;
+    bool HasClient() const override { return m_client != nullptr; }
+    MidiPortScan Scan() override;
+    bool Open(int32_t number, std::string& error) override;
+    bool Close(std::string& error) override;
+    bool PortOpen() const override;
+    bool ClientShutDown() override;
+
+    // What the library last reported through its error callback during a
+    // call from the GUI thread.
+    struct Texts
+    {
+        std::string error;
+        std::string warning;
+    };
+
+private:
+    RtMidiIn* NewClient();
+    // Closes and deletes a client; a dead one only loses its callback.
+    void Release(RtMidiIn* client, bool dead, std::string& closeError);
+    static void OnMessage(double timeStamp, std::vector<unsigned char>* message, void* userData);
+
+    RtMidiIn* m_client = nullptr;
+    bool m_dead = false; // its service shut it down: never close or delete it
+    Texts m_texts;
+    MidiBytesReceiver m_receiver = nullptr;
+    void* m_context = nullptr;
+};

@@ -1,0 +1,554 @@
+// The MIDI input's decisions against a service played by a fake backend:
+// ports that come, go and are renamed, a service that stops, restarts or
+// was never there, a port that cannot be opened, and the hand-off of bytes
+// to the GUI thread. Time is a number the test moves; nothing sleeps.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ScratchFolder.h"
+#include "TestPrinting.h"
+#include "app/Logger.h"
+#include "midi/MidiInput.h"
+
+namespace
+{
+using Names = std::vector<wxString>;
+
+// The MIDI service as the fake clients see it.
+struct FakeService
+{
+    bool running = true;
+    std::vector<std::string> ports;
+    bool openFails = false;
+    int clientsMade = 0;
+    int renewTries = 0;
+    bool shutClientDown = false; // the next question finds the client shut down
+
+    void Stop()
+    {
+        running = false;
+        shutClientDown = true;
+        ports.clear();
+    }
+};
+
+class FakeBackend : public MidiBackend
+{
+public:
+    explicit FakeBackend(FakeService& service) : m_service(service) {}
+
+    void SetReceiver(MidiBytesReceiver receiver, void* context) override
+    {
+        m_receiver = receiver;
+        m_context = context;
+    }
+    // A client is made whether or not a service runs, as the JACK client is
+    // made at the first question.
+    bool CreateClient() override
+    {
+        NewClient();
+        return true;
+    }
+    bool RenewClient(bool, std::string&) override
+    {
+        ++m_service.renewTries;
+        if (!m_service.running)
+            return false;
+        NewClient();
+        return true;
+    }
+    void DropClient() override
+    {
+        m_hasClient = false;
+        m_open.clear();
+    }
+    bool HasClient() const override { return m_hasClient; }
+    MidiPortScan Scan() override
+    {
+        if (!m_service.running || m_dead)
+            return {};
+        return {m_service.ports, true};
+    }
+    bool Open(int32_t number, std::string& error) override
+    {
+        if (m_service.openFails || !m_service.running || m_dead)
+        {
+            error = "cannot connect";
+            return false;
+        }
+        m_open = m_service.ports.at(static_cast<size_t>(number));
+        return true;
+    }
+    bool Close(std::string&) override
+    {
+        m_open.clear();
+        return true;
+    }
+    bool PortOpen() const override { return !m_open.empty(); }
+    bool ClientShutDown() override
+    {
+        if (m_service.shutClientDown)
+        {
+            m_service.shutClientDown = false;
+            m_dead = true;
+        }
+        return m_dead;
+    }
+
+    void Deliver(std::vector<unsigned char> bytes) { m_receiver(bytes.data(), bytes.size(), m_context); }
+
+private:
+    void NewClient()
+    {
+        ++m_service.clientsMade;
+        m_hasClient = true;
+        m_dead = false;
+        m_open.clear();
+    }
+
+    FakeService& m_service;
+    bool m_hasClient = false;
+    bool m_dead = false;
+    std::string m_open;
+    MidiBytesReceiver m_receiver = nullptr;
+    void* m_context = nullptr;
+};
+
+class MidiInputTest : public testing::Test
+{
+public: // the scenario table's stories drive the fixture
+    void SetUp() override
+    {
+        Logger::EnableFile();
+        Logger::SetLogFile(m_folder.File("keyloom.log"));
+    }
+    void TearDown() override { Logger::DisableFile(); }
+
+    // The editor as it starts: the remembered port read, the window shown,
+    // then activated.
+    void StartEditor(const wxString& remembered = wxString())
+    {
+        RememberedPort config(m_folder.File("config"));
+        config.Save(remembered);
+        auto backend = std::make_unique<FakeBackend>(m_service);
+        m_backend = backend.get();
+        m_input = std::make_unique<MidiInput>(std::move(backend), config, [this] { return m_nowMs; });
+        Show(m_input->Start());
+        Show(m_input->Activated());
+    }
+    // The housekeeping tick, once a second.
+    void Seconds(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            m_nowMs += 1000;
+            if (m_input->PollDue(false))
+                Show(m_input->Poll());
+        }
+    }
+    void Show(const MidiInput::Shown& shown)
+    {
+        m_notes.insert(m_notes.end(), shown.notes.begin(), shown.notes.end());
+        m_portOpenings += shown.portOpened;
+    }
+    // The choice as the window fills it.
+    Names Choice() const { return m_input->Ports().items; }
+    wxString Selected() const
+    {
+        const MidiInput::PortView view = m_input->Ports();
+        return view.selection >= 0 ? view.items[static_cast<size_t>(view.selection)] : wxString("(none)");
+    }
+    wxString Open() const { return m_input->PortOpen() ? m_input->OpenPortName() : wxString("(closed)"); }
+    int LogLines(const std::string& text) const
+    {
+        std::ifstream in(m_folder.File("keyloom.log"));
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            count += line.find(text) != std::string::npos;
+        return count;
+    }
+
+    ScratchFolder m_folder;
+    FakeService m_service;
+    FakeBackend* m_backend = nullptr;
+    std::unique_ptr<MidiInput> m_input;
+    int64_t m_nowMs = 1000000;
+    Names m_notes;
+    int m_portOpenings = 0;
+};
+
+// Every service scenario: what the choice shows, what is open, and how many
+// clients were made, after the story of each row.
+TEST_F(MidiInputTest, ServiceScenarios)
+{
+    using Story = std::function<void(MidiInputTest&)>;
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> ports;
+        const char* remembered;
+        Story story;
+        Names choice;
+        wxString selected;
+        wxString open;
+        int clientsMade;
+    } cases[] = {
+        {"the start rule: the second port, the first being the pass-through one",
+         {"Midi Through", "Alpha", "Bravo"},
+         "",
+         [](MidiInputTest&) {},
+         {"Midi Through", "Alpha", "Bravo"},
+         "Alpha",
+         "Alpha",
+         1},
+        {"the remembered port, wherever it is listed",
+         {"Midi Through", "Alpha", "Bravo"},
+         "Bravo",
+         [](MidiInputTest&) {},
+         {"Midi Through", "Alpha", "Bravo"},
+         "Bravo",
+         "Bravo",
+         1},
+        {"the remembered port absent, then plugged in: no switch behind the user's back",
+         {"Midi Through", "Alpha"},
+         "Pad",
+         [](MidiInputTest& t)
+         {
+             t.m_service.ports.push_back("Pad");
+             t.Seconds(2);
+         },
+         {"Midi Through", "Alpha", "Pad"},
+         "Alpha",
+         "Alpha",
+         1},
+        {"an unrelated port unplugged: the open one stays",
+         {"Alpha", "Bravo", "Charlie"},
+         "",
+         [](MidiInputTest& t)
+         {
+             t.m_service.ports.erase(t.m_service.ports.begin());
+             t.Seconds(1);
+         },
+         {"Bravo", "Charlie"},
+         "Bravo",
+         "Bravo",
+         1},
+        {"more than ten ports, the remembered one last",
+         {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11", "P12"},
+         "P12",
+         [](MidiInputTest&) {},
+         {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11", "P12"},
+         "P12",
+         "P12",
+         1},
+        {"the picked port renamed: shown as gone, the new name not opened",
+         {"Midi Through", "Alpha"},
+         "",
+         [](MidiInputTest& t)
+         {
+             t.Show(t.m_input->Pick(1));
+             t.m_service.ports[1] = "Alpha 2";
+             t.Seconds(1);
+         },
+         {"Midi Through", "Alpha 2", "Alpha (gone)"},
+         "Alpha (gone)",
+         "(closed)",
+         1},
+        {"service gone: nothing listed, nothing open, one try per back-off step",
+         {"Midi Through", "Alpha"},
+         "",
+         [](MidiInputTest& t)
+         {
+             t.m_service.Stop();
+             t.Seconds(10);
+             // Tries at 1, 2, 4 s apart after the first: 4 in ten seconds.
+             EXPECT_EQ(t.m_service.renewTries, 4);
+         },
+         {"No midi"},
+         "No midi",
+         "(closed)",
+         1},
+        {"service gone and back: a new client, the port reopened",
+         {"Midi Through", "Alpha"},
+         "",
+         [](MidiInputTest& t)
+         {
+             t.m_service.Stop();
+             t.Seconds(5);
+             t.m_service.running = true;
+             t.m_service.ports = {"Midi Through", "Alpha"};
+             t.Seconds(5);
+         },
+         {"Midi Through", "Alpha"},
+         "Alpha",
+         "Alpha",
+         2},
+        {"service restarted between two looks: the shut-down client replaced at the next",
+         {"Midi Through", "Alpha"},
+         "",
+         [](MidiInputTest& t)
+         {
+             t.m_service.shutClientDown = true;
+             t.Seconds(1);
+         },
+         {"Midi Through", "Alpha"},
+         "Alpha",
+         "Alpha",
+         2},
+        {"the picked port back after a restart of the service: reopened",
+         {"Alpha", "Bravo"},
+         "",
+         [](MidiInputTest& t)
+         {
+             t.Show(t.m_input->Pick(0));
+             t.m_service.Stop();
+             t.Seconds(3);
+             t.m_service.running = true;
+             t.m_service.ports = {"Bravo", "Alpha"};
+             t.Seconds(4);
+         },
+         {"Bravo", "Alpha"},
+         "Alpha",
+         "Alpha",
+         2},
+        {"no service at start: the looks leave it alone, \"Refresh Midi\" finds it",
+         {},
+         "",
+         [](MidiInputTest& t)
+         {
+             t.m_service.ports = {"Midi Through", "Alpha"};
+             t.Seconds(5);
+             EXPECT_EQ(t.Choice(), Names{"No midi"}) << "polled without Refresh";
+             EXPECT_EQ(t.m_service.renewTries, 0);
+             t.Show(t.m_input->Refresh());
+         },
+         {"Midi Through", "Alpha"},
+         "Alpha",
+         "Alpha",
+         2},
+        {"open fails: left closed, opened at the next look once it works",
+         {"Midi Through", "Alpha"},
+         "",
+         [](MidiInputTest& t)
+         {
+             t.m_service.openFails = true;
+             t.Show(t.m_input->Refresh());
+             EXPECT_FALSE(t.m_input->PortOpen());
+             EXPECT_EQ(t.LogLines("Cannot open MIDI port \"Alpha\": cannot connect"), 1);
+             t.m_service.openFails = false;
+             t.Seconds(1);
+         },
+         {"Midi Through", "Alpha"},
+         "Alpha",
+         "Alpha",
+         3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_service = FakeService{};
+        if (c.ports.empty())
+            m_service.running = false;
+        m_service.ports = c.ports;
+        m_notes.clear();
+        StartEditor(c.remembered);
+        if (c.ports.empty())
+            m_service.running = true;
+        c.story(*this);
+        EXPECT_EQ(Choice(), c.choice);
+        EXPECT_EQ(Selected(), c.selected);
+        EXPECT_EQ(Open(), c.open);
+        EXPECT_EQ(m_service.clientsMade, c.clientsMade);
+        m_input.reset();
+    }
+}
+
+TEST_F(MidiInputTest, PortsWaitForTheFirstActivationWhicheverComesFirst)
+{
+    m_service.ports = {"Midi Through", "Alpha"};
+    RememberedPort config(m_folder.File("config"));
+    auto backend = std::make_unique<FakeBackend>(m_service);
+    m_input = std::make_unique<MidiInput>(std::move(backend), config, [this] { return m_nowMs; });
+    Show(m_input->Start());
+    Seconds(3);
+    EXPECT_EQ(Choice(), Names{"No midi"}) << "nothing shown or opened before the window is activated";
+    EXPECT_FALSE(m_input->PortOpen());
+    Show(m_input->Activated());
+    EXPECT_EQ(Open(), "Alpha");
+
+    // Activated before the start: the start shows them.
+    m_service.clientsMade = 0;
+    m_input = std::make_unique<MidiInput>(std::make_unique<FakeBackend>(m_service), config, [this] { return m_nowMs; });
+    EXPECT_EQ(m_input->Activated().portsChanged, false);
+    EXPECT_EQ(m_service.clientsMade, 0) << "no probe before the start";
+    const MidiInput::Shown shown = m_input->Start();
+    EXPECT_TRUE(shown.portsChanged);
+    EXPECT_TRUE(shown.portOpened);
+    EXPECT_EQ(Open(), "Alpha");
+    EXPECT_EQ(shown.notes.size(), 1u) << "the automatic open's line";
+}
+
+TEST_F(MidiInputTest, ServiceLinesAreLoggedOncePerOutage)
+{
+    m_service.running = false;
+    StartEditor();
+    m_input->Refresh();
+    m_input->Refresh();
+    EXPECT_EQ(LogLines("No MIDI input service (ALSA sequencer, JACK)"), 1);
+    m_service.running = true;
+    m_service.ports = {"Alpha"};
+    Show(m_input->Refresh());
+    EXPECT_EQ(LogLines("MIDI input reconnected to the MIDI service"), 1);
+    EXPECT_EQ(Open(), "Alpha");
+    m_service.Stop();
+    Seconds(1);
+    m_input->Refresh();
+    EXPECT_EQ(LogLines("No MIDI input service (ALSA sequencer, JACK)"), 2) << "a new outage says it again";
+}
+
+TEST_F(MidiInputTest, APickIsRememberedAndShownWithItsFullName)
+{
+    m_service.ports = {"Midi Through", "Alpha", "Bravo"};
+    StartEditor();
+    const MidiInput::Shown shown = m_input->Pick(2);
+    EXPECT_TRUE(shown.selectionChanged);
+    EXPECT_EQ(Open(), "Bravo");
+    EXPECT_EQ(m_input->Ports().tooltip, "Bravo");
+    EXPECT_EQ(RememberedPort(m_folder.File("config")).Load(), "Bravo");
+    EXPECT_FALSE(m_input->Pick(7).selectionChanged) << "no such entry";
+}
+
+// The MIDI thread's half: bytes in, one wake-up per batch, a fresh parser
+// and an empty queue for every opened port.
+TEST_F(MidiInputTest, BytesWakeTheWindowOncePerBatch)
+{
+    m_service.ports = {"Alpha"};
+    StartEditor();
+    int wakeUps = 0;
+    m_input->SetWakeUp([](void* count) { ++*static_cast<int*>(count); }, &wakeUps);
+    m_backend->Deliver({0x90, 36, 100, 0x80, 36, 0});
+    m_backend->Deliver({0x90, 37, 100});
+    EXPECT_EQ(m_input->Events().Size(), 3u);
+    EXPECT_EQ(wakeUps, 1) << "one wake-up pending at most";
+    ASSERT_TRUE(m_input->BeginBatch(false));
+    m_backend->Deliver({0x80, 37, 0});
+    EXPECT_EQ(wakeUps, 2) << "what arrives once a batch began wakes again";
+
+    // A port opened afresh: a message half read before is forgotten.
+    m_backend->Deliver({0x90, 38});
+    m_input->Refresh();
+    EXPECT_EQ(m_input->Events().Size(), 0u) << "what waited belongs to the port before";
+    m_backend->Deliver({0x90, 39, 100});
+    MidiEvent event;
+    ASSERT_TRUE(m_input->Events().Pop(event));
+    EXPECT_EQ((std::vector<int>{event.status, event.data1, event.data2}), (std::vector<int>{0x90, 39, 100}));
+}
+
+TEST_F(MidiInputTest, WhatFollowsABatch)
+{
+    m_service.ports = {"Alpha"};
+    StartEditor();
+    int wakeUps = 0;
+    m_input->SetWakeUp([](void* count) { ++*static_cast<int*>(count); }, &wakeUps);
+    const auto fill = [&](size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            m_input->Queue(MidiEvent{});
+    };
+
+    ASSERT_TRUE(m_input->BeginBatch(false));
+    EXPECT_EQ(m_input->EndBatch(3), MidiInput::NextBatch::OnWakeUp) << "nothing left";
+
+    // Left over by a nested loop, below a flood: woken again at once.
+    ASSERT_TRUE(m_input->BeginBatch(false));
+    fill(5);
+    const int before = wakeUps;
+    ASSERT_TRUE(m_input->BeginBatch(false));
+    EXPECT_EQ(m_input->EndBatch(5), MidiInput::NextBatch::WakeAgain);
+    fill(1);
+    EXPECT_EQ(wakeUps, before) << "the window's own wake-up for the rest is the pending one";
+
+    // A flood: paced; wake-ups take nothing until the pace timer did.
+    ASSERT_TRUE(m_input->BeginBatch(false));
+    EXPECT_EQ(m_input->EndBatch(MidiInput::FLOOD_BATCH), MidiInput::NextBatch::Paced);
+    fill(1);
+    EXPECT_EQ(wakeUps, before) << "no wake-up while paced";
+    EXPECT_FALSE(m_input->BeginBatch(false));
+    EXPECT_TRUE(m_input->BeginBatch(true));
+    m_input->Events().Discard();
+    EXPECT_EQ(m_input->EndBatch(MidiInput::FLOOD_BATCH), MidiInput::NextBatch::OnWakeUp);
+    EXPECT_TRUE(m_input->BeginBatch(false)) << "the pace ended with the flood";
+
+    // Without a wake-up (the timer rule) the tick takes whatever is left.
+    m_input->SetWakeUp(nullptr, nullptr);
+    fill(2);
+    EXPECT_EQ(m_input->EndBatch(MidiInput::FLOOD_BATCH), MidiInput::NextBatch::OnWakeUp);
+}
+
+TEST_F(MidiInputTest, LossLinesAndTheFeedbackFollowTheClock)
+{
+    m_service.ports = {"Alpha"};
+    StartEditor();
+    EXPECT_EQ(m_input->LossLine(0), "");
+    EXPECT_EQ(m_input->LossLine(1), "MIDI input: 1 message dropped, queue full");
+    EXPECT_EQ(m_input->LossLine(200), "") << "once a second at most";
+    m_nowMs += 999;
+    EXPECT_EQ(m_input->LossLine(397), "");
+    m_nowMs += 1;
+    EXPECT_EQ(m_input->LossLine(0), "MIDI input: 597 messages dropped, queue full") << "the burst's count";
+    m_nowMs += 5000;
+    EXPECT_EQ(m_input->LossLine(0), "");
+
+    EXPECT_FALSE(m_input->FeedbackExpired());
+    m_input->FeedbackShown();
+    m_nowMs += MidiInput::FEEDBACK_MS - 1;
+    EXPECT_FALSE(m_input->FeedbackExpired());
+    m_nowMs += 1;
+    EXPECT_TRUE(m_input->FeedbackExpired());
+    EXPECT_FALSE(m_input->FeedbackExpired()) << "cleared once";
+    m_input->FeedbackShown();
+    m_input->NoteShown();
+    m_nowMs += MidiInput::FEEDBACK_MS;
+    EXPECT_FALSE(m_input->FeedbackExpired()) << "a note stays";
+}
+
+TEST_F(MidiInputTest, GestureFeedback)
+{
+    MonitorRow learned;
+    learned.status = 0x80;
+    learned.data1 = 36;
+    learned.outcome = MonitorOutcome::SelectedExisting;
+    MonitorRow full = learned;
+    full.outcome = MonitorOutcome::MapFull;
+    struct Case
+    {
+        const char* what;
+        MonitorRow row;
+        wxString prompt;
+        std::optional<wxString> text;
+        bool expires;
+    } cases[] = {
+        {"the outcome, for a few seconds", learned, "", wxString("selected existing entry"), true},
+        {"while learning waits: with what it waits for, until done", learned, "Move the control for BUTTON_GO 3",
+         wxString::FromUTF8("selected existing entry \u2013 Move the control for BUTTON_GO 3"), false},
+        {"a full map said so already", full, "", std::nullopt, true},
+        {"a full map, learning waiting", full, "Move the control for BUTTON_GO 3", std::nullopt, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::optional<MidiInput::Feedback> feedback = MidiInput::GestureFeedback(c.row, c.prompt);
+        ASSERT_EQ(feedback.has_value(), c.text.has_value());
+        if (!feedback)
+            continue;
+        EXPECT_EQ(feedback->text, *c.text);
+        EXPECT_EQ(feedback->expires, c.expires);
+    }
+}
+} // namespace

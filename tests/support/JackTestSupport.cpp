@@ -1,0 +1,102 @@
+#include "JackTestSupport.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <wx/button.h>
+
+#include "GuiTestSupport.h"
+
+std::string UniqueClientName(const char* role)
+{
+    static int serial = 0;
+    return std::string("keyloom-") + role + "-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+}
+
+PrivateJackServer::PrivateJackServer() : m_name("keyloom-gone-" + std::to_string(getpid()))
+{
+    setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    const char* argv[] = {"jackd", "--no-realtime", "-t", "10000", "-n",   m_name.c_str(), "-d", "dummy",
+                          "-r",    "48000",         "-p", "1024",  nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&m_pid, "jackd", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    const std::string wait = "jack_wait -w -s " + m_name + " -t 10 >/dev/null 2>&1";
+    m_running = m_pid > 0 && std::system(wait.c_str()) == 0;
+}
+PrivateJackServer::~PrivateJackServer()
+{
+    Stop();
+    std::error_code error;
+    const std::string mark = "_" + m_name + "_";
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error))
+        if (entry.path().filename().string().find(mark) != std::string::npos)
+            std::filesystem::remove(entry.path(), error);
+}
+
+void PrivateJackServer::Stop()
+{
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    m_running = false;
+}
+
+void Activate(FramePeer* frame)
+{
+    wxActivateEvent event(wxEVT_ACTIVATE, true, frame->GetId());
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+}
+
+void PickPort(FramePeer* frame, int index)
+{
+    frame->m_portChoice->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, frame->m_portChoice->GetId());
+    event.SetEventObject(frame->m_portChoice);
+    event.SetInt(index);
+    frame->m_portChoice->GetEventHandler()->ProcessEvent(event);
+}
+
+std::vector<wxString> ChoiceEntries(FramePeer* frame)
+{
+    std::vector<wxString> entries;
+    for (unsigned int i = 0; i < frame->m_portChoice->GetCount(); ++i)
+        entries.push_back(frame->m_portChoice->GetString(i));
+    return entries;
+}
+
+bool HasEntry(FramePeer* frame, int32_t channel, int32_t note, int32_t mode)
+{
+    return frame->CurrentMap().FindEntry(channel, note, mode) >= 0;
+}
+
+void PressButton(wxButton* button)
+{
+    wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+    press.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(press);
+}
+
+bool TapUntilLearned(FramePeer* frame, Controller& controller, unsigned char note)
+{
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        controller.Gesture({0x90, note, 100}, {0x80, note, 0});
+        if (WaitFor([&] { return HasEntry(frame, 0, note, PressRelease); }, std::chrono::milliseconds(1000)))
+            return true;
+    }
+    return false;
+}
