@@ -83,9 +83,11 @@ start_editor() {
     # Recovery copies go to the script's own state folder, never the user's;
     # a script that restarts the editor on the same copies sets $state.
     export XDG_STATE_HOME=${state:-$work/state}
-    # The toolkit's recent files, the remembered port and caches likewise.
-    export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
-    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+    # The toolkit's recent files, the remembered port and caches likewise,
+    # and the home and the log: nothing of the user's is read or written.
+    export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache HOME=$work/home
+    export KEYLOOM_LOG_FILE=${KEYLOOM_LOG_FILE:-$work/keyloom.log}
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$HOME"
     (cd "${start_dir:-$work}" && exec "$binary" "$@") >"$out" 2>"$err" &
     pid=$!
     started_pid=$pid

@@ -3,7 +3,9 @@
 # saved: "Simulate Key" from the menu's mnemonics, the message type "Fader"
 # chosen with the arrow keys; a second, button entry; Tab from the list to
 # SetAction, the action found by typing; Tab on to the mode box, "note value"
-# chosen with an arrow key; Save as by its shortcut and typed name.
+# chosen with an arrow key; Save as by its shortcut and typed name. Loaded
+# at start with nothing selected, Delete does nothing and the first Down
+# takes the first entry.
 # Usage: keyboard_only.sh path/to/keyloom   (needs DISPLAY and xdotool)
 set -u
 binary=$(readlink -f "$1")
@@ -70,5 +72,25 @@ grep -q '<FADER note="7" octave="3"' "$file" || fail "no fader 3/7 learned with 
 grep -q '<BUTTON action="BUTTON_GO 12" note="60" octave="0"[^>]* mode_value="True"' "$file" ||
     fail "the button does not hold the typed action and the mode chosen by arrow: $(cat "$file")"
 [ "$(grep -c '<BUTTON \|<FADER \|<ENCODER ' "$file")" -eq 2 ] || fail "not exactly two entries: $(cat "$file")"
+
+# Started again with the file named: the keyboard starts in the list and
+# nothing is selected, so Delete has nothing to act on; the first Down lands
+# on the first entry (the button sorts before the fader), which Delete then
+# removes; Save writes what is left.
 quit_editor
-echo "PASS: a fader and a button with its action and mode, made and saved with the keyboard alone"
+start_editor "$file"
+window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
+poll 50 title_is "keys.bvmidi – Keyloom" || fail "keys.bvmidi not opened at start: $(xdotool getwindowname "$window")"
+xdotool windowfocus --sync "$window"
+sleep 0.5
+keys Delete
+sleep 0.5
+title_is "keys.bvmidi – Keyloom" || fail "Delete with nothing selected changed the map"
+keys Down Delete
+poll 50 title_is "*keys.bvmidi – Keyloom" || fail "Down then Delete deleted nothing"
+keys ctrl+s
+poll 50 title_is "keys.bvmidi – Keyloom" || fail "Ctrl+S did not save"
+grep -q '<BUTTON ' "$file" && fail "the first entry, the button, is still saved: $(cat "$file")"
+grep -q '<FADER note="7" octave="3"' "$file" || fail "the fader went with the button: $(cat "$file")"
+quit_editor
+echo "PASS: a fader and a button with its action and mode, made and saved with the keyboard alone; opened again, the first Down takes the first entry"
