@@ -70,8 +70,10 @@ start_session() {
         # running side by side) clients miss the default deadline and the
         # server drops their MIDI for that cycle: a generous client timeout
         # keeps it waiting.
+        # Not holding the lock: the server outlives this step, and another
+        # build's session waits for the lock.
         setsid jackd --no-realtime -t 10000 -n "$server" -d dummy -r 48000 -p 1024 \
-            </dev/null >"$dir/jackd.log" 2>&1 &
+            </dev/null >"$dir/jackd.log" 2>&1 9>&- &
         echo $! >"$dir/jackd.pid"
         timeout 20 jack_wait -w -s "$server" >/dev/null 2>&1
     ) 9>"/tmp/keyloom-jack-start.lock" ||
