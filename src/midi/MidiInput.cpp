@@ -19,7 +19,8 @@ int64_t MidiInput::WallClockMs()
 }
 
 MidiInput::MidiInput(std::unique_ptr<MidiBackend> backend, RememberedPort remembered, Clock clock)
-    : m_backend(std::move(backend)), m_remembered(std::move(remembered)), m_clock(std::move(clock))
+    : m_backend(std::move(backend)), m_remembered(std::move(remembered)), m_clock(std::move(clock)),
+      m_lossLine(LOSS_LINE_MS, [this] { return m_clock(); })
 {
     m_backend->SetReceiver(&ReceiveBytes, this);
 }
@@ -340,10 +341,8 @@ wxString MidiInput::LossLine(uint64_t dropped)
     m_lostUntold += dropped;
     if (m_lostUntold == 0)
         return {};
-    const int64_t now = m_clock();
-    if (m_lossLineAtMs >= 0 && now - m_lossLineAtMs < LOSS_LINE_MS)
+    if (!m_lossLine.Allow())
         return {};
-    m_lossLineAtMs = now;
     const wxString line = wxString::Format(m_lostUntold == 1 ? "MIDI input: %llu message dropped, queue full"
                                                              : "MIDI input: %llu messages dropped, queue full",
                                            static_cast<unsigned long long>(m_lostUntold));

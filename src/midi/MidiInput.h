@@ -21,6 +21,7 @@
 
 #include <wx/string.h>
 
+#include "app/RateLimiter.h"
 #include "midi/MidiBackend.h"
 #include "midi/MidiMonitor.h"
 #include "midi/MidiQueue.h"
@@ -174,6 +175,6 @@ private:
     bool m_paced = false;
 
     uint64_t m_lostUntold = 0;
-    int64_t m_lossLineAtMs = -1;
+    RateLimiter m_lossLine;
     int64_t m_feedbackUntilMs = -1;
 };

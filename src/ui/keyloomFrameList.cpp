@@ -168,10 +168,7 @@ void keyloomFrame::RefillListRow(int32_t index)
 {
     {
         UpdateGuard guard(m_updatingList);
-        std::vector<int> wasWidest;
-        for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
-            if (CellBestWidth(index, col) + AUTOSIZE_COLUMN_MARGIN >= ColumnContentWidth(col))
-                wasWidest.push_back(col);
+        const std::vector<int> wasWidest = ColumnsWidestAt(index);
         FillListRow(index);
         if (!wasWidest.empty())
         {
@@ -190,15 +187,21 @@ void keyloomFrame::RefillListRow(int32_t index)
 void keyloomFrame::RemoveListRow(int32_t index)
 {
     UpdateGuard guard(m_updatingList);
-    std::vector<int> shrinking;
-    for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
-        if (CellBestWidth(index, col) + AUTOSIZE_COLUMN_MARGIN >= ColumnContentWidth(col))
-            shrinking.push_back(col);
+    const std::vector<int> shrinking = ColumnsWidestAt(index);
     wxGridUpdateLocker locker(m_mapGrid);
     m_mapGrid->DeleteRows(index, 1, true);
     for (const int col : shrinking)
         AutoSizeListColumn(col);
     FitActionColumn();
+}
+
+std::vector<int> keyloomFrame::ColumnsWidestAt(int32_t row)
+{
+    std::vector<int> columns;
+    for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
+        if (CellBestWidth(row, col) + AUTOSIZE_COLUMN_MARGIN >= ColumnContentWidth(col))
+            columns.push_back(col);
+    return columns;
 }
 
 int keyloomFrame::CellBestWidth(int32_t row, int col)

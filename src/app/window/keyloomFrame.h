@@ -196,6 +196,9 @@ protected:
     static constexpr int AUTOSIZE_COLUMN_MARGIN = 10;
     void FitListToRow(int32_t index);
     int CellBestWidth(int32_t row, int col);
+    // The columns whose widest cell is in `row`: measured again when that
+    // row changes or goes.
+    std::vector<int> ColumnsWidestAt(int32_t row);
     void ReportMapFull(int32_t channel, int32_t note, int32_t mode);
     RateLimiter m_mapFullLog{1000}; // refusals of a full map are logged once a second at most
     void SelectFromGrid(wxGridEvent& event);

@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <iostream>
+#include <utility>
 
 #include <RtMidi.h>
 #include <alsa/asoundlib.h>
@@ -347,6 +348,14 @@ void RtMidiBackend::Release(RtMidiIn* client, bool dead, std::string& closeError
         }
         return;
     }
+    closeError = ClosePortOf(client);
+    delete client;
+}
+
+std::string RtMidiBackend::ClosePortOf(RtMidiIn* client)
+{
+    // The library reports some failures through its error callback instead
+    // of throwing: both end up in m_texts.error.
     m_texts.error.clear();
     try
     {
@@ -357,9 +366,7 @@ void RtMidiBackend::Release(RtMidiIn* client, bool dead, std::string& closeError
     {
         m_texts.error = thrown.getMessage();
     }
-    closeError = m_texts.error;
-    m_texts.error.clear();
-    delete client;
+    return std::exchange(m_texts.error, std::string());
 }
 
 MidiPortScan RtMidiBackend::Scan()
@@ -421,18 +428,7 @@ bool RtMidiBackend::Close(std::string& error)
 {
     if (!m_client || ClientShutDown())
         return true;
-    m_texts.error.clear();
-    try
-    {
-        if (m_client->isPortOpen())
-            m_client->closePort();
-    }
-    catch (const RtMidiError& thrown)
-    {
-        m_texts.error = thrown.getMessage();
-    }
-    error = m_texts.error;
-    m_texts.error.clear();
+    error = ClosePortOf(m_client);
     return error.empty();
 }
 

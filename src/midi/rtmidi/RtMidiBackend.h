@@ -44,6 +44,8 @@ private:
     RtMidiIn* NewClient();
     // Closes and deletes a client; a dead one only loses its callback.
     void Release(RtMidiIn* client, bool dead, std::string& closeError);
+    // Closes the client's open port; the library's complaint, or empty.
+    std::string ClosePortOf(RtMidiIn* client);
     static void OnMessage(double timeStamp, std::vector<unsigned char>* message, void* userData);
 
     RtMidiIn* m_client = nullptr;
