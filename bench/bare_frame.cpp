@@ -1,7 +1,11 @@
 // The floors of the benchmarks that compare the editor with the toolkit
 // alone, on the same display and machine:
 //   keyloom_bare_frame         a frame of the editor's size with nothing in it
-//                              and no timer (the idle-CPU floor);
+//                              and no timer;
+//   keyloom_bare_frame --midi  the same frame listening on the MIDI service's
+//                              first port through the editor's own input,
+//                              whose callback does nothing (the idle-CPU
+//                              floor: what any program that listens pays);
 //   keyloom_bare_frame --grid  the same frame holding a four-column grid (the
 //                              start-up floor), which reports its first
 //                              drawing as the editor does (KEYLOOM_STARTUP_PROBE).
@@ -13,6 +17,7 @@
 #include <string>
 
 #include "app/StartupProbe.h"
+#include "midi/rtmidi/JackMidiInput.h"
 
 class BareFrameApp : public wxApp
 {
@@ -41,9 +46,26 @@ public:
                                             });
             }
         }
+        if (argc > 1 && argv[1] == "--midi")
+        {
+            try
+            {
+                m_midi = std::make_unique<KeyloomMidiIn>(RtMidi::UNIX_JACK, "bare-frame", 100);
+                m_midi->setCallback([](double, std::vector<unsigned char>*, void*) {});
+                if (m_midi->getPortCount() > 0)
+                    m_midi->openPort(0, "in");
+            }
+            catch (const RtMidiError&)
+            {
+                m_midi.reset();
+            }
+        }
         frame->Show();
         return true;
     }
+
+private:
+    std::unique_ptr<KeyloomMidiIn> m_midi;
 };
 
 wxIMPLEMENT_APP(BareFrameApp);

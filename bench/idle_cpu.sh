@@ -1,11 +1,14 @@
 #!/bin/bash
-# Idle CPU of the real editor with no MIDI message arriving, against a bare
-# frame with no timer (keyloom_bare_frame) measured in the same run, and the
-# editor with its once-a-second port look off (KEYLOOM_NO_PORT_POLLING).
+# Idle CPU of the real editor with no MIDI message arriving, against two
+# floors measured in the same run: a bare frame with no timer
+# (keyloom_bare_frame), and the same frame listening on the service's first
+# MIDI port through the editor's own input (keyloom_bare_frame --midi). A
+# JACK client costs its process thread every period in any program that
+# listens, so the second is the floor the editor is held to.
 # For comparing on one machine; not a test.
 # Usage: bench/idle_cpu.sh KEYLOOM_BINARY BARE_FRAME_BINARY [SECONDS]
-# Needs a display (DISPLAY) and a JACK server (JACK_DEFAULT_SERVER) with a few
-# ports, so polling has names to compare.
+# Needs a display (DISPLAY) and a JACK server (JACK_DEFAULT_SERVER) with a
+# port to listen on.
 set -u
 BINARY=$1
 BARE=$2
@@ -20,12 +23,10 @@ threads() {
     done | sort
 }
 
-# measure PROGRAM [ENV...]
+# measure PROGRAM [ARGUMENT...]
 measure() {
-    local program=$1
-    shift
-    env XDG_CONFIG_HOME="$CONFIG" XDG_STATE_HOME="$CONFIG/state" KEYLOOM_LOG_FILE="$CONFIG/keyloom.log" "$@" \
-        "$program" >/dev/null 2>&1 &
+    env XDG_CONFIG_HOME="$CONFIG" XDG_STATE_HOME="$CONFIG/state" KEYLOOM_LOG_FILE="$CONFIG/keyloom.log" \
+        "$@" >/dev/null 2>&1 &
     local pid=$!
     sleep 5 # start-up is not idle
     xdotool search --sync --onlyvisible --pid "$pid" windowfocus >/dev/null 2>&1
@@ -45,17 +46,17 @@ measure() {
 }
 
 read -r bare_all bare_main < <(measure "$BARE")
+read -r floor_all floor_main < <(measure "$BARE" --midi)
 read -r on_all on_main < <(measure "$BINARY")
-read -r off_all off_main < <(measure "$BINARY" KEYLOOM_NO_PORT_POLLING=1)
-awk -v s="$SECONDS_IDLE" -v ba="$bare_all" -v bm="$bare_main" -v oa="$on_all" -v om="$on_main" \
-    -v fa="$off_all" -v fm="$off_main" 'BEGIN {
+awk -v s="$SECONDS_IDLE" -v ba="$bare_all" -v bm="$bare_main" -v la="$floor_all" -v lm="$floor_main" \
+    -v oa="$on_all" -v om="$on_main" 'BEGIN {
     printf "idle %d s, ms on a CPU (all threads / window thread):\n", s
     printf "  bare frame                      %8.2f / %8.2f\n", ba / 1e6, bm / 1e6
+    printf "  bare frame listening on a port  %8.2f / %8.2f\n", la / 1e6, lm / 1e6
     printf "  editor                          %8.2f / %8.2f\n", oa / 1e6, om / 1e6
-    printf "  editor without port polling     %8.2f / %8.2f\n", fa / 1e6, fm / 1e6
-    if (ba > 0 && bm > 0)
-        printf "ratio editor / bare frame: all threads %.2f, window thread %.2f\n", oa / ba, om / bm
+    if (la > 0)
+        printf "ratio editor / listening bare frame: all threads %.2f\n", oa / la
     else
-        printf "ratio editor / bare frame: not defined, the bare frame took no measurable time\n"
-    printf "the other threads (the MIDI service client'"'"'s, the recovery writer): %.2f ms\n", (oa - om) / 1e6
+        printf "ratio editor / listening bare frame: not defined, the floor took no measurable time\n"
+    printf "the editor'"'"'s window thread beyond the floor'"'"'s: %.2f ms\n", (om - lm) / 1e6
 }'

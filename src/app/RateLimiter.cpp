@@ -1,5 +1,6 @@
 #include "app/RateLimiter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -19,4 +20,9 @@ bool RateLimiter::Allow()
     m_any = true;
     m_lastMs = now;
     return true;
+}
+
+int64_t RateLimiter::WaitMs() const
+{
+    return m_any ? std::max<int64_t>(0, m_lastMs + m_intervalMs - m_clock()) : 0;
 }

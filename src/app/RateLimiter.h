@@ -20,6 +20,8 @@ public:
     // True for the first event and for the first once the interval has
     // passed since the last one let through.
     bool Allow();
+    // How long until Allow() lets the next event through; 0: now.
+    int64_t WaitMs() const;
 
 private:
     int64_t m_intervalMs;

@@ -15,6 +15,10 @@
 // Where a client hands the bytes it received. Runs on the library's own
 // thread: it may not allocate, lock or do I/O.
 using MidiBytesReceiver = void (*)(const unsigned char* bytes, size_t size, void* context);
+// Where a client tells, on one of the library's threads, that ports came,
+// went or were renamed, or that the service shut it down. Same limits as
+// the receiver.
+using MidiChangeNotice = void (*)(void* context);
 
 // One look at the service's input ports.
 struct MidiPortScan
@@ -33,6 +37,16 @@ public:
 
     // Set once, before the first client: every client delivers there.
     virtual void SetReceiver(MidiBytesReceiver receiver, void* context) = 0;
+    // Set once, before the first client. A library that cannot tell of
+    // changes never calls it, and NoticesChanges() says so.
+    virtual void SetChangeNotice(MidiChangeNotice notice, void* context)
+    {
+        (void)notice;
+        (void)context;
+    }
+    // The present client tells of every port change and of its shut-down
+    // through the notice: its ports need no periodic look.
+    virtual bool NoticesChanges() const { return false; }
 
     // Makes the first client; false when no service library could make one
     // (the editor then works without MIDI).

@@ -1,5 +1,7 @@
 #include "midi/MidiInput.h"
 
+#include <algorithm>
+
 #include <wx/time.h>
 
 #include "app/Logger.h"
@@ -23,10 +25,13 @@ MidiInput::MidiInput(std::unique_ptr<MidiBackend> backend, RememberedPort rememb
       m_lossLine(LOSS_LINE_MS, [this] { return m_clock(); })
 {
     m_backend->SetReceiver(&ReceiveBytes, this);
+    m_backend->SetChangeNotice(&MidiInput::OnChangeNotice, this);
 }
 
 MidiInput::~MidiInput()
 {
+    // A notice on its way finishes before Stop lets go of the client.
+    m_backend->SetChangeNotice(nullptr, nullptr);
     Stop();
 }
 
@@ -157,10 +162,57 @@ MidiInput::PortView MidiInput::Ports() const
 
 bool MidiInput::PollDue(bool timerRule)
 {
-    if (!m_polling || --m_ticksToPoll > 0)
+    if (!m_polling)
         return false;
-    m_ticksToPoll = timerRule ? POLL_TICKS : 1;
+    if (!timerRule)
+        return PortsWantPolling();
+    if (--m_ticksToPoll > 0)
+        return false;
+    m_ticksToPoll = POLL_TICKS;
     return true;
+}
+
+// A client that tells of its changes is looked at only when it does, as
+// long as its service answers; a service away is tried on the back-off's
+// schedule, and a library that tells nothing is looked at every second.
+bool MidiInput::PortsWantPolling() const
+{
+    if (m_serviceLost || m_clientDead)
+        return true;
+    return m_serviceAnswered && !m_backend->NoticesChanges();
+}
+
+// The library's thread: the next wake-up looks at the ports.
+void MidiInput::OnChangeNotice(void* self)
+{
+    auto* input = static_cast<MidiInput*>(self);
+    input->m_changeNoticed.store(true, std::memory_order_release);
+    if (input->m_wake && !input->m_wakePending.exchange(true, std::memory_order_acq_rel))
+        input->m_wake(input->m_wakeContext);
+}
+
+bool MidiInput::TakeChangeNotice()
+{
+    return m_changeNoticed.exchange(false, std::memory_order_acq_rel) && m_polling;
+}
+
+int64_t MidiInput::HousekeepingDueInMs() const
+{
+    const int64_t now = m_clock();
+    int64_t due = -1;
+    const auto atMost = [&due](int64_t ms)
+    {
+        ms = std::max<int64_t>(ms, 0);
+        if (due < 0 || ms < due)
+            due = ms;
+    };
+    if (m_polling && m_portsShown && m_backend->HasClient() && PortsWantPolling())
+        atMost(m_serviceLost && m_retry.InOutage() ? m_retry.NextTryMs() - now : POLL_MS);
+    if (m_lostUntold > 0)
+        atMost(m_lossLine.WaitMs());
+    if (m_feedbackUntilMs >= 0)
+        atMost(m_feedbackUntilMs - now);
+    return due;
 }
 
 // The service behind the client went away (a JACK server restarted): that

@@ -92,11 +92,21 @@ public:
     bool PortOpen() const { return m_backend->PortOpen(); }
     bool HasClient() const { return m_backend->HasClient(); }
 
-    // Housekeeping's ports look: every tick, or every POLL_TICKS ticks under
-    // the timer rule; never when polling is off (the idle benchmark).
+    // Housekeeping's ports look: every POLL_TICKS ticks under the timer
+    // rule; otherwise at every tick while the ports need looking at (a
+    // client that tells of no change, or a service away); never when
+    // polling is off (tests of "Refresh Midi" alone).
     bool PollDue(bool timerRule);
     void SetPolling(bool on) { m_polling = on; }
     static constexpr int POLL_TICKS = 10;
+    static constexpr int64_t POLL_MS = 1000;
+    // The client told of a change since the last call: look at the ports
+    // now (Poll). False while polling is off.
+    bool TakeChangeNotice();
+    // How soon the next housekeeping tick has anything to do: a ports
+    // look, the loss line of a burst or the feedback's expiry; -1 when
+    // nothing is due, so an idle editor keeps no timer for MIDI.
+    int64_t HousekeepingDueInMs() const;
 
     // The MIDI thread: bytes as the library delivered them. Decoded into the
     // queue; the first message after the window took a batch wakes it.
@@ -139,6 +149,8 @@ public:
     bool FeedbackExpired();
 
 private:
+    static void OnChangeNotice(void* self);
+    bool PortsWantPolling() const;
     void StartClient();
     Shown ShowPorts();
     Shown RefreshPorts();
@@ -170,6 +182,7 @@ private:
     MidiStreamParser m_parser;                     // the MIDI thread's only
     std::atomic<bool> m_parserResetPending{false}; // set when a port opens
     std::atomic<bool> m_wakePending{false};
+    std::atomic<bool> m_changeNoticed{false};
     void (*m_wake)(void*) = nullptr;
     void* m_wakeContext = nullptr;
     bool m_paced = false;

@@ -32,6 +32,8 @@ public:
     // The libraries' notes are worth logging on the first try of an outage only.
     bool NotesWanted() const { return m_failedTries == 0; }
     int64_t DelayMs() const { return m_inOutage ? m_delayMs : 0; }
+    // When Due() turns true; outside an outage, at once.
+    int64_t NextTryMs() const { return m_inOutage ? m_nextTryMs : 0; }
 
 private:
     bool m_inOutage = false;

@@ -105,5 +105,6 @@ void keyloomFrame::ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen)
     {
         m_statusBar->SetStatusText(conflict.Mid(2), 2);
         m_midi->FeedbackShown();
+        ScheduleHousekeeping();
     }
 }

@@ -151,17 +151,27 @@ TEST(MainWindowLayout, AsBuilt)
     wxTheApp->ProcessIdle();
 }
 
-// Messages wake the window when they come; the timer only looks at the
-// ports and the status bar, once a second.
-TEST_F(MainWindow, TimerTicksOnceASecond)
+// Messages wake the window when they come; the housekeeping timer runs only
+// while something is due. With no MIDI service nothing is, until a gesture's
+// feedback, which it clears after five seconds and then stops again.
+TEST_F(MainWindow, TimerRunsOnlyWhileSomethingIsDue)
 {
-    EXPECT_TRUE(m_frame->m_midiTimer.IsRunning());
-    EXPECT_EQ(m_frame->m_midiTimer.GetInterval(), 1000);
+    ASSERT_TRUE(WaitFor([&] { return m_frame->MidiStarted(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_frame->m_midiTimer.IsRunning(); }, std::chrono::seconds(3)));
     const int before = m_frame->timerTicks;
     Pump(std::chrono::milliseconds(2500));
-    const int ticks = m_frame->timerTicks - before;
-    EXPECT_GE(ticks, 1);
-    EXPECT_LE(ticks, 4);
+    EXPECT_EQ(m_frame->timerTicks, before) << "idle";
+
+    m_frame->PostMidiMessage({0x90, 36, 100});
+    m_frame->PostMidiMessage({0x80, 36, 0});
+    ASSERT_TRUE(WaitFor([&] { return m_frame->CurrentMap().Count() == 1; }));
+    EXPECT_NE(m_frame->StatusText(2), "");
+    EXPECT_TRUE(m_frame->m_midiTimer.IsRunning());
+    EXPECT_TRUE(m_frame->m_midiTimer.IsOneShot());
+    EXPECT_GT(m_frame->m_midiTimer.GetInterval(), 4000);
+    EXPECT_LE(m_frame->m_midiTimer.GetInterval(), 5000);
+    EXPECT_TRUE(WaitFor([&] { return m_frame->StatusText(2).empty(); }, std::chrono::seconds(7)));
+    EXPECT_FALSE(m_frame->m_midiTimer.IsRunning());
 }
 
 TEST_F(MainWindow, ExitClosesWithoutAQuestion)

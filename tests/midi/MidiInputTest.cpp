@@ -29,6 +29,7 @@ struct FakeService
     int clientsMade = 0;
     int renewTries = 0;
     bool shutClientDown = false; // the next question finds the client shut down
+    bool tellsChanges = false;   // its clients notice port changes, as JACK's do
 
     void Stop()
     {
@@ -47,6 +48,18 @@ public:
     {
         m_receiver = receiver;
         m_context = context;
+    }
+    void SetChangeNotice(MidiChangeNotice notice, void* context) override
+    {
+        m_notice = notice;
+        m_noticeContext = context;
+    }
+    bool NoticesChanges() const override { return m_service.tellsChanges && m_hasClient && !m_dead; }
+    // The library's thread telling of a change.
+    void Notice()
+    {
+        if (m_notice)
+            m_notice(m_noticeContext);
     }
     // A client is made whether or not a service runs, as the JACK client is
     // made at the first question.
@@ -118,6 +131,8 @@ private:
     std::string m_open;
     MidiBytesReceiver m_receiver = nullptr;
     void* m_context = nullptr;
+    MidiChangeNotice m_notice = nullptr;
+    void* m_noticeContext = nullptr;
 };
 
 class MidiInputTest : public testing::Test
@@ -516,6 +531,86 @@ TEST_F(MidiInputTest, LossLinesAndTheFeedbackFollowTheClock)
     m_input->NoteShown();
     m_nowMs += MidiInput::FEEDBACK_MS;
     EXPECT_FALSE(m_input->FeedbackExpired()) << "a note stays";
+}
+
+// When the next housekeeping tick is due, and what a client's notice does:
+// an idle editor whose service tells of changes needs no tick at all.
+TEST_F(MidiInputTest, HousekeepingIsDueOnlyForSomething)
+{
+    m_service.ports = {"Alpha"};
+    m_service.tellsChanges = true;
+    StartEditor();
+    int wakeUps = 0;
+    m_input->SetWakeUp([](void* count) { ++*static_cast<int*>(count); }, &wakeUps);
+    EXPECT_EQ(m_input->HousekeepingDueInMs(), -1);
+    EXPECT_FALSE(m_input->PollDue(false));
+
+    // A port plugged in: told, one wake-up, and the look finds it.
+    m_service.ports.push_back("Bravo");
+    m_backend->Notice();
+    m_backend->Notice();
+    EXPECT_EQ(wakeUps, 1) << "one wake-up pending at most";
+    EXPECT_TRUE(m_input->TakeChangeNotice());
+    EXPECT_FALSE(m_input->TakeChangeNotice()) << "taken once";
+    Show(m_input->Poll());
+    EXPECT_EQ(Choice(), (Names{"Alpha", "Bravo"}));
+
+    // The feedback's expiry and a burst's loss line set the next tick.
+    m_input->FeedbackShown();
+    m_nowMs += 3000;
+    EXPECT_EQ(m_input->HousekeepingDueInMs(), MidiInput::FEEDBACK_MS - 3000);
+    EXPECT_NE(m_input->LossLine(1), "");
+    m_nowMs += 400;
+    EXPECT_EQ(m_input->LossLine(7), "");
+    EXPECT_EQ(m_input->HousekeepingDueInMs(), 600) << "the burst's line is due before the feedback's end";
+    m_nowMs += 600;
+    EXPECT_NE(m_input->LossLine(0), "");
+    m_nowMs += 1000;
+    EXPECT_TRUE(m_input->FeedbackExpired());
+    EXPECT_EQ(m_input->HousekeepingDueInMs(), -1);
+
+    // The service stops: the shut-down is told; while it is away the tries
+    // follow the back-off.
+    m_service.Stop();
+    m_backend->Notice();
+    ASSERT_TRUE(m_input->TakeChangeNotice());
+    Show(m_input->Poll());
+    EXPECT_EQ(m_input->HousekeepingDueInMs(), 1000);
+    m_nowMs += 1000;
+    ASSERT_TRUE(m_input->PollDue(false));
+    Show(m_input->Poll());
+    EXPECT_EQ(m_input->HousekeepingDueInMs(), 2000);
+    m_service.running = true;
+    m_service.ports = {"Alpha"};
+    m_nowMs += 2000;
+    ASSERT_TRUE(m_input->PollDue(false));
+    Show(m_input->Poll());
+    EXPECT_EQ(Open(), "Alpha");
+    EXPECT_EQ(m_input->HousekeepingDueInMs(), -1) << "back, and telling again";
+
+    // Polling off (a test of "Refresh Midi" alone): a notice is not acted on.
+    m_input->SetPolling(false);
+    m_backend->Notice();
+    EXPECT_FALSE(m_input->TakeChangeNotice());
+}
+
+// A library that tells of nothing (the ALSA sequencer's input) is looked at
+// once a second while its service answers, and not at all when none does.
+TEST_F(MidiInputTest, ClientsThatTellNothingArePolled)
+{
+    m_service.ports = {"Alpha"};
+    StartEditor();
+    EXPECT_EQ(m_input->HousekeepingDueInMs(), MidiInput::POLL_MS);
+    EXPECT_TRUE(m_input->PollDue(false));
+
+    FakeService absent;
+    absent.running = false;
+    MidiInput withoutService(std::make_unique<FakeBackend>(absent), RememberedPort(m_folder.File("config-absent")),
+                             [this] { return m_nowMs; });
+    withoutService.Start();
+    withoutService.Activated();
+    EXPECT_EQ(withoutService.HousekeepingDueInMs(), -1);
+    EXPECT_FALSE(withoutService.PollDue(false));
 }
 
 TEST_F(MidiInputTest, GestureFeedback)

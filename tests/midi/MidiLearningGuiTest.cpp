@@ -395,7 +395,6 @@ TEST_F(MidiLearning, FloodKeepsTheEditorResponsive)
     ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 3, 48, PressRelease); }));
     const long residentBefore = ResidentKiB();
     const long heapBefore = LiveHeapKiB();
-    const int ticksBefore = m_frame->timerTicks;
 
     std::atomic<bool> sent{false};
     std::thread flood = StartFlood(controller, sent);
@@ -420,10 +419,6 @@ TEST_F(MidiLearning, FloodKeepsTheEditorResponsive)
 
     EXPECT_GE(peakWaiting, MidiEventQueue::CAPACITY / 2) << "the flood reached the editor";
     EXPECT_LE(peakWaiting, MidiEventQueue::CAPACITY);
-    EXPECT_GT(m_frame->timerTicks, ticksBefore) << "the timer kept ticking";
-    const int ticksAfterFlood = m_frame->timerTicks;
-    Pump(2500ms);
-    EXPECT_GE(m_frame->timerTicks - ticksAfterFlood, 2);
     EXPECT_LT(LiveHeapKiB() - heapBefore, 1024) << "memory stays flat";
     if (!UnderAddressSanitizer())
     {
@@ -499,9 +494,10 @@ TEST_F(MidiPortErrors, PortThatCannotBeOpenedIsLoggedAndLeftClosed)
     {
         EXPECT_FALSE(frame->PortOpen());
     }
-    const int ticks = frame->timerTicks;
-    Pump(1300ms);
-    EXPECT_GT(frame->timerTicks, ticks);
+    // The editor runs on: what reaches its queue is still learned.
+    frame->PostMidiMessage({0x90, 36, 100});
+    frame->PostMidiMessage({0x80, 36, 0});
+    EXPECT_TRUE(WaitFor([&] { return HasEntry(frame, 0, 36, PressRelease); }));
     // Before the server the test owns goes.
     CloseFrame(frame);
     // Its server is gone: the library crashes closing the port of a dead
@@ -637,12 +633,16 @@ TEST_F(MidiLearning, PortsFollowTheHardware)
 {
     StartEditor();
     EXPECT_EQ(ChoiceEntries(m_frame), std::vector<wxString>{"No midi"});
+    // The service tells of new ports: an idle editor keeps no timer for them.
+    ASSERT_TRUE(WaitFor([&] { return !m_frame->m_midiTimer.IsRunning(); }, 3s));
+    const int ticks = m_frame->timerTicks;
 
     const std::string name = UniqueClientName("hotplug");
     m_controllers.push_back(std::make_unique<Controller>(name));
     Controller* controller = m_controllers.back().get();
     ASSERT_TRUE(controller->Ok());
     ASSERT_TRUE(WaitFor([&] { return OpenName(m_frame) == controller->PortName(); }, 10s));
+    EXPECT_EQ(m_frame->timerTicks, ticks) << "seen through the service's notice";
     EXPECT_TRUE(TapUntilLearned(m_frame, *controller, 40));
 
     // The user picks it; a new port does not take its place.
@@ -755,7 +755,6 @@ TEST_F(MidiLearning, FloodWithTheMonitorOpen)
     controller.Gesture({0x93, 48, 100}, {0x83, 48, 0});
     ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 3, 48, PressRelease); }));
     const long heapBefore = LiveHeapKiB();
-    const int ticksBefore = m_frame->timerTicks;
 
     std::atomic<bool> sent{false};
     std::thread flood = StartFlood(controller, sent);
@@ -767,8 +766,6 @@ TEST_F(MidiLearning, FloodWithTheMonitorOpen)
 
     EXPECT_EQ(monitor->Model().Count(), MidiMonitor::CAPACITY);
     EXPECT_EQ(monitor->m_list->GetItemCount(), static_cast<int>(MidiMonitor::CAPACITY));
-    Pump(1300ms);
-    EXPECT_GT(m_frame->timerTicks - ticksBefore, 0) << "the timer kept ticking";
     EXPECT_LT(LiveHeapKiB() - heapBefore, 2048) << "memory stays flat";
     controller.Gesture({0x99, 100, 100}, {0x89, 100, 0});
     EXPECT_TRUE(WaitFor([&] { return HasEntry(m_frame, 9, 100, PressRelease); }));

@@ -105,7 +105,7 @@ TEST_F(About, ShowsNameVersionDescriptionAndIconTheSameEachTime)
 }
 
 // Without the testing hooks: the box is really shown, the command waits in
-// its modal loop (the window's timer still ticking) until "OK" is clicked.
+// its modal loop (the window still learning) until "OK" is clicked.
 class AboutOnScreen : public FrameTest
 {
 };
@@ -116,7 +116,7 @@ TEST_F(AboutOnScreen, WaitsUntilTheUserClosesIt)
     FramePeer* frame = m_frame;
     bool closed = false;
     bool commandReturned = false;
-    int ticksWhileOpen = -1;
+    bool learnedWhileOpen = false;
     AboutSeen seen;
     wxTheApp->CallAfter(
         [&]
@@ -136,9 +136,9 @@ TEST_F(AboutOnScreen, WaitsUntilTheUserClosesIt)
                     continue;
                 EXPECT_TRUE(dialog->IsModal());
                 seen = Read(dialog);
-                const int ticks = frame->timerTicks;
-                Pump(std::chrono::milliseconds(1300));
-                ticksWhileOpen = frame->timerTicks - ticks;
+                frame->PostMidiMessage({0x90, 36, 100});
+                frame->PostMidiMessage({0x80, 36, 0});
+                learnedWhileOpen = WaitFor([&] { return frame->CurrentMap().Count() == 1; });
                 EXPECT_FALSE(commandReturned);
                 wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
                 ok.SetEventObject(dialog->FindWindow(wxID_OK));
@@ -151,7 +151,7 @@ TEST_F(AboutOnScreen, WaitsUntilTheUserClosesIt)
 
     EXPECT_TRUE(closed);
     EXPECT_TRUE(Has(seen.texts, "Keyloom " KEYLOOM_VERSION));
-    EXPECT_GE(ticksWhileOpen, 1);
+    EXPECT_TRUE(learnedWhileOpen);
     Pump(std::chrono::milliseconds(50));
     for (wxWindow* w : wxTopLevelWindows)
         EXPECT_EQ(dynamic_cast<wxGenericAboutDialog*>(w), nullptr);

@@ -182,6 +182,8 @@ protected:
     std::FILE* m_latencyProbe = nullptr; // the latency benchmark's marks, when asked for
     static constexpr int TIMER_RULE_MS = 100;
     static constexpr int HOUSEKEEPING_MS = 1000;
+    void ScheduleHousekeeping();
+    int64_t m_housekeepingAtMs = 0; // when the running one-shot tick fires
 
     // List and entry editor helpers (src/ui/keyloomFrameList.cpp)
     void FillListRow(int32_t index);

@@ -10,6 +10,16 @@
 namespace
 {
 std::atomic<bool> g_jackShutdown{false};
+std::atomic<void (*)(void*)> g_changeNotice{nullptr};
+std::atomic<void*> g_changeContext{nullptr};
+
+// JACK's notification thread: a port came, went or was renamed, or the
+// server shut the client down.
+void NoticeChange()
+{
+    if (void (*notice)(void*) = g_changeNotice.load(std::memory_order_acquire))
+        notice(g_changeContext.load(std::memory_order_acquire));
+}
 
 // Events longer than this are handed over in pieces; the stream parser
 // reads pieces as one stream, so nothing is lost and nothing allocates on
@@ -136,11 +146,20 @@ private:
         }
         jack_set_process_callback(m_client, &JackMidiInput::Process, this);
         jack_on_shutdown(m_client, &JackMidiInput::Shutdown, this);
+        // Ports coming and going are told, so nobody has to look every second.
+        jack_set_port_registration_callback(
+            m_client, [](jack_port_id_t, int, void*) { NoticeChange(); }, nullptr);
+        jack_set_port_rename_callback(
+            m_client, [](jack_port_id_t, const char*, const char*, void*) { NoticeChange(); }, nullptr);
         jack_activate(m_client);
         return true;
     }
 
-    static void Shutdown(void*) { g_jackShutdown = true; }
+    static void Shutdown(void*)
+    {
+        g_jackShutdown = true;
+        NoticeChange();
+    }
 
     // JACK's real-time thread: read the events, hand their bytes over.
     static int Process(jack_nframes_t frames, void* arg)
@@ -187,4 +206,11 @@ KeyloomMidiIn::KeyloomMidiIn(RtMidi::Api api, const std::string& clientName, uns
 bool TakeJackShutdown()
 {
     return g_jackShutdown.exchange(false);
+}
+
+void SetJackChangeNotice(void (*notice)(void*), void* context)
+{
+    g_changeNotice.store(nullptr, std::memory_order_release);
+    g_changeContext.store(context, std::memory_order_release);
+    g_changeNotice.store(notice, std::memory_order_release);
 }

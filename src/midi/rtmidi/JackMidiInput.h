@@ -26,3 +26,7 @@ public:
 // Set from JACK's own thread when the server shuts the client down: the
 // input never delivers again and must be replaced.
 bool TakeJackShutdown();
+
+// Where every JACK input tells, on JACK's notification thread, that ports
+// changed or the server shut it down; null: nowhere.
+void SetJackChangeNotice(void (*notice)(void*), void* context);

@@ -215,6 +215,16 @@ void RtMidiBackend::SetReceiver(MidiBytesReceiver receiver, void* context)
     m_context = context;
 }
 
+void RtMidiBackend::SetChangeNotice(MidiChangeNotice notice, void* context)
+{
+    SetJackChangeNotice(notice, context);
+}
+
+bool RtMidiBackend::NoticesChanges() const
+{
+    return m_client && !m_dead && m_client->getCurrentApi() == RtMidi::UNIX_JACK;
+}
+
 // Runs on the library's thread.
 void RtMidiBackend::OnMessage(double /*timeStamp*/, std::vector<unsigned char>* message, void* userData)
 {

@@ -22,6 +22,10 @@ public:
     RtMidiBackend& operator=(const RtMidiBackend&) = delete;
 
     void SetReceiver(MidiBytesReceiver receiver, void* context) override;
+    void SetChangeNotice(MidiChangeNotice notice, void* context) override;
+    // Only the editor's own JACK input tells of changes; the library's
+    // ALSA input does not.
+    bool NoticesChanges() const override;
     bool CreateClient() override;
     bool RenewClient(bool quietNotes, std::string& closeError) override;
     void DropClient() override;

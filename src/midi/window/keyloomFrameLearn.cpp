@@ -170,6 +170,7 @@ void keyloomFrame::AddFromMonitor(const MonitorRow& row, int32_t kind)
     AddMonitorRows({&note_row, 1});
     m_statusBar->SetStatusText(text, 2);
     m_midi->FeedbackShown();
+    ScheduleHousekeeping();
 }
 
 void keyloomFrame::LearnAndRecord(int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
@@ -222,6 +223,10 @@ bool keyloomFrame::ProcessMidi()
         return false;
     m_processingMidi = true;
     const int64_t wokenNs = m_latencyProbe ? MidiClockNow() : 0;
+    // Ports told of by the client are looked at before the messages, so a
+    // port opened now starts its pairs afresh.
+    if (m_midi->TakeChangeNotice())
+        ShowMidi(m_midi->Poll());
     m_monitorBatch.clear();
     const MidiIntake::TickResult result = m_intake.Tick(
         m_midi->Events(),
@@ -246,5 +251,6 @@ bool keyloomFrame::ProcessMidi()
     if (const wxString line = m_midi->LossLine(result.dropped); !line.empty())
         Logger::Warn(line);
     m_processingMidi = false;
+    ScheduleHousekeeping();
     return true;
 }

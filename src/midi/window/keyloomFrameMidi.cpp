@@ -6,7 +6,10 @@
 
 #include <wx/timer.h>
 
+#include <algorithm>
+
 #include "app/Logger.h"
+#include "app/RateLimiter.h"
 #include "midi/MidiDecoding.h"
 #include "midi/rtmidi/RtMidiBackend.h"
 #include "midi/window/MidiWakeUp.h"
@@ -27,7 +30,32 @@ void keyloomFrame::StartMidiProcessing()
     // KEYLOOM_LATENCY_PROBE names a file the benchmark reads learned rows' times from.
     if (wxString probe; wxGetEnv("KEYLOOM_LATENCY_PROBE", &probe) && !probe.empty())
         m_latencyProbe = std::fopen(probe.fn_str(), "a");
-    m_midiTimer.Start(m_timerRule ? TIMER_RULE_MS : HOUSEKEEPING_MS, wxTIMER_CONTINUOUS);
+    // Without the timer rule the first tick starts the input of a window
+    // never drawn; later ticks come only when something is due.
+    if (m_timerRule)
+        m_midiTimer.Start(TIMER_RULE_MS, wxTIMER_CONTINUOUS);
+    else
+        m_midiTimer.StartOnce(HOUSEKEEPING_MS);
+}
+
+// An idle editor keeps no timer for MIDI: the next tick is set for the
+// earliest thing due (a ports look while the service is away or cannot tell
+// of changes, the loss line, the feedback's expiry) and for nothing else.
+void keyloomFrame::ScheduleHousekeeping()
+{
+    if (m_timerRule || !m_midiStarted || !m_midi)
+        return;
+    const int64_t due = m_midi->HousekeepingDueInMs();
+    if (due < 0)
+    {
+        m_midiTimer.Stop();
+        return;
+    }
+    const int64_t at = SteadyClockMs() + due;
+    if (m_midiTimer.IsRunning() && m_housekeepingAtMs <= at)
+        return;
+    m_housekeepingAtMs = at;
+    m_midiTimer.StartOnce(static_cast<int>(std::max<int64_t>(due, 1)));
 }
 
 void keyloomFrame::StopMidiProcessing()
@@ -81,6 +109,7 @@ void keyloomFrame::ShowMidi(const MidiInput::Shown& shown)
     // Times count from the opening.
     if (shown.portOpened)
         m_intake.PortOpened(MidiClockNow());
+    ScheduleHousekeeping();
 }
 
 void keyloomFrame::OnActivate(wxActivateEvent& event)
@@ -125,7 +154,7 @@ void keyloomFrame::PostMidiMessage(const std::vector<unsigned char>& message)
 }
 
 // The port look, the status bar's expiry and the loss line of a burst's
-// end: once a second (with the timer rule, messages too, every 100 ms).
+// end, when one is due (with the timer rule, messages too, every 100 ms).
 void keyloomFrame::OnMidiTimer(wxTimerEvent& event)
 {
     StartMidiInput(); // a window never drawn still starts it
@@ -142,5 +171,6 @@ void keyloomFrame::OnMidiTimer(wxTimerEvent& event)
             m_statusBar->SetStatusText(wxEmptyString, 2);
         m_processingMidi = false;
     }
+    ScheduleHousekeeping();
     event.Skip();
 }
