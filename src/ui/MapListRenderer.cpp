@@ -101,8 +101,17 @@ void MapListRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const w
         return;
     const wxFont font = attr.GetFont();
     const wxSize extent = m_extents.Of(dc, font, value);
+    const int x = rect.x + TEXT_MARGIN;
+    const int y = rect.y + (rect.height - extent.y) / 2;
+    // Clipping costs the graphics context more than the text: only a text
+    // wider or taller than its cell needs it.
+    if (extent.x + TEXT_MARGIN <= rect.width && extent.y <= rect.height)
+    {
+        DrawMeasuredText(dc, value, x, y, font, text);
+        return;
+    }
     wxDCClipper clip(dc, rect);
-    DrawMeasuredText(dc, value, rect.x + TEXT_MARGIN, rect.y + (rect.height - extent.y) / 2, font, text);
+    DrawMeasuredText(dc, value, x, y, font, text);
 }
 
 wxSize MapListRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col)
@@ -110,14 +119,11 @@ wxSize MapListRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc
     return m_extents.Of(dc, attr.GetFont(), grid.GetCellValue(row, col));
 }
 
-void MapListRowLabels::DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect,
-                                 int horizAlign, int vertAlign, int textOrientation) const
+bool LabelText::Draw(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int horizAlign,
+                     int vertAlign, int textOrientation) const
 {
     if (textOrientation != wxHORIZONTAL || value.Contains('\n'))
-    {
-        wxGridRowHeaderRendererDefault::DrawLabel(grid, dc, value, rect, horizAlign, vertAlign, textOrientation);
-        return;
-    }
+        return false;
     const wxFont font = grid.GetLabelFont();
     const wxSize extent = m_extents.Of(dc, font, value);
     int x = rect.x + TEXT_MARGIN;
@@ -130,6 +136,83 @@ void MapListRowLabels::DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& v
         y = rect.y + (rect.height - extent.y) / 2;
     else if (vertAlign & wxALIGN_BOTTOM)
         y = rect.GetBottom() - extent.y;
+    if (x >= rect.x && extent.x <= rect.width && y >= rect.y && extent.y <= rect.height)
+    {
+        DrawMeasuredText(dc, value, x, y, font, grid.GetLabelTextColour());
+        return true;
+    }
     wxDCClipper clip(dc, rect);
     DrawMeasuredText(dc, value, x, y, font, grid.GetLabelTextColour());
+    return true;
+}
+
+namespace
+{
+// One pixel wide or high, from (x, y) to before (x2, y2), as wxDC::DrawLine
+// draws a line.
+void Line(wxDC& dc, int x, int y, int x2, int y2)
+{
+    if (x == x2 && y2 > y)
+        dc.DrawRectangle(x, y, 1, y2 - y);
+    else if (y == y2 && x2 > x)
+        dc.DrawRectangle(x, y, x2 - x, 1);
+}
+
+void UseColour(wxDC& dc, wxSystemColour colour)
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(colour)));
+}
+} // namespace
+
+void MapListRowLabels::DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect,
+                                 int horizAlign, int vertAlign, int textOrientation) const
+{
+    if (!m_text.Draw(grid, dc, value, rect, horizAlign, vertAlign, textOrientation))
+        wxGridRowHeaderRendererDefault::DrawLabel(grid, dc, value, rect, horizAlign, vertAlign, textOrientation);
+}
+
+void MapListRowLabels::DrawBorder(const wxGrid& grid, wxDC& dc, wxRect& rect) const
+{
+    const int left = rect.GetLeft(), top = rect.GetTop(), right = rect.GetRight(), bottom = rect.GetBottom();
+    UseColour(dc, wxSYS_COLOUR_3DSHADOW);
+    Line(dc, right, top, right, bottom);
+    Line(dc, left, bottom, right + 1, bottom);
+    // The outer edge only where the list has no border of its own.
+    int ofs = 0;
+    if (grid.GetBorder() == wxBORDER_NONE)
+    {
+        Line(dc, left, top, left, bottom);
+        ofs = 1;
+    }
+    UseColour(dc, wxSYS_COLOUR_3DLIGHT);
+    Line(dc, left + ofs, top, left + ofs, bottom);
+    Line(dc, left + ofs, top, right, top);
+    rect.Deflate(1 + ofs);
+}
+
+void MapListColumnLabels::DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect,
+                                    int horizAlign, int vertAlign, int textOrientation) const
+{
+    if (!m_text.Draw(grid, dc, value, rect, horizAlign, vertAlign, textOrientation))
+        wxGridColumnHeaderRendererDefault::DrawLabel(grid, dc, value, rect, horizAlign, vertAlign,
+                                                     textOrientation);
+}
+
+void MapListColumnLabels::DrawBorder(const wxGrid& grid, wxDC& dc, wxRect& rect) const
+{
+    const int left = rect.GetLeft(), top = rect.GetTop(), right = rect.GetRight(), bottom = rect.GetBottom();
+    UseColour(dc, wxSYS_COLOUR_3DSHADOW);
+    Line(dc, right, top, right, bottom);
+    Line(dc, left, bottom, right + 1, bottom);
+    int ofs = 0;
+    if (grid.GetBorder() == wxBORDER_NONE)
+    {
+        Line(dc, left, top, right, top);
+        ofs = 1;
+    }
+    UseColour(dc, wxSYS_COLOUR_3DLIGHT);
+    Line(dc, left, top + ofs, left, bottom);
+    Line(dc, left, top + ofs, right, top + ofs);
+    rect.Deflate(1 + ofs);
 }

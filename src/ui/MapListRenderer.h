@@ -54,22 +54,51 @@ private:
     TextExtents m_extents;
 };
 
-// The row numbers, drawn as the toolkit draws them but measured once each.
+// The labels' texts, drawn as the toolkit draws them but measured once each.
+class LabelText
+{
+public:
+    // False for what the toolkit's own drawing must do (several lines, a
+    // vertical text).
+    bool Draw(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int horizAlign,
+              int vertAlign, int textOrientation) const;
+
+private:
+    mutable TextExtents m_extents;
+};
+
+// The borders are the toolkit's, drawn as filled one-pixel rectangles: the
+// graphics context strokes a line at several times a fill's cost, and every
+// learned row repaints every label.
 class MapListRowLabels : public wxGridRowHeaderRendererDefault
 {
 public:
     void DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int horizAlign,
                    int vertAlign, int textOrientation) const override;
+    void DrawBorder(const wxGrid& grid, wxDC& dc, wxRect& rect) const override;
 
 private:
-    mutable TextExtents m_extents;
+    LabelText m_text;
+};
+
+class MapListColumnLabels : public wxGridColumnHeaderRendererDefault
+{
+public:
+    void DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int horizAlign,
+                   int vertAlign, int textOrientation) const override;
+    void DrawBorder(const wxGrid& grid, wxDC& dc, wxRect& rect) const override;
+
+private:
+    LabelText m_text;
 };
 
 class MapListAttrProvider : public wxGridCellAttrProvider
 {
 public:
     const wxGridRowHeaderRenderer& GetRowHeaderRenderer(int) override { return m_rowLabels; }
+    const wxGridColumnHeaderRenderer& GetColumnHeaderRenderer(int) override { return m_columnLabels; }
 
 private:
     MapListRowLabels m_rowLabels;
+    MapListColumnLabels m_columnLabels;
 };

@@ -159,7 +159,6 @@ void keyloomFrame::InsertListRow(int32_t index)
         FillListRow(index);
         FitListToRow(index);
     }
-    Layout();
 }
 
 // The row holds other values: a column grows for a wider cell, and one whose
@@ -178,7 +177,6 @@ void keyloomFrame::RefillListRow(int32_t index)
         }
         FitListToRow(index);
     }
-    Layout();
 }
 
 // A column whose widest cell goes with the row is measured again, so the
@@ -198,15 +196,15 @@ void keyloomFrame::RemoveListRow(int32_t index)
 std::vector<int> keyloomFrame::ColumnsWidestAt(int32_t row)
 {
     std::vector<int> columns;
+    wxClientDC dc(m_mapGrid->GetGridWindow());
     for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
-        if (CellBestWidth(row, col) + AUTOSIZE_COLUMN_MARGIN >= ColumnContentWidth(col))
+        if (CellBestWidth(dc, row, col) + AUTOSIZE_COLUMN_MARGIN >= ColumnContentWidth(col))
             columns.push_back(col);
     return columns;
 }
 
-int keyloomFrame::CellBestWidth(int32_t row, int col)
+int keyloomFrame::CellBestWidth(wxDC& dc, int32_t row, int col)
 {
-    wxClientDC dc(m_mapGrid->GetGridWindow());
     wxGridCellAttrPtr attr = m_mapGrid->GetOrCreateCellAttrPtr(row, col);
     wxGridCellRendererPtr renderer(m_mapGrid->GetCellRenderer(row, col));
     return renderer->GetBestWidth(*m_mapGrid, *attr, dc, row, col, m_mapGrid->GetRowSize(row));
@@ -218,8 +216,10 @@ int keyloomFrame::CellBestWidth(int32_t row, int col)
 void keyloomFrame::FitListToRow(int32_t index)
 {
     wxGridUpdateLocker locker(m_mapGrid);
+    // One drawing context for the row: making one costs more than measuring.
+    wxClientDC dc(m_mapGrid->GetGridWindow());
     for (int col = 0; col < m_mapGrid->GetNumberCols(); ++col)
-        if (CellBestWidth(index, col) + AUTOSIZE_COLUMN_MARGIN > ColumnContentWidth(col))
+        if (CellBestWidth(dc, index, col) + AUTOSIZE_COLUMN_MARGIN > ColumnContentWidth(col))
             AutoSizeListColumn(col);
     m_mapGrid->AutoSizeRow(index, true);
     FitActionColumn();

@@ -32,6 +32,7 @@
 
 class RecoveryKeeper;
 class RecoveryStore;
+class wxDC;
 class wxTimer;
 class wxPrintDialogData;
 class MidiMonitorWindow;
@@ -197,7 +198,7 @@ protected:
     // wxGrid::AutoSizeColumn adds this margin to the widest cell of a column.
     static constexpr int AUTOSIZE_COLUMN_MARGIN = 10;
     void FitListToRow(int32_t index);
-    int CellBestWidth(int32_t row, int col);
+    int CellBestWidth(wxDC& dc, int32_t row, int col);
     // The columns whose widest cell is in `row`: measured again when that
     // row changes or goes.
     std::vector<int> ColumnsWidestAt(int32_t row);
