@@ -13,7 +13,9 @@ BINARY=$(readlink -f "$1")
 CONTROLLER=$(readlink -f "$2")
 TAPS=${3:-200}
 WORK=$(mktemp -d)
-export JACK_DEFAULT_SERVER="keyloom-bench-$$" JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
+# One name for every run: JACK frees a killed server's registry entry only
+# for a server of the same name.
+export JACK_DEFAULT_SERVER="keyloom-bench" JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
 jackd --no-realtime -t 10000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 128 >"$WORK/jackd.log" 2>&1 &
 JACKD=$!
 EDITOR_PID="" CTL_PID=""

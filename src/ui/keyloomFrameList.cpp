@@ -64,6 +64,17 @@ void keyloomFrame::UseThemeListColours()
     m_listRenderer->SetColours(m_listColours);
     m_mapGrid->SetDefaultCellBackgroundColour(ToColour(m_listColours.base));
     m_mapGrid->SetDefaultCellTextColour(ToColour(m_listColours.text));
+    // A window with no font of its own asks the toolkit's style for one at
+    // every paint, which costs a learned row more than drawing a cell; the
+    // list's parts and the status bar repaint at every gesture, so they keep
+    // the theme's font as their own (asked again when the theme changes).
+    for (wxWindow* part : {m_mapGrid->GetGridWindow(), m_mapGrid->GetGridRowLabelWindow(),
+                           m_mapGrid->GetGridColLabelWindow(), m_mapGrid->GetGridCornerLabelWindow(),
+                           static_cast<wxWindow*>(m_statusBar)})
+    {
+        part->SetOwnFont(wxNullFont);
+        part->SetOwnFont(part->GetFont());
+    }
 }
 
 void keyloomFrame::RefreshList()

@@ -37,7 +37,9 @@ trap cleanup EXIT
 
 require_display
 command -v jackd >/dev/null || fail "jackd is missing"
-export JACK_DEFAULT_SERVER="keyloom-e2e-restart-$$" JACK_NO_AUDIO_RESERVATION=1
+# One name per build (its binary): JACK frees a killed server's registry
+# entry only for a server of the same name.
+export JACK_DEFAULT_SERVER="keyloom-e2e-restart-$(printf '%s' "$(readlink -f "$1")" | cksum | cut -d' ' -f1)" JACK_NO_AUDIO_RESERVATION=1
 export KEYLOOM_LOG_FILE=$work/keyloom.log
 pad="keyloom-e2e-restart-pad-$$"
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include <wx/button.h>
 
@@ -19,7 +20,20 @@ std::string UniqueClientName(const char* role)
     return std::string("keyloom-") + role + "-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
 }
 
-PrivateJackServer::PrivateJackServer() : m_name("keyloom-gone-" + std::to_string(getpid()))
+namespace
+{
+// JACK keeps at most eight servers in its registry and frees a killed one's
+// entry only for a server of the same name: one name per test binary (its
+// build), so a run that was cut short leaves nothing the next cannot take.
+std::string PrivateServerName()
+{
+    std::error_code error;
+    const std::string binary = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    return "keyloom-gone-" + std::to_string(std::hash<std::string>{}(binary) % 1000000007u);
+}
+} // namespace
+
+PrivateJackServer::PrivateJackServer() : m_name(PrivateServerName())
 {
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     const char* argv[] = {"jackd", "--no-realtime", "-t", "10000", "-n",   m_name.c_str(), "-d", "dummy",

@@ -52,8 +52,11 @@ start_session() {
     done
     [ -s "$dir/display" ] || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; exit 1; }
 
-    # A private server name, so the tests never touch a user's JACK server.
-    local server="keyloom-test-$$-$RANDOM"
+    # A private server name, so the tests never touch a user's JACK server;
+    # one per build folder, because JACK frees a killed server's registry
+    # entry only for a server of the same name.
+    local server
+    server="keyloom-test-$(printf '%s' "$dir" | cksum | cut -d' ' -f1)"
     export JACK_NO_AUDIO_RESERVATION=1
     (
         # JACK keeps a registry of at most eight servers in /dev/shm, and a
