@@ -7,15 +7,20 @@
                            order they stand on screen
   a11y_check.py learned    the list after a seventh entry was learned
   a11y_check.py deleted    the list after that entry was deleted again
+  a11y_check.py announce KEY ROW TEXT
+                           presses KEY (xdotool) and expects the list to
+                           announce row ROW, its first cell reading TEXT
   a11y_check.py simulate   the "Select key" dialog's two fields
   a11y_check.py actions    the actions dialog and its search field
 
 Prints what it found; exits 1 naming what is missing.
 """
+import subprocess
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 APP = "keyloom"
 
@@ -102,8 +107,38 @@ def list_problems(found, rows, selected):
     return problems
 
 
+def announce(key, row, text):
+    """A screen reader speaks the row the user moved to: the list's
+    active-descendant-changed event names its cell."""
+    heard = []
+
+    def on_event(event):
+        cell = event.any_data
+        if event.source.name == "Map entries" and cell is not None:
+            table = event.source.queryTable()
+            heard.append((table.getRowAtIndex(cell.getIndexInParent()), cell.name))
+            pyatspi.Registry.stop()
+
+    def press():
+        subprocess.run(["xdotool", "key", key], check=True)
+        return False
+
+    app()  # the editor is on the bus before listening
+    pyatspi.Registry.registerEventListener(on_event, "object:active-descendant-changed")
+    GLib.timeout_add(500, press)
+    GLib.timeout_add(10000, lambda: pyatspi.Registry.stop())
+    pyatspi.Registry.start()
+    print(f"{key}: heard {heard}")
+    if not heard or heard[0] != (int(row), text):
+        print(f"MISSING: after {key}, row {row} announced as {text!r}")
+        sys.exit(1)
+    sys.exit(0)
+
+
 def main():
     what = sys.argv[1]
+    if what == "announce":
+        announce(*sys.argv[2:5])
     missing = 0
     # The tree fills in as the windows come up: a few tries.
     for attempt in range(20):

@@ -3,7 +3,8 @@
 # accessibility tree over AT-SPI on a session bus of the test's own: the port
 # choice "MIDI input port", the list "Map entries" as a table of the rows and
 # cells it shows with its selected row, kept current as a seventh entry is
-# learned and deleted again from the keyboard, the status bar, the mode box's radio buttons in screen order, "Simulate
+# learned and deleted again from the keyboard and announcing the row moved to,
+# the status bar, the mode box's radio buttons in screen order, "Simulate
 # Key"'s "Channel" and "Note", the actions dialog and its "Search actions".
 # Usage: accessibility.sh path/to/keyloom FIXTURES_DIR
 #   (needs DISPLAY, xdotool, dbus, at-spi2-core and python3-pyatspi)
@@ -61,5 +62,7 @@ xdotool windowfocus --sync "$window"
 sleep 0.3
 xdotool key shift+Tab shift+Tab Delete
 check deleted
+# Moving up a row: a reader announces the entry moved to.
+/usr/bin/python3 "$here/a11y_check.py" announce Up 4 ENCODER || fail "moving up a row was not announced"
 quit_editor
 echo "PASS: the controls, the list's rows and cells and the dialogs' fields have names a screen reader reads"
