@@ -70,7 +70,7 @@ LISTS = {"main": (FIVE + [LEARNED_2_64], 5),
 HEADERS = ["Type", "Note", "Action to execute", ""]
 
 
-def list_problems(found, rows, selected):
+def list_problems(found, rows, selected, what_now=""):
     """What a reader would miss in the list: a table named "Map entries" whose
     rows, cells, column headers and selection are the ones on screen."""
     tables = [node for r, n, node in found if r == "table" and n == "Map entries"]
@@ -99,6 +99,16 @@ def list_problems(found, rows, selected):
     children = [node.getChildAtIndex(i).name for i in range(node.childCount)]
     if children != [text for row in rows for text in row]:
         problems.append(f"children read {children}")
+    # With the keyboard in the list, the focus a reader follows is on the
+    # selected row's first cell (the toolkit then leaves it off the table).
+    if what_now == "deleted":
+        focused = [(r, n, other) for r, n, other in found if other.getState().contains(pyatspi.STATE_FOCUSED)]
+        first = table.getAccessibleAt(selected, 0)
+        if not node.getState().contains(pyatspi.STATE_FOCUSABLE):
+            problems.append("the table cannot take the focus")
+        if [(r, n) for r, n, _ in focused if r != "table"] != [("table cell", first.name)] or not \
+                first.getState().contains(pyatspi.STATE_FOCUSED):
+            problems.append(f"focused: {[(r, n) for r, n, _ in focused]}, not row {selected}'s first cell")
     if list(table.getSelectedRows()) != [selected]:
         problems.append(f"selected rows {list(table.getSelectedRows())}, not [{selected}]")
     print(f"[table] 'Map entries': {table.nRows} rows, headers {headers}, selected {list(table.getSelectedRows())}")
@@ -152,14 +162,14 @@ def main():
         else:
             wanted = [(None, "Actions", False), ("text", "Search actions", False)]
         if all(any(role in (None, r) and n == name for r, n, _ in found) for role, name, _ in wanted) and (
-                what not in LISTS or not list_problems(found, rows, selected)):
+                what not in LISTS or not list_problems(found, rows, selected, what)):
             break
         time.sleep(0.5)
     for role, name, prefix in wanted:
         if expect(found, role, name, prefix) is None:
             missing += 1
     if what in LISTS:
-        for problem in list_problems(found, rows, selected):
+        for problem in list_problems(found, rows, selected, what):
             print("MISSING:", problem)
             missing += 1
     if what == "main":
