@@ -3,6 +3,7 @@
 #include <wx/sizer.h>
 
 #include "ui/Accessibility.h"
+#include "ui/ListAccessible.h"
 #include "ui/ShorteningStatusBar.h"
 
 MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
@@ -178,6 +179,8 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
     SetAccessibleName(m_portChoice, "MIDI input port");
     SetAccessibleName(m_mapGrid, "Map entries");
+    // Its cell area: a table of the rows and cells the grid draws.
+    ListAccessible::Attach(m_mapGrid, "Map entries");
     SetAccessibleName(m_statusBar, "Status bar");
 
     Connect(wxEVT_ACTIVATE, wxActivateEventHandler(MainFrame::OnActivate));

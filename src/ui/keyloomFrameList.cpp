@@ -13,7 +13,7 @@
 #include "app/Logger.h"
 #include "file/RecoveryKeeper.h"
 #include "map/EntryText.h"
-#include "ui/Accessibility.h"
+#include "ui/ListAccessible.h"
 
 namespace
 {
@@ -100,6 +100,7 @@ void keyloomFrame::RefreshList()
         m_actionContentWidth = m_mapGrid->GetColSize(ACTION_COLUMN);
         FitActionColumn();
     }
+    ListAccessible::Reloaded(m_mapGrid);
     ShowConflictMarks();
     // A new map: the old notes are about the map that is gone, but what became
     // of that map (kept for recovery) is the news.
@@ -170,6 +171,7 @@ void keyloomFrame::InsertListRow(int32_t index)
         FillListRow(index);
         FitListToRow(index);
     }
+    ListAccessible::RowsInserted(m_mapGrid, index, 1);
 }
 
 // The row holds other values: a column grows for a wider cell, and one whose
@@ -188,6 +190,7 @@ void keyloomFrame::RefillListRow(int32_t index)
         }
         FitListToRow(index);
     }
+    ListAccessible::RowChanged(m_mapGrid, index);
 }
 
 // A column whose widest cell goes with the row is measured again, so the
@@ -199,6 +202,7 @@ void keyloomFrame::RemoveListRow(int32_t index)
     const std::vector<int> shrinking = ColumnsWidestAt(index);
     wxGridUpdateLocker locker(m_mapGrid);
     m_mapGrid->DeleteRows(index, 1, true);
+    ListAccessible::RowsRemoved(m_mapGrid, index, 1);
     for (const int col : shrinking)
         AutoSizeListColumn(col);
     FitActionColumn();
@@ -283,20 +287,9 @@ void keyloomFrame::SelectEntry(int32_t index)
 void keyloomFrame::ShowSelectedEntry()
 {
     const EntryEditorView view = ViewOfEntry(m_editor.Map(), m_editor.Selection());
-    // The list draws its rows itself, so a screen reader learns the row the
-    // cursor is on from the cell area's name.
+    // A screen reader announces the row the user moved to.
     const int32_t selected = m_editor.Selection();
-    if (selected >= 0 && selected < m_editor.Map().Count())
-    {
-        wxString row = wxString::Format("Row %d of %d:", static_cast<int>(selected) + 1,
-                                        static_cast<int>(m_editor.Map().Count()));
-        for (int col = 0; col < m_mapGrid->GetNumberCols() && selected < m_mapGrid->GetNumberRows(); ++col)
-            row << " " << m_mapGrid->GetCellValue(selected, col);
-        SetAccessibleName(m_mapGrid->GetGridWindow(), row);
-    }
-    else
-        SetAccessibleName(m_mapGrid->GetGridWindow(), wxString::Format("%d entries, none selected",
-                                                                       static_cast<int>(m_editor.Map().Count())));
+    ListAccessible::Selected(m_mapGrid, m_editor.Map().HoldsEntry(selected) ? static_cast<int>(selected) : -1);
     m_channelValue->SetLabel(view.channel);
     m_noteValue->SetLabel(view.note);
     m_noteNameValue->SetLabel(view.noteName);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What a screen reader hears from the real binary, read from the
 # accessibility tree over AT-SPI on a session bus of the test's own: the port
-# choice "MIDI input port", the list "Map entries" naming its selected row,
+# choice "MIDI input port", the list "Map entries" as a table of the rows and
+# cells it shows with its selected row, kept current as a seventh entry is
+# learned and deleted again from the keyboard and announcing the row moved to,
 # the status bar, the mode box's radio buttons in screen order, "Simulate
 # Key"'s "Channel" and "Note", the actions dialog and its "Search actions".
 # Usage: accessibility.sh path/to/keyloom FIXTURES_DIR
@@ -50,5 +52,17 @@ check actions
 xdotool windowfocus --sync "$actions"
 xdotool key Escape
 wait_closed "$actions" || fail "Escape did not close the actions dialog"
+
+# A row learned in the middle of the list, then deleted with the Delete key
+# from the list: the table follows. "Select key" gives the keyboard back to
+# SetAction, two Shift+Tabs before the list.
+simulate_key 1 20
+check learned
+xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool key shift+Tab shift+Tab Delete
+check deleted
+# Moving up a row: a reader announces the entry moved to.
+/usr/bin/python3 "$here/a11y_check.py" announce Up 4 ENCODER || fail "moving up a row was not announced"
 quit_editor
-echo "PASS: the controls, the selected row and the dialogs' fields have names a screen reader reads"
+echo "PASS: the controls, the list's rows and cells and the dialogs' fields have names a screen reader reads"

@@ -77,6 +77,16 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
     NewMap();
     SetDropTarget(new MapFileDropTarget(this));
     FitToWorkArea();
+    // Tab and Shift+Tab stop on the grid itself, which a screen reader knows
+    // only as a nameless panel: the keyboard goes on into its cell area, the
+    // table of rows a reader reads and follows.
+    m_mapGrid->Bind(wxEVT_SET_FOCUS,
+                    [this](wxFocusEvent& event)
+                    {
+                        if (event.GetEventObject() == m_mapGrid)
+                            m_mapGrid->GetGridWindow()->SetFocus();
+                        event.Skip();
+                    });
     // The keyboard starts in the list, the window's content: arrows choose
     // an entry, Enter sets its action, Delete removes it.
     m_mapGrid->SetFocus();
