@@ -84,7 +84,16 @@ int32_t MidiMap::AddLearnedEntry(int32_t channel, int32_t note, int32_t mode)
     e.kind = LearnedKind(mode);
     e.action = e.kind == FADER ? MASTER_FADER_ACTION : DEFAULT_BUTTON_ACTION;
     e.inUse = true;
-    SortMap();
+    // The entries in use stand sorted at the front, so the new one only
+    // moves into its place: sorting the whole table again at every learned
+    // gesture costs the list's update more than drawing the row.
+    const auto begin = m_entries.begin();
+    const auto added = begin + i;
+    if (std::is_sorted(begin, added, KeyLess) &&
+        std::none_of(added + 1, m_entries.end(), [](const MidiMapEntry& entry) { return entry.inUse; }))
+        std::rotate(std::upper_bound(begin, added, e, KeyLess), added, added + 1);
+    else
+        SortMap();
     return FindEntry(channel, note, mode);
 }
 

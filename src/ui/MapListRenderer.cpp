@@ -165,54 +165,26 @@ void UseColour(wxDC& dc, wxSystemColour colour)
 }
 } // namespace
 
-void MapListRowLabels::DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect,
-                                 int horizAlign, int vertAlign, int textOrientation) const
-{
-    if (!m_text.Draw(grid, dc, value, rect, horizAlign, vertAlign, textOrientation))
-        wxGridRowHeaderRendererDefault::DrawLabel(grid, dc, value, rect, horizAlign, vertAlign, textOrientation);
-}
-
-void MapListRowLabels::DrawBorder(const wxGrid& grid, wxDC& dc, wxRect& rect) const
+void DrawLabelBorder(const wxGrid& grid, wxDC& dc, wxRect& rect, bool rowLabel)
 {
     const int left = rect.GetLeft(), top = rect.GetTop(), right = rect.GetRight(), bottom = rect.GetBottom();
     UseColour(dc, wxSYS_COLOUR_3DSHADOW);
     Line(dc, right, top, right, bottom);
     Line(dc, left, bottom, right + 1, bottom);
-    // The outer edge only where the list has no border of its own.
+    // A row label's outer edge is its left one, a column label's its top.
     int ofs = 0;
     if (grid.GetBorder() == wxBORDER_NONE)
     {
-        Line(dc, left, top, left, bottom);
+        if (rowLabel)
+            Line(dc, left, top, left, bottom);
+        else
+            Line(dc, left, top, right, top);
         ofs = 1;
     }
+    const int x = rowLabel ? left + ofs : left;
+    const int y = rowLabel ? top : top + ofs;
     UseColour(dc, wxSYS_COLOUR_3DLIGHT);
-    Line(dc, left + ofs, top, left + ofs, bottom);
-    Line(dc, left + ofs, top, right, top);
-    rect.Deflate(1 + ofs);
-}
-
-void MapListColumnLabels::DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect,
-                                    int horizAlign, int vertAlign, int textOrientation) const
-{
-    if (!m_text.Draw(grid, dc, value, rect, horizAlign, vertAlign, textOrientation))
-        wxGridColumnHeaderRendererDefault::DrawLabel(grid, dc, value, rect, horizAlign, vertAlign,
-                                                     textOrientation);
-}
-
-void MapListColumnLabels::DrawBorder(const wxGrid& grid, wxDC& dc, wxRect& rect) const
-{
-    const int left = rect.GetLeft(), top = rect.GetTop(), right = rect.GetRight(), bottom = rect.GetBottom();
-    UseColour(dc, wxSYS_COLOUR_3DSHADOW);
-    Line(dc, right, top, right, bottom);
-    Line(dc, left, bottom, right + 1, bottom);
-    int ofs = 0;
-    if (grid.GetBorder() == wxBORDER_NONE)
-    {
-        Line(dc, left, top, right, top);
-        ofs = 1;
-    }
-    UseColour(dc, wxSYS_COLOUR_3DLIGHT);
-    Line(dc, left, top + ofs, left, bottom);
-    Line(dc, left, top + ofs, right, top + ofs);
+    Line(dc, x, y, x, bottom);
+    Line(dc, x, y, right, y);
     rect.Deflate(1 + ofs);
 }

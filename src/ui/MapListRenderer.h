@@ -3,6 +3,7 @@
 // once per distinct string instead of on every paint.
 #pragma once
 
+#include <type_traits>
 #include <unordered_map>
 
 #include <wx/colour.h>
@@ -67,30 +68,33 @@ private:
     mutable TextExtents m_extents;
 };
 
-// The borders are the toolkit's, drawn as filled one-pixel rectangles: the
-// graphics context strokes a line at several times a fill's cost, and every
-// learned row repaints every label.
-class MapListRowLabels : public wxGridRowHeaderRendererDefault
+// The toolkit's label borders (the outer edge where the list has no border
+// of its own), drawn as filled one-pixel rectangles: the graphics context
+// strokes a line at several times a fill's cost, and every learned row
+// repaints every label.
+void DrawLabelBorder(const wxGrid& grid, wxDC& dc, wxRect& rect, bool rowLabel);
+
+template <class ToolkitLabels>
+class MapListLabels : public ToolkitLabels
 {
 public:
     void DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int horizAlign,
-                   int vertAlign, int textOrientation) const override;
-    void DrawBorder(const wxGrid& grid, wxDC& dc, wxRect& rect) const override;
+                   int vertAlign, int textOrientation) const override
+    {
+        if (!m_text.Draw(grid, dc, value, rect, horizAlign, vertAlign, textOrientation))
+            ToolkitLabels::DrawLabel(grid, dc, value, rect, horizAlign, vertAlign, textOrientation);
+    }
+    void DrawBorder(const wxGrid& grid, wxDC& dc, wxRect& rect) const override
+    {
+        DrawLabelBorder(grid, dc, rect, std::is_same_v<ToolkitLabels, wxGridRowHeaderRendererDefault>);
+    }
 
 private:
     LabelText m_text;
 };
 
-class MapListColumnLabels : public wxGridColumnHeaderRendererDefault
-{
-public:
-    void DrawLabel(const wxGrid& grid, wxDC& dc, const wxString& value, const wxRect& rect, int horizAlign,
-                   int vertAlign, int textOrientation) const override;
-    void DrawBorder(const wxGrid& grid, wxDC& dc, wxRect& rect) const override;
-
-private:
-    LabelText m_text;
-};
+using MapListRowLabels = MapListLabels<wxGridRowHeaderRendererDefault>;
+using MapListColumnLabels = MapListLabels<wxGridColumnHeaderRendererDefault>;
 
 class MapListAttrProvider : public wxGridCellAttrProvider
 {

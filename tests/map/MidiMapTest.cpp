@@ -44,6 +44,20 @@ TEST(MidiMap, LearnedEntriesSortByChannelThenNoteThenMode)
     EXPECT_EQ(map.FirstFreeSlot(), 5);
 }
 
+// Entries set slot by slot (as a file's reader may leave them) are not yet in
+// order: learning into such a table still leaves it sorted and whole.
+TEST(MidiMap, LearningIntoATableNotYetSortedSortsIt)
+{
+    MidiMap map;
+    map[0].inUse = true;
+    map[0].channel = 3;
+    map[2].inUse = true;
+    map[2].channel = 1;
+    EXPECT_EQ(map.AddLearnedEntry(2, 5, 0), 1);
+    EXPECT_EQ(Keys(map), (std::vector<Key>{{1, 0, 0}, {2, 5, 0}, {3, 0, 0}}));
+    EXPECT_EQ(map.FirstFreeSlot(), 3);
+}
+
 TEST(MidiMap, FaderAndButtonEntries)
 {
     MidiMap map;
