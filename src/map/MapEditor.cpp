@@ -5,6 +5,20 @@
 #include "map/EntryText.h"
 #include "map/NumberText.h"
 
+namespace
+{
+// An edit of the map's rows: the document changed with them.
+MapChange RowsEdited(MapChange::Rows rows, int32_t row, bool selection)
+{
+    MapChange change;
+    change.rows = rows;
+    change.row = row;
+    change.selection = selection;
+    change.document = true;
+    return change;
+}
+} // namespace
+
 // --- Decisions shown by the window ------------------------------------------
 
 wxString ValidationMessage(int32_t channel, int32_t note, int32_t mode)
@@ -206,7 +220,7 @@ LearnResult MapEditor::Learn(int32_t channel, int32_t note, int32_t mode)
     }
     const LearnResult added = AddLearned(channel, note, mode);
     if (added.outcome == LearnOutcome::Added)
-        Report({.rows = MapChange::Rows::Inserted, .row = added.index, .selection = true, .document = true});
+        Report(RowsEdited(MapChange::Rows::Inserted, added.index, true));
     return added;
 }
 
@@ -270,7 +284,7 @@ LearnResult MapEditor::LearnForAction(int32_t channel, int32_t note, int32_t mod
         (*m_current.map)[result.index].action = action;
         (*m_current.map)[result.index].playbackNumber = playbackNumber;
         result.actionGiven = true;
-        Report({.rows = MapChange::Rows::Inserted, .row = result.index, .selection = true, .document = true});
+        Report(RowsEdited(MapChange::Rows::Inserted, result.index, true));
     }
     return result;
 }
@@ -284,7 +298,7 @@ bool MapEditor::Delete()
     (*m_current.map)[index].Reset();
     m_current.map->SortMap();
     m_current.selection = SelectionAfterDelete(index, m_current.map->Count());
-    Report({.rows = MapChange::Rows::Removed, .row = index, .selection = true, .document = true});
+    Report(RowsEdited(MapChange::Rows::Removed, index, true));
     return true;
 }
 
@@ -300,7 +314,7 @@ int32_t MapEditor::SetAction(const MidiMapEntry& opened, const wxString& action)
     RecordStep();
     (*m_current.map)[index].action = action;
     (*m_current.map)[index].playbackNumber = playbackNumber;
-    Report({.rows = MapChange::Rows::Changed, .row = index, .selection = false, .document = true});
+    Report(RowsEdited(MapChange::Rows::Changed, index, false));
     return index;
 }
 
@@ -328,7 +342,7 @@ ModeChangeResult MapEditor::ChangeMode(int32_t mode)
     m_current.selection = m_current.map->FindEntry(channel, note, mode);
     result.changed = true;
     // The map is sorted by mode too, so the entry may have moved.
-    Report({.rows = MapChange::Rows::Whole, .row = -1, .selection = true, .document = true});
+    Report(RowsEdited(MapChange::Rows::Whole, -1, true));
     return result;
 }
 
@@ -378,7 +392,7 @@ bool MapEditor::Undo()
     Push(m_redo, std::move(m_current));
     m_current = std::move(m_undo.back());
     m_undo.pop_back();
-    Report({.rows = MapChange::Rows::Whole, .row = -1, .selection = true, .document = true});
+    Report(RowsEdited(MapChange::Rows::Whole, -1, true));
     return true;
 }
 
@@ -389,7 +403,7 @@ bool MapEditor::Redo()
     Push(m_undo, std::move(m_current));
     m_current = std::move(m_redo.back());
     m_redo.pop_back();
-    Report({.rows = MapChange::Rows::Whole, .row = -1, .selection = true, .document = true});
+    Report(RowsEdited(MapChange::Rows::Whole, -1, true));
     return true;
 }
 
