@@ -187,8 +187,7 @@ void MidiInput::OnChangeNotice(void* self)
 {
     auto* input = static_cast<MidiInput*>(self);
     input->m_changeNoticed.store(true, std::memory_order_release);
-    if (input->m_wake && !input->m_wakePending.exchange(true, std::memory_order_acq_rel))
-        input->m_wake(input->m_wakeContext);
+    input->WakeOnce();
 }
 
 bool MidiInput::TakeChangeNotice()
@@ -354,6 +353,11 @@ void MidiInput::Receive(const unsigned char* bytes, size_t size, int64_t timeNs)
 void MidiInput::Queue(const MidiEvent& event)
 {
     m_queue.Push(event);
+    WakeOnce();
+}
+
+void MidiInput::WakeOnce()
+{
     if (m_wake && !m_wakePending.exchange(true, std::memory_order_acq_rel))
         m_wake(m_wakeContext);
 }

@@ -150,6 +150,8 @@ public:
 
 private:
     static void OnChangeNotice(void* self);
+    // The MIDI thread: wakes the window unless a wake-up is pending already.
+    void WakeOnce();
     bool PortsWantPolling() const;
     void StartClient();
     Shown ShowPorts();

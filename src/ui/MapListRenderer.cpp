@@ -75,6 +75,20 @@ void DrawMeasuredText(wxDC& dc, const wxString& text, int x, int y, const wxFont
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.DrawText(text, x, y);
 }
+
+// Clipping costs the graphics context more than the text: only a text that
+// would stand out of its rectangle is clipped to it.
+void DrawTextIn(wxDC& dc, const wxRect& rect, const wxString& text, int x, int y, const wxSize& extent,
+                const wxFont& font, const wxColour& colour)
+{
+    if (rect.Contains(wxRect(wxPoint(x, y), extent)))
+    {
+        DrawMeasuredText(dc, text, x, y, font, colour);
+        return;
+    }
+    wxDCClipper clip(dc, rect);
+    DrawMeasuredText(dc, text, x, y, font, colour);
+}
 } // namespace
 
 void MapListRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
@@ -101,17 +115,7 @@ void MapListRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const w
         return;
     const wxFont font = attr.GetFont();
     const wxSize extent = m_extents.Of(dc, font, value);
-    const int x = rect.x + TEXT_MARGIN;
-    const int y = rect.y + (rect.height - extent.y) / 2;
-    // Clipping costs the graphics context more than the text: only a text
-    // wider or taller than its cell needs it.
-    if (extent.x + TEXT_MARGIN <= rect.width && extent.y <= rect.height)
-    {
-        DrawMeasuredText(dc, value, x, y, font, text);
-        return;
-    }
-    wxDCClipper clip(dc, rect);
-    DrawMeasuredText(dc, value, x, y, font, text);
+    DrawTextIn(dc, rect, value, rect.x + TEXT_MARGIN, rect.y + (rect.height - extent.y) / 2, extent, font, text);
 }
 
 wxSize MapListRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col)
@@ -136,13 +140,7 @@ bool LabelText::Draw(const wxGrid& grid, wxDC& dc, const wxString& value, const 
         y = rect.y + (rect.height - extent.y) / 2;
     else if (vertAlign & wxALIGN_BOTTOM)
         y = rect.GetBottom() - extent.y;
-    if (x >= rect.x && extent.x <= rect.width && y >= rect.y && extent.y <= rect.height)
-    {
-        DrawMeasuredText(dc, value, x, y, font, grid.GetLabelTextColour());
-        return true;
-    }
-    wxDCClipper clip(dc, rect);
-    DrawMeasuredText(dc, value, x, y, font, grid.GetLabelTextColour());
+    DrawTextIn(dc, rect, value, x, y, extent, font, grid.GetLabelTextColour());
     return true;
 }
 
