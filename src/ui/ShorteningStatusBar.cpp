@@ -22,6 +22,20 @@ ShorteningStatusBar::ShorteningStatusBar(wxWindow* parent, wxWindowID id, long s
                  SetToolTip(tip);
              event.Skip();
          });
+    Bind(wxEVT_SYS_COLOUR_CHANGED,
+         [this](wxSysColourChangedEvent& event)
+         {
+             m_attributesKnown = false;
+             event.Skip();
+         });
+}
+
+wxVisualAttributes ShorteningStatusBar::GetDefaultAttributes() const
+{
+    if (!m_attributesKnown)
+        m_attributes = wxStatusBar::GetDefaultAttributes();
+    m_attributesKnown = true;
+    return m_attributes;
 }
 
 int ShorteningStatusBar::FieldAt(const wxPoint& point) const

@@ -17,6 +17,10 @@ public:
     // The tooltip shown now, for tests: empty when the pointer is on no cut field.
     wxString ToolTipAt(const wxPoint& point) const;
 
+    // The theme's colours and font, asked of GTK once per theme: the bar is
+    // drawn after every gesture, and each drawing asks for them.
+    wxVisualAttributes GetDefaultAttributes() const override;
+
 protected:
     void DrawFieldText(wxDC& dc, const wxRect& rect, int i, int textHeight) override;
     // Redraws the field with the next paint; the toolkit's bar paints the
@@ -27,4 +31,6 @@ private:
     int FieldAt(const wxPoint& point) const;
 
     std::vector<bool> m_cut;
+    mutable wxVisualAttributes m_attributes;
+    mutable bool m_attributesKnown = false;
 };

@@ -4,6 +4,7 @@
 #include "app/window/keyloomFrame.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <wx/dcclient.h>
@@ -290,18 +291,29 @@ void keyloomFrame::ShowSelectedEntry()
     // A screen reader announces the row the user moved to.
     const int32_t selected = m_editor.Selection();
     ListAccessible::Selected(m_mapGrid, m_editor.Map().HoldsEntry(selected) ? static_cast<int>(selected) : -1);
-    m_channelValue->SetLabel(view.channel);
-    m_noteValue->SetLabel(view.note);
-    m_noteNameValue->SetLabel(view.noteName);
-    m_actionValue->SetLabel(view.action);
+    // A label, tooltip or panel set to what it already shows still has GTK
+    // measure and lay out the window again, and learning a run of entries
+    // mostly repeats them: only what differs is set, and the window is laid
+    // out again only when the editor's size or its panels changed.
+    bool relayout = false;
+    bool labelsChanged = false;
+    for (auto [label, text] : {std::pair{m_channelValue, &view.channel}, std::pair{m_noteValue, &view.note},
+                               std::pair{m_noteNameValue, &view.noteName}, std::pair{m_actionValue, &view.action}})
+        if (label->GetLabel() != *text)
+        {
+            label->SetLabel(*text);
+            labelsChanged = true;
+        }
     // The field shortens an action longer than any name on offer.
     if (view.action.empty())
-        m_actionValue->UnsetToolTip();
-    else
+    {
+        if (m_actionValue->GetToolTip())
+            m_actionValue->UnsetToolTip();
+    }
+    else if (m_actionValue->GetToolTipText() != view.action)
         m_actionValue->SetToolTip(view.action);
     if (view.modePanelShown)
     {
-        m_modeBlankPanel->Hide();
         if (m_modeRadio->IsItemShown(3) != view.changeModeShown)
         {
             m_modeRadio->Show(3, view.changeModeShown);
@@ -309,13 +321,9 @@ void keyloomFrame::ShowSelectedEntry()
         }
         m_modeRadio->Enable(view.modeRadioEnabled);
         m_modeRadio->SetSelection(view.modeRadioSelection);
-        m_modePanel->Show();
     }
-    else
-    {
-        m_modePanel->Hide();
-        m_modeBlankPanel->Show();
-    }
+    relayout |= m_modeBlankPanel->Show(!view.modePanelShown);
+    relayout |= m_modePanel->Show(view.modePanelShown);
     m_setActionButton->Enable(view.setActionEnabled);
     m_deleteButton->Enable(view.deleteEnabled);
     if (view.cursorShown != m_cursorShown)
@@ -324,8 +332,15 @@ void keyloomFrame::ShowSelectedEntry()
         m_mapGrid->SetCellHighlightPenWidth(m_cursorShown ? 2 : 0);
         m_mapGrid->SetCellHighlightROPenWidth(m_cursorShown ? 1 : 0);
     }
-    m_entryPanel->Layout();
-    Layout();
+    if (labelsChanged)
+    {
+        m_entryPanel->Layout();
+        const wxSize entrySize = m_entryPanel->GetBestSize();
+        relayout |= entrySize != m_entryPanelSize;
+        m_entryPanelSize = entrySize;
+    }
+    if (relayout)
+        Layout();
 }
 
 bool keyloomFrame::ValidateEntry(int32_t channel, int32_t note, int32_t mode)

@@ -52,6 +52,12 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
 
     BuildActionCatalogue();
     UseThemeListColours();
+    // None of these paints its own background, so the theme draws it without
+    // a drawing context made for an erase nobody handles: every redraw of a
+    // learned row passes through them.
+    for (wxWindow* window : std::initializer_list<wxWindow*>{this, m_topSpacerPanel, m_entryPanel,
+                                                             m_modeBlankPanel, m_modePanel, m_statusBar})
+        window->SetBackgroundStyle(wxBG_STYLE_SYSTEM);
     Bind(wxEVT_SYS_COLOUR_CHANGED,
          [this](wxSysColourChangedEvent& event)
          {

@@ -241,6 +241,7 @@ protected:
     // its cursor then, and that must not select an entry.
     bool m_updatingList = false;
     bool m_cursorShown = true; // the list draws its cursor only on a selected entry
+    wxSize m_entryPanelSize;    // the entry editor's size when the window was last laid out
     ListColours m_listColours;
     MapListRenderer* m_listRenderer = nullptr; // owned by the grid
     int m_actionContentWidth = 0;              // the action column's width for its texts alone
