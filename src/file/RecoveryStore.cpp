@@ -319,7 +319,14 @@ void RecoveryStore::TrimKeptAside()
 void RecoveryStore::Keep(const MidiMap& map, const wxString& sourcePath)
 {
     auto command = std::make_unique<Command>();
-    command->map = std::make_unique<MidiMap>(map);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        command->map = std::move(m_spareMap);
+    }
+    if (command->map)
+        *command->map = map;
+    else
+        command->map = std::make_unique<MidiMap>(map);
     command->sourcePath = sourcePath;
     command->keptAt = static_cast<int64_t>(std::time(nullptr));
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -333,6 +340,9 @@ void RecoveryStore::Keep(const MidiMap& map, const wxString& sourcePath)
             m_onFailureChange();
         return;
     }
+    // A copy replaced before the writer took it is spare at once.
+    if (m_pending && m_pending->map && !m_spareMap)
+        m_spareMap = std::move(m_pending->map);
     m_pending = std::move(command);
     m_changed.notify_all();
 }
@@ -401,6 +411,8 @@ void RecoveryStore::Run()
         m_busy = false;
         if (!written && !m_pending)
             failed = std::move(command);
+        else if (command->map && !m_spareMap)
+            m_spareMap = std::move(command->map);
         m_changed.notify_all();
     }
 }

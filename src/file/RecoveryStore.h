@@ -136,6 +136,9 @@ private:
     std::mutex m_mutex;     // everything below
     std::condition_variable m_changed;
     std::unique_ptr<Command> m_pending;
+    // A copy the writer is done with, filled again by the next Keep: copying
+    // into it reuses every slot's text, where a new copy allocates 500.
+    std::unique_ptr<MidiMap> m_spareMap;
     bool m_busy = false;
     bool m_stopping = false;
     bool m_failing = false;

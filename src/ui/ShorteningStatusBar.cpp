@@ -2,6 +2,7 @@
 
 #include <wx/control.h>
 #include <wx/dc.h>
+#include <wx/graphics.h>
 
 namespace
 {
@@ -59,6 +60,11 @@ void ShorteningStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int i, int
 {
     if (m_cut.size() < static_cast<size_t>(GetFieldsCount()))
         m_cut.resize(GetFieldsCount(), false);
+    // The toolkit's bar draws every field whatever part needs it; a gesture
+    // changes one field, and measuring where the others are cut is most of
+    // what drawing them costs.
+    if (GetUpdateRegion().Contains(rect) == wxOutRegion)
+        return;
     const wxString full = GetStatusText(i);
     int room = rect.width - 2 * TEXT_MARGIN;
     if (HasFlag(wxSTB_SIZEGRIP) && i == GetFieldsCount() - 1)
@@ -66,8 +72,18 @@ void ShorteningStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int i, int
     const wxString shown =
         full.empty() ? full : wxControl::Ellipsize(full, dc, i == 0 ? wxELLIPSIZE_START : wxELLIPSIZE_END, room);
     m_cut[i] = shown != full;
-    if (!shown.empty())
-        dc.DrawText(shown, rect.x + TEXT_MARGIN, rect.y + (rect.height - textHeight) / 2);
+    if (shown.empty())
+        return;
+    const int x = rect.x + TEXT_MARGIN, y = rect.y + (rect.height - textHeight) / 2;
+    // The device context's DrawText measures the text once more to track
+    // where it has drawn; its graphics context draws without measuring.
+    if (wxGraphicsContext* gc = dc.GetGraphicsContext())
+    {
+        gc->SetFont(dc.GetFont(), dc.GetTextForeground());
+        gc->DrawText(shown, x, y);
+    }
+    else
+        dc.DrawText(shown, x, y);
 }
 
 void ShorteningStatusBar::DoUpdateStatusText(int number)

@@ -46,11 +46,13 @@ void keyloomFrame::FillListRow(int32_t index)
     // Set together with the tint: the theme's text may not read on it.
     const wxColour text = ToColour(ReadableText(tint, m_listColours.text));
     for (int col = 0; col < LIST_COLUMNS; ++col)
-    {
         m_mapGrid->SetCellValue(index, col, cells[col]);
-        m_mapGrid->SetCellBackgroundColour(index, col, colour);
-        m_mapGrid->SetCellTextColour(index, col, text);
-    }
+    // One attribute for the row, not one per cell: the grid moves every
+    // cell's attribute along on each row inserted above the end.
+    auto* attr = new wxGridCellAttr;
+    attr->SetBackgroundColour(colour);
+    attr->SetTextColour(text);
+    m_mapGrid->SetRowAttr(index, attr);
 }
 
 void keyloomFrame::UseThemeListColours()

@@ -104,6 +104,34 @@ TEST(RecoveryStore, KeepsAMapFileWithItsSourceAndRemovesIt)
     EXPECT_TRUE(store.TakeFailure().empty());
 }
 
+// The store fills copies it has written before again; nothing of an earlier,
+// larger map may show through in a later, smaller one, whether the writer
+// got to the earlier one or it was replaced while waiting.
+TEST(RecoveryStore, EachCopyHoldsOnlyTheMapLastKept)
+{
+    ScratchFolder scratch;
+    RecoveryStore store(wxString::FromUTF8(scratch.File("state")));
+    ASSERT_TRUE(store.Start()) << store.ErrorText();
+    MidiMap wide = MapWith(40);
+    wide[3].action = "GO_PLAYBACK_1";
+    store.Keep(wide, "/maps/a.bvmidi");
+    store.Flush();
+
+    MidiMap narrow;
+    narrow.AddLearnedEntry(2, 9, PressRelease);
+    narrow[0].action = "BLACKOUT";
+    MidiMap read;
+    for (int round = 0; round < 3; ++round)
+    {
+        store.Keep(MapWith(30 - round), "/maps/a.bvmidi");
+        store.Keep(wide, "/maps/a.bvmidi");
+        store.Keep(narrow, "/maps/b.bvmidi");
+        store.Flush();
+        ASSERT_TRUE(LoadMap(store.OwnCopyPath().utf8_string(), read));
+        EXPECT_EQ(Rows(read), Rows(narrow)) << "round " << round;
+    }
+}
+
 TEST(RecoveryStore, CopyOfARunningStoreIsNotOfferedAndStaysAfterExit)
 {
     ScratchFolder scratch;
