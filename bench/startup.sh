@@ -10,7 +10,7 @@
 set -u
 BINARY=$1
 BARE=$2
-RUNS=${3:-15}
+RUNS=${3:-25}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 mkfifo "$WORK/probe"
@@ -34,6 +34,9 @@ one() {
     fi
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    # The display and the MIDI service finish with the program after it has
+    # gone; the next start must not share the machine with that.
+    sleep 0.3
     echo "$((${line% *} - start)) ${line#* }"
 }
 

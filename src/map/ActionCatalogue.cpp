@@ -1,6 +1,7 @@
 #include "map/ActionCatalogue.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace
@@ -25,6 +26,16 @@ constexpr char NUMBERED_BUTTON_PATTERNS[][20] = {
 constexpr int NUMBERED_COUNT = 30;
 constexpr int EXECUTOR_PAGES = 16;
 constexpr int EXECUTOR_COLUMNS = 6;
+
+// The catalogue is made at every start; the toolkit's own formatting takes
+// a noticeable part of it for these plain ASCII names.
+template <class... Args>
+wxString Named(const char* pattern, Args... args)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, pattern, args...);
+    return wxString::FromAscii(name);
+}
 } // namespace
 
 void FillActionCatalogue(wxArrayString& buttonActions, wxArrayString& faderActions)
@@ -34,18 +45,18 @@ void FillActionCatalogue(wxArrayString& buttonActions, wxArrayString& faderActio
 
     for (const char* pattern : NUMBERED_BUTTON_PATTERNS)
         for (int n = 1; n <= NUMBERED_COUNT; ++n)
-            buttonActions.Add(wxString::Format(pattern, n));
+            buttonActions.Add(Named(pattern, n));
 
     for (int page = 1; page <= EXECUTOR_PAGES; ++page)
     {
-        buttonActions.Add(wxString::Format("BUTTON_EXECUTOR_LINE_%02d", page));
+        buttonActions.Add(Named("BUTTON_EXECUTOR_LINE_%02d", page));
         for (int column = 1; column <= EXECUTOR_COLUMNS; ++column)
-            buttonActions.Add(wxString::Format("BUTTON_EXECUTOR_%02d_%02d", page, column));
+            buttonActions.Add(Named("BUTTON_EXECUTOR_%02d_%02d", page, column));
     }
 
     faderActions.Add("FADER_MASTER");
     for (int n = 1; n <= NUMBERED_COUNT; ++n)
-        faderActions.Add(wxString::Format("FADER_PLAYBACK_%d", n));
+        faderActions.Add(Named("FADER_PLAYBACK_%d", n));
 }
 
 std::vector<size_t> PossiblyWidestNames(const std::vector<wxString>& names,

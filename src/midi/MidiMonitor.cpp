@@ -338,6 +338,10 @@ void MidiMonitor::AddBatch(std::span<const MonitorRow> rows)
                 ++m_notShown;
             continue;
         }
+        // Made with the first row, not with the window: the start need not
+        // wait for room for 2,000.
+        if (m_rows.empty())
+            m_rows.resize(CAPACITY);
         if (m_count < CAPACITY)
             m_rows[(m_first + m_count++) % CAPACITY] = row;
         else

@@ -5,10 +5,10 @@
 // screen. GUI-free: wxString from wxBase, the map for learned entries.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -123,7 +123,7 @@ public:
     wxString CopyText() const;
 
 private:
-    std::array<MonitorRow, CAPACITY> m_rows{};
+    std::vector<MonitorRow> m_rows; // CAPACITY rows once the first comes
     size_t m_first = 0;
     size_t m_count = 0;
     uint64_t m_revision = 0;

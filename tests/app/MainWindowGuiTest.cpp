@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/uiaction.h>
@@ -7,6 +11,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/Logger.h"
+#include "ui/RadioGroup.h"
 #include "ui/ShorteningStatusBar.h"
 
 namespace
@@ -123,6 +128,29 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
     ASSERT_EQ(m_frame->GetIcons().GetIconCount(), 1u);
     EXPECT_TRUE(m_frame->GetIcons().GetIconByIndex(0).IsOk());
     EXPECT_EQ(m_frame->GetIcons().GetIconByIndex(0).GetWidth(), 64);
+}
+
+// The mode box's chosen bullet comes from the theme's own pre-rendered
+// image, so the window is drawn without the SVG renderer, which alone would
+// cost the start more memory than the rest of the window's widgets.
+TEST_F(MainWindow, DrawnWithoutAnSvgRenderer)
+{
+    ASSERT_TRUE(m_frame->m_modeRadio->IsShownOnScreen());
+    EXPECT_EQ(m_frame->m_modeRadio->GetSelection(), 0);
+    std::ifstream maps("/proc/self/maps");
+    const std::string mapped{std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(mapped.empty());
+    EXPECT_EQ(mapped.find("librsvg"), std::string::npos);
+}
+
+TEST(ThemeBullet, OnlyForTheToolkitsOwnThemesAtTheirOneSize)
+{
+    EXPECT_TRUE(ThemeBulletRule("Adwaita", 1).Contains("/theme/Adwaita/assets/bullet-symbolic.symbolic.png"));
+    EXPECT_TRUE(ThemeBulletRule("HighContrast", 1).Contains("/theme/HighContrast/assets/bullet-symbolic"));
+    EXPECT_TRUE(ThemeBulletRule("HighContrastInverse", 1).Contains("/theme/HighContrast/assets/bullet-symbolic"));
+    for (const auto& [theme, scale] : {std::pair<wxString, int>{"Adwaita", 2}, {"HighContrast", 2}, {"Arc", 1},
+                                       {"Adwaita-dark", 1}, {"", 1}})
+        EXPECT_EQ(ThemeBulletRule(theme, scale), "") << theme << " at " << scale;
 }
 
 // The layout as built, before the start-up refresh sizes the columns to their

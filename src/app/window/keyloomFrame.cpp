@@ -36,19 +36,18 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
     // been drawn once, so the window is on the screen first; until then there
     // is no port to show anyway. A window that is not drawn (hidden at start)
     // starts them at the housekeeping timer's first tick.
-    NoteFirstListPaint([this] { CallAfter([this] { StartMidiInput(); }); });
-
-    // Registering the handlers twice only logs noise when a second window is built.
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxInitAllImageHandlers();
-    wxMemoryInputStream iconStream(KEYLOOM_ICON_PNG, KEYLOOM_ICON_PNG_SIZE);
-    const wxImage iconImage(iconStream, wxBITMAP_TYPE_PNG);
-    if (iconImage.IsOk())
-    {
-        wxIcon icon;
-        icon.CopyFromBitmap(wxBitmap(iconImage));
-        SetIcon(icon);
-    }
+    // The window manager's icon too: decoding it is a moment of the start the
+    // window's own first drawing need not wait for.
+    NoteFirstListPaint(
+        [this]
+        {
+            CallAfter(
+                [this]
+                {
+                    ShowWindowIcon();
+                    StartMidiInput();
+                });
+        });
 
     BuildActionCatalogue();
     UseThemeListColours();
@@ -107,6 +106,21 @@ keyloomFrame::~keyloomFrame()
     // The writer thread outlives this body for a moment.
     if (m_recovery)
         m_recovery->SetOnFailureChange({});
+}
+
+void keyloomFrame::ShowWindowIcon()
+{
+    // Registering the handlers twice only logs noise when a second window is built.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxInitAllImageHandlers();
+    wxMemoryInputStream iconStream(KEYLOOM_ICON_PNG, KEYLOOM_ICON_PNG_SIZE);
+    const wxImage iconImage(iconStream, wxBITMAP_TYPE_PNG);
+    if (iconImage.IsOk())
+    {
+        wxIcon icon;
+        icon.CopyFromBitmap(wxBitmap(iconImage));
+        SetIcon(icon);
+    }
 }
 
 void keyloomFrame::NoteFirstListPaint(std::function<void()> done)

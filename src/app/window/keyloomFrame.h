@@ -165,6 +165,7 @@ protected:
     // MIDI port helpers (src/midi/window/keyloomFrameMidi.cpp)
     // Starts the MIDI input once the window is on the screen.
     void StartMidiInput();
+    void ShowWindowIcon();
     // The port choice, the monitor's notes and the intake after a port opened.
     void ShowMidi(const MidiInput::Shown& shown);
     void ShowGestureFeedback(const MonitorRow& row);
