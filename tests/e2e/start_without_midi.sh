@@ -5,7 +5,7 @@
 # keep running without an error, and end with status 0 when the user picks
 # "Exit" from the "Main" menu. All the while the terminal shows one line: the
 # program's own notice that there is no MIDI service.
-# Usage: start_without_midi.sh path/to/keyloom   (needs DISPLAY and xdotool)
+# Usage: start_without_midi.sh path/to/keyloom   (needs DISPLAY, xdotool and xprop)
 set -u
 binary=$(readlink -f "$1")
 work=$(mktemp -d /tmp/keyloom-e2e-XXXXXX)
@@ -38,6 +38,18 @@ quiet_check() {
     fi
 }
 quiet_check "after the start"
+
+# What the window manager shows of it: the icon, set once the window was
+# first drawn.
+icon=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null | head -c 200)
+case "$icon" in
+*"Icon (64 x 64)"*) ;;
+*) fail "no 64-pixel window icon after the start: ${icon:0:80}" ;;
+esac
+# The first drawing, mode box and its chosen bullet included, without the
+# SVG renderer, which alone would cost the start more memory than the rest
+# of the window.
+grep -q librsvg "/proc/$pid/maps" && fail "the SVG renderer was loaded for the first drawing"
 
 # "Main" -> "Exit" as a keyboard user reaches it; the editor ends with
 # status 0 and has printed nothing more on the way out.
