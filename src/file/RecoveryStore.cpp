@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -392,6 +393,10 @@ wxString RecoveryStore::TakeFailure()
 
 void RecoveryStore::Run()
 {
+    // Background work: on a small machine the window's answer to a gesture
+    // and the display come first, and a copy a few milliseconds later loses
+    // nothing.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     std::unique_lock<std::mutex> lock(m_mutex);
     std::unique_ptr<Command> failed; // tried again until it succeeds or a newer command replaces it
     for (;;)
