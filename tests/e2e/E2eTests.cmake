@@ -109,8 +109,10 @@ set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_overview_menu PROPERTIES ENVIRONM
 # with virtual controllers on the run's JACK server (tests/e2e/midi_driver.sh):
 # a cut-off SysEx never makes the editor deaf, no controller is left for
 # another behind the user's back, no pair spans a loss in a flood, a JACK
-# server away for 30 s leaves a quiet log (that one runs a server of its own).
-foreach(script IN ITEMS midi_sysex midi_no_switch midi_flood midi_jack_restart midi_learn_series midi_monitor_add)
+# server away for 30 s leaves a quiet log (that one runs a server of its own);
+# and a show day: a series through an unplugged desk, a crash and the restore.
+foreach(script IN ITEMS midi_sysex midi_no_switch midi_flood midi_jack_restart midi_learn_series midi_monitor_add
+                       midi_show_day)
     add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_${script}
              COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:keyloom>
                      $<TARGET_FILE:keyloom_virtual_controller>)
