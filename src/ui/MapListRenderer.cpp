@@ -121,15 +121,8 @@ bool TextLayouts::Draw(wxDC& dc, const wxString& text, int x, int y, const wxFon
     return true;
 }
 
-namespace
+void DrawTextUnmeasured(wxDC& dc, const wxString& text, int x, int y, const wxFont& font, const wxColour& colour)
 {
-// The device context's own DrawText measures the text again to track what
-// it has drawn on; the graphics context under it draws without measuring.
-void DrawMeasuredText(wxDC& dc, TextLayouts& layouts, const wxString& text, int x, int y, const wxFont& font,
-                      const wxColour& colour)
-{
-    if (layouts.Draw(dc, text, x, y, font, colour))
-        return;
     if (wxGraphicsContext* gc = dc.GetGraphicsContext())
     {
         gc->SetFont(font, colour);
@@ -140,6 +133,15 @@ void DrawMeasuredText(wxDC& dc, TextLayouts& layouts, const wxString& text, int 
     dc.SetTextForeground(colour);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.DrawText(text, x, y);
+}
+
+namespace
+{
+void DrawMeasuredText(wxDC& dc, TextLayouts& layouts, const wxString& text, int x, int y, const wxFont& font,
+                      const wxColour& colour)
+{
+    if (!layouts.Draw(dc, text, x, y, font, colour))
+        DrawTextUnmeasured(dc, text, x, y, font, colour);
 }
 
 // Clipping costs the graphics context more than the text: only a text that

@@ -40,6 +40,11 @@ private:
     std::unordered_map<wxString, wxSize> m_sizes;
 };
 
+// Draws text with its top left corner at (x, y). The device context's own
+// DrawText measures the text again to track what it has drawn on; the
+// graphics context under it draws without measuring.
+void DrawTextUnmeasured(wxDC& dc, const wxString& text, int x, int y, const wxFont& font, const wxColour& colour);
+
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoLayout PangoLayout;
 

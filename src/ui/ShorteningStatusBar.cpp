@@ -2,7 +2,8 @@
 
 #include <wx/control.h>
 #include <wx/dc.h>
-#include <wx/graphics.h>
+
+#include "ui/MapListRenderer.h"
 
 namespace
 {
@@ -74,16 +75,8 @@ void ShorteningStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int i, int
     m_cut[i] = shown != full;
     if (shown.empty())
         return;
-    const int x = rect.x + TEXT_MARGIN, y = rect.y + (rect.height - textHeight) / 2;
-    // The device context's DrawText measures the text once more to track
-    // where it has drawn; its graphics context draws without measuring.
-    if (wxGraphicsContext* gc = dc.GetGraphicsContext())
-    {
-        gc->SetFont(dc.GetFont(), dc.GetTextForeground());
-        gc->DrawText(shown, x, y);
-    }
-    else
-        dc.DrawText(shown, x, y);
+    DrawTextUnmeasured(dc, shown, rect.x + TEXT_MARGIN, rect.y + (rect.height - textHeight) / 2, dc.GetFont(),
+                       dc.GetTextForeground());
 }
 
 void ShorteningStatusBar::DoUpdateStatusText(int number)

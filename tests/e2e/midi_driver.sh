@@ -90,3 +90,34 @@ wait_log() {
     done
     fail "the editor never logged: $1"
 }
+
+# focus_new TITLE [NOT_ID]: waits for the editor's dialog of that title (other
+# than NOT_ID) and gives it the keyboard, as a window manager would.
+focus_new() {
+    local dialog=""
+    for _ in $(seq 100); do
+        dialog=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | grep -vx "${2:-none}" | head -n1)
+        [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || fail "no \"$1\" dialog"
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.3
+    echo "$dialog"
+}
+
+# check_buttons FILE DICT: the file's buttons, note -> action, are exactly
+# DICT (a Python literal such as "{20: 'BUTTON_DBO'}").
+check_buttons() {
+    python3 - "$1" "$2" <<'PY' || fail "$1 is not what was learned: $(cat "$1")"
+import ast
+import sys
+import xml.etree.ElementTree as ET
+buttons = {int(b.get("note")): b.get("action") for b in ET.parse(sys.argv[1]).getroot().iter("BUTTON")}
+want = ast.literal_eval(sys.argv[2])
+if buttons != want:
+    print("got ", sorted(buttons.items()), file=sys.stderr)
+    print("want", sorted(want.items()), file=sys.stderr)
+    sys.exit(1)
+PY
+}

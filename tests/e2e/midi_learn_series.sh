@@ -32,21 +32,6 @@ user_type() {
     sleep 0.3
 }
 
-# focus_new TITLE [NOT_ID]: waits for the editor's dialog of that title (other
-# than NOT_ID) and gives it the keyboard, as a window manager would.
-focus_new() {
-    local dialog=""
-    for _ in $(seq 100); do
-        dialog=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | grep -vx "${2:-none}" | head -n1)
-        [ -n "$dialog" ] && break
-        sleep 0.1
-    done
-    [ -n "$dialog" ] || fail "no \"$1\" dialog"
-    xdotool windowfocus --sync "$dialog"
-    sleep 0.3
-    echo "$dialog"
-}
-
 # learn_for_action SEARCH: "Learn for action…" by its shortcut, the action
 # found by typing SEARCH and taken with Enter.
 learn_for_action() {
@@ -101,16 +86,8 @@ tap "$desk" 61
 poll 50 copy_has_button 61 || fail "the tap on note 61 after Escape was not learned"
 
 save_as desk.bvmidi
-python3 - "$work/desk.bvmidi" <<'PY' || fail "the saved map is not what was learned: $(cat "$work/desk.bvmidi")"
-import sys
-import xml.etree.ElementTree as ET
-buttons = {int(b.get("note")): b.get("action") for b in ET.parse(sys.argv[1]).getroot().iter("BUTTON")}
-want = {40 + i: f"BUTTON_GO {i + 1}" for i in range(10)}
-want.update({20: "BUTTON_PAUSE 2", 50: "BUTTON_DBO", 60: "BUTTON_FLASH 3", 61: "BUTTON_DBO"})
-if buttons != want:
-    print("got ", sorted(buttons.items()), file=sys.stderr)
-    print("want", sorted(want.items()), file=sys.stderr)
-    sys.exit(1)
-PY
+series="{20: 'BUTTON_PAUSE 2', 40: 'BUTTON_GO 1', 41: 'BUTTON_GO 2', 42: 'BUTTON_GO 3', 43: 'BUTTON_GO 4', 44: 'BUTTON_GO 5',\
+ 45: 'BUTTON_GO 6', 46: 'BUTTON_GO 7', 47: 'BUTTON_GO 8', 48: 'BUTTON_GO 9', 49: 'BUTTON_GO 10', 50: 'BUTTON_DBO', 60: 'BUTTON_FLASH 3', 61: 'BUTTON_DBO'}"
+check_buttons "$work/desk.bvmidi" "$series"
 quit_editor
 echo "midi_learn_series: all cases passed"

@@ -21,36 +21,6 @@ desk_a="keyloom-e2e-desk-a-$$"
 desk_b="keyloom-e2e-desk-b-$$"
 QUESTION='^Unsaved changes found$'
 
-# focus_new TITLE [NOT_ID]: waits for the editor's dialog of that title (other
-# than NOT_ID) and gives it the keyboard, as a window manager would.
-focus_new() {
-    local dialog=""
-    for _ in $(seq 100); do
-        dialog=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | grep -vx "${2:-none}" | head -n1)
-        [ -n "$dialog" ] && break
-        sleep 0.1
-    done
-    [ -n "$dialog" ] || fail "no \"$1\" dialog"
-    xdotool windowfocus --sync "$dialog"
-    sleep 0.3
-    echo "$dialog"
-}
-
-# check_map FILE PYTHON_DICT: the file's buttons, note -> action, are exactly these.
-check_map() {
-    python3 - "$1" "$2" <<'PY' || fail "$1 is not what was learned: $(cat "$1")"
-import ast
-import sys
-import xml.etree.ElementTree as ET
-buttons = {int(b.get("note")): b.get("action") for b in ET.parse(sys.argv[1]).getroot().iter("BUTTON")}
-want = ast.literal_eval(sys.argv[2])
-if buttons != want:
-    print("got ", sorted(buttons.items()), file=sys.stderr)
-    print("want", sorted(want.items()), file=sys.stderr)
-    sys.exit(1)
-PY
-}
-
 ctl_start "$desk_a"
 start_editor
 window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
@@ -97,7 +67,7 @@ start_editor
 answer "$QUESTION" Return "recovery question after the crash" # Yes is the default answer
 window=$(wait_window "$MAIN_WINDOW") || fail "no main window after the restore"
 save_as showday.bvmidi
-check_map "$work/showday.bvmidi" "$learned"
+check_buttons "$work/showday.bvmidi" "$learned"
 
 # And learning goes on from B, saved where the map now lives.
 wait_log "MIDI port \"$desk_b:out\" opened"
@@ -106,6 +76,6 @@ tap_until_learned "$desk_b" 47
 xdotool windowfocus --sync "$window"
 xdotool key ctrl+s
 poll 100 grep -q 'note="47"' "$work/showday.bvmidi" || fail "Ctrl+S did not save the tap on note 47"
-check_map "$work/showday.bvmidi" "${learned%\}}, 47: 'BUTTON_DBO'}"
+check_buttons "$work/showday.bvmidi" "${learned%\}}, 47: 'BUTTON_DBO'}"
 quit_editor
 echo "midi_show_day: a series through an unplugged desk and a crash came back whole"
