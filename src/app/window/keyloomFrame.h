@@ -213,10 +213,6 @@ protected:
     void StartRecovery();
     wxString m_pendingNote;          // what became of a replaced map: shown until the list is rebuilt
     wxString m_recoveryFailureShown; // what status field 2 says about a failing copy
-    // The file as the editor last read or wrote it, to tell when another
-    // program changed it before a save replaces it.
-    FileStamp m_fileStamp;
-    wxString m_stampPath;
     // The questions before a save replaces `target`; false when the user said No.
     // The list, editor and status after the map was replaced as a whole
     // (New, load, undo, redo).
