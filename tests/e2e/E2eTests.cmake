@@ -119,3 +119,14 @@ foreach(script IN ITEMS midi_sysex midi_no_switch midi_flood midi_jack_restart m
     set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_${script} PROPERTIES ENVIRONMENT "${e2e_env}" TIMEOUT 300
                          RUN_SERIAL TRUE RESOURCE_LOCK keyloom_jack_server)
 endforeach()
+
+# A restored map asks at "Save" what the map before the crash would have
+# asked: a file changed on disk by another editor, a file of 520 entries, a
+# file that has gone. It types into the window that has the keyboard, so it
+# runs alone.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_recovery_save_questions
+         COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/recovery_save_questions.sh $<TARGET_FILE:keyloom>
+                 ${KEYLOOM_FIXTURES_DIR})
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_recovery_save_questions PROPERTIES ENVIRONMENT "${e2e_env}" TIMEOUT 300
+                     RUN_SERIAL TRUE)
+
