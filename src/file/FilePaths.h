@@ -53,3 +53,6 @@ struct FileKnowledge
 // An errno value in the plain words the boxes use ("not found", "is a
 // folder", "disk full").
 wxString PlainReason(int error);
+// The same for a file that was to be written: a missing name there means
+// its folder is missing ("folder not found").
+wxString PlainWriteReason(int error);

@@ -31,6 +31,7 @@
 #include "ui/MapListRenderer.h"
 
 class RecoveryKeeper;
+struct SheetSource;
 class RecoveryStore;
 class wxDC;
 class wxTimer;
@@ -102,6 +103,9 @@ public:
     // The overview sheet (src/sheet/window/keyloomFrameSheet.cpp)
     void PrintSheet();
     void ExportOverviewTo(const wxString& path);
+    // What the sheet's heading says of the map's file: its name, unsaved
+    // changes, a file the map holds only part of.
+    SheetSource CurrentSheetSource() const;
 
     // MIDI ports and learning (src/midi/window/keyloomFrameMidi.cpp)
     // Lets go of the MIDI client: nothing is delivered after it.
