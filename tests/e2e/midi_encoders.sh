@@ -36,7 +36,7 @@ ENCODER 0/17 down *
 ENCODER 0/18 up *
 ENCODER 0/22 up *
 ENCODER 0/34 up *
-ENCODER 0/33 up *
+ENCODER 0/33 down *
 BUTTON 0/21 press-release BUTTON_DBO"
 quit_editor
 echo "midi_encoders: encoders and jogs learned as encoders with their direction"
