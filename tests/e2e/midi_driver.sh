@@ -144,16 +144,6 @@ ctl_play_on() {
     ctl_send "$1" "play $work/$2-on-$3.trace"
 }
 
-# pad_tap NAME NOTE: a pad of a grid tapped once (note on 127, then note on
-# 0, as such grids send), on channel 0.
-pad_tap() {
-    local hex
-    hex=$(printf '%02x' "$2")
-    ctl_send "$1" "90 $hex 7f"
-    ctl_send "$1" "sleep 80"
-    ctl_send "$1" "90 $hex 00"
-}
-
 # start_with_desk NAME: the controller NAME, then the editor, which opens its
 # port by itself; returns once a tap on note 20 is learned (JACK connects a
 # new port a period or more after the editor opens it). Sets `window`.
