@@ -202,7 +202,7 @@ void MapEditor::RecordReplacement(std::unique_ptr<MidiMap> next, int32_t selecti
     m_current.id = m_nextId++;
 }
 
-LearnResult MapEditor::Learn(int32_t channel, int32_t note, int32_t mode)
+LearnResult MapEditor::Learn(int32_t channel, int32_t note, int32_t mode, bool upOnly)
 {
     LearnResult result;
     result.message = ValidationMessage(channel, note, mode);
@@ -218,14 +218,14 @@ LearnResult MapEditor::Learn(int32_t channel, int32_t note, int32_t mode)
         Report(change);
         return result;
     }
-    const LearnResult added = AddLearned(channel, note, mode);
+    const LearnResult added = AddLearned(channel, note, mode, upOnly);
     if (added.outcome == LearnOutcome::Added)
         Report(RowsEdited(MapChange::Rows::Inserted, added.index, true));
     return added;
 }
 
 // A new entry for a gesture with no entry yet: one step, selected.
-LearnResult MapEditor::AddLearned(int32_t channel, int32_t note, int32_t mode)
+LearnResult MapEditor::AddLearned(int32_t channel, int32_t note, int32_t mode, bool upOnly)
 {
     LearnResult result;
     if (m_current.map->FirstFreeSlot() < 0)
@@ -235,6 +235,8 @@ LearnResult MapEditor::AddLearned(int32_t channel, int32_t note, int32_t mode)
     }
     RecordStep();
     result.index = m_current.map->AddLearnedEntry(channel, note, mode);
+    if ((*m_current.map)[result.index].kind == ENCODER)
+        (*m_current.map)[result.index].upOnly = upOnly;
     m_current.selection = result.index;
     result.outcome = LearnOutcome::Added;
     return result;

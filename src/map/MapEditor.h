@@ -125,7 +125,8 @@ public:
     MapChange TakeChanges();
 
     // Every change below is one step when it changes something.
-    LearnResult Learn(int32_t channel, int32_t note, int32_t mode);
+    // `upOnly` is a new encoder entry's direction (its first turn's).
+    LearnResult Learn(int32_t channel, int32_t note, int32_t mode, bool upOnly = false);
     // Learning with the action chosen first: the gesture's entry is learned
     // with `action`, or the existing entry of that key and mode gets it, in
     // one step. `kind` is the action's (BUTTON or FADER); a gesture that would
@@ -149,6 +150,10 @@ public:
     // Takes a map read elsewhere (a recovered copy) as unsaved changes to
     // `path`.
     void Adopt(const MidiMap& map, const wxString& path);
+
+    // Tells the states of the document apart: each change makes a new one,
+    // and undo and redo bring an earlier one back.
+    uint64_t StateId() const { return m_current.id; }
 
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
@@ -177,7 +182,7 @@ public:
     size_t HistoryLimit() const { return m_limit; }
 
 private:
-    LearnResult AddLearned(int32_t channel, int32_t note, int32_t mode);
+    LearnResult AddLearned(int32_t channel, int32_t note, int32_t mode, bool upOnly = false);
     void Report(MapChange change);
     // A map with unsaved changes that a replacement is about to take away.
     MapChange Replacing() const;

@@ -345,33 +345,25 @@ void keyloomFrame::ShowSelectedEntry()
         Layout();
 }
 
-bool keyloomFrame::ValidateEntry(int32_t channel, int32_t note, int32_t mode)
+LearnResult keyloomFrame::LearnEntry(int32_t channel, int32_t note, int32_t mode, bool upOnly)
 {
-    const wxString message = ValidationMessage(channel, note, mode);
-    if (message.empty())
-        return true;
-    wxMessageBox(message, VALIDATION_CAPTION, wxOK | wxICON_INFORMATION);
-    return false;
-}
-
-void keyloomFrame::LearnEntry(int32_t channel, int32_t note, int32_t mode)
-{
-    if (!ValidateEntry(channel, note, mode))
-        return;
-    const LearnResult result = m_editor.Learn(channel, note, mode);
+    const LearnResult result = m_editor.Learn(channel, note, mode, upOnly);
     switch (result.outcome)
     {
     case LearnOutcome::Invalid:
+        wxMessageBox(result.message, VALIDATION_CAPTION, wxOK | wxICON_INFORMATION);
+        return result;
     case LearnOutcome::WrongKind: // only learning for an action has a kind to match
-        return;
+        return result;
     case LearnOutcome::Full:
         ReportMapFull(channel, note, mode);
-        return;
+        return result;
     case LearnOutcome::Added:
     case LearnOutcome::Selected:
         break;
     }
     ShowChanges();
+    return result;
 }
 
 // A controller may keep sending while the map is full, so the log hears about

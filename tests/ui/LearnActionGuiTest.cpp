@@ -207,8 +207,8 @@ TEST_F(LearnAction, APadLearnedSoftlyAndHardIsSignedWithATooltip)
     Post({0x90, 38, 127});
     Post({0x90, 38, 0});
     ASSERT_TRUE(WaitFor([&] { return Entry(0, 38, NoteValue) != nullptr; }));
-    // The hard hit's second half selects what the first learned.
-    EXPECT_EQ(Status(), "selected existing entry");
+    // The hard hit learns once, at its release.
+    EXPECT_EQ(Status(), "learned BUTTON 0/38 note value; 0/38 also has a FADER entry");
     ASSERT_EQ(m_frame->CurrentMap().Count(), 2);
     const wxString sign = wxString::FromUTF8("\u26A0 ");
     EXPECT_EQ(m_frame->m_mapGrid->GetRowLabelValue(0), sign + "1");

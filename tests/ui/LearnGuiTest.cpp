@@ -317,7 +317,7 @@ TEST_F(Learning, OutOfRangeValuesShowTheFirstFailingCheckOnly)
 TEST_F(Learning, ValidValuesShowNoBox)
 {
     for (const Key& k : {Key{0, 0, 0}, Key{15, 127, 5}, Key{7, 64, 3}})
-        EXPECT_TRUE(m_frame->ValidateEntry(std::get<0>(k), std::get<1>(k), std::get<2>(k)));
+        EXPECT_NE(m_frame->LearnEntry(std::get<0>(k), std::get<1>(k), std::get<2>(k)).outcome, LearnOutcome::Invalid);
 }
 
 // Learning sizes only the new row; a refresh measures the whole table. The

@@ -54,6 +54,17 @@ void keyloomFrame::ForgetMidiPairing()
 {
     m_intake.ForgetLastMessage();
     m_midi->Events().Discard();
+    // The actions waited for were meant for the map that went.
+    if (m_pendingLearning.Active())
+    {
+        const wxString note = (m_pendingLearning.IsSeries() ? "The series ended at " : "Learning for ") +
+                              m_pendingLearning.Current() + (m_pendingLearning.IsSeries() ? ": another map" : " ended: another map") +
+                              " took the editor's place";
+        m_pendingLearning.Stop();
+        if (m_pendingNote.empty())
+            m_pendingNote = note;
+        ShowNote(note);
+    }
 }
 
 void keyloomFrame::SetFilePath(const wxString& path)
@@ -84,8 +95,12 @@ void keyloomFrame::ShowWholeMap()
 
 void keyloomFrame::Undo()
 {
-    if (m_editor.Undo())
-        ShowWholeMap();
+    if (!m_editor.Undo())
+        return;
+    ShowWholeMap();
+    // The action the undone step gave is the one the learning waits for again.
+    if (m_pendingLearning.Undone(m_editor.StateId()))
+        ShowNote(m_pendingLearning.Prompt());
 }
 
 void keyloomFrame::Redo()
