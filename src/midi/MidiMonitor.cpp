@@ -320,9 +320,10 @@ wxString OutcomeText(const MonitorRow& row)
             return wxString::Format("fine part of the 14-bit fader on CC %d", row.data1 - 32);
         return "same movement";
     case MonitorOutcome::NotProcessable:
-        // The message of the movement is the one that cannot learn.
+        // Name the message that cannot learn: this one, or the one it was
+        // paired with.
         if (row.reason == PairReason::NoControl)
-            return NoControlText(type);
+            return NoControlText(type == 8 || type == 9 || type == 11 ? row.previous.type : type);
         return "not processable (logged)";
     case MonitorOutcome::MapFull:
         return "not learned: map full";

@@ -108,6 +108,9 @@ TEST(MidiMonitor, OutcomeTextsOfEveryPairClass)
         {{0xB0, 7, 60}, {0xB0, 7, 60}, "no gesture (same value as before)"},
         {{0xE3, 0x00, 0x40}, {0xE3, 0x00, 0x48}, "this fader sends pitch bend, which a map cannot hold; set the controller to send control changes"},
         {{0xA4, 37, 10}, {0xA4, 37, 20}, "key pressure: never learned (the key learns from its press and release)"},
+        {{0xE0, 7, 0x40},
+         {0xB0, 7, 0x41},
+         "this fader sends pitch bend, which a map cannot hold; set the controller to send control changes"},
         {{0x90, 37, 10}, {0xA0, 37, 0}, "key pressure: never learned (the key learns from its press and release)"},
     };
     for (const Case& c : cases)
