@@ -68,6 +68,8 @@ EntryEditorView ViewOfEntry(const MidiMap& map, int32_t selected)
         view.changeModeShown = entry.mode == ChangeMode;
         view.modeRadioSelection = choosable || view.changeModeShown ? entry.mode : 0;
     }
+    view.directionPanelShown = entry.kind == ENCODER;
+    view.directionSelection = entry.upOnly ? 0 : 1;
     view.setActionEnabled = entry.kind != ENCODER;
     return view;
 }
@@ -346,6 +348,20 @@ ModeChangeResult MapEditor::ChangeMode(int32_t mode)
     // The map is sorted by mode too, so the entry may have moved.
     Report(RowsEdited(MapChange::Rows::Whole, -1, true));
     return result;
+}
+
+bool MapEditor::SetEncoderDirection(bool upOnly)
+{
+    const int32_t index = m_current.selection;
+    if (!m_current.map->HoldsEntry(index))
+        return false;
+    const MidiMapEntry& entry = (*m_current.map)[index];
+    if (entry.kind != ENCODER || entry.upOnly == upOnly)
+        return false;
+    RecordStep();
+    (*m_current.map)[index].upOnly = upOnly;
+    Report(RowsEdited(MapChange::Rows::Changed, index, false));
+    return true;
 }
 
 bool MapEditor::New()

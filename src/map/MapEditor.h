@@ -45,6 +45,8 @@ struct EntryEditorView
     bool modeRadioEnabled = true;
     int modeRadioSelection = 0;
     bool changeModeShown = false; // the fourth choice, for a mode-3 entry only
+    bool directionPanelShown = false; // an encoder's direction, instead of the mode box
+    int directionSelection = 0;       // 0: up only (clockwise), 1: down only
     bool setActionEnabled = true;
     bool deleteEnabled = true;
     // The list draws its cursor only on a selected entry: with none there is
@@ -140,6 +142,9 @@ public:
     int32_t SetAction(const MidiMapEntry& opened, const wxString& action);
     // The radio box's choice (0..2) for the selected button entry.
     ModeChangeResult ChangeMode(int32_t mode);
+    // The direction of the selected encoder entry; false when it is no
+    // encoder or has that direction already (no step).
+    bool SetEncoderDirection(bool upOnly);
     // Empties the map and forgets the file path. An empty map without a path
     // is left alone (false).
     bool New();

@@ -313,7 +313,7 @@ TEST_F(LearnAction, TheSeriesFollowsUndoADoubleTapTheMonitorAndNew)
     EXPECT_EQ(Entry(0, 20, ChangeNote)->action, "BUTTON_GO 3");
 
     ChooseMenu("New");
-    EXPECT_EQ(Status(), "The series ended at BUTTON_GO 4: another map took the editor's place");
+    EXPECT_TRUE(Status().EndsWith("The series ended at BUTTON_GO 4: another map came in")) << Status().ToStdString();
     Tap(63);
     EXPECT_EQ(Entry(0, 63, PressRelease)->action, "BUTTON_DBO");
 }

@@ -185,7 +185,9 @@ TEST_F(Learning, RowCellsColoursAndEditorFollowTheKind)
         EXPECT_EQ(m_frame->m_noteNameValue->GetLabel(), c.noteName);
         EXPECT_EQ(m_frame->m_actionValue->GetLabel(), c.action);
         EXPECT_EQ(m_frame->m_modePanel->IsShown(), c.modePanel);
-        EXPECT_EQ(m_frame->m_modeBlankPanel->IsShown(), !c.modePanel);
+        // An encoder shows its direction in the mode box's place.
+        EXPECT_EQ(m_frame->m_directionPanel->IsShown(), c.kind == ENCODER);
+        EXPECT_EQ(m_frame->m_modeBlankPanel->IsShown(), !c.modePanel && c.kind != ENCODER);
         if (c.modePanel)
         {
             EXPECT_EQ(m_frame->m_modeRadio->IsEnabled(), c.radioEnabled);

@@ -139,6 +139,7 @@ protected:
     void OnDeleteClicked(wxCommandEvent& event) override;
     void OnSetActionClicked(wxCommandEvent& event) override;
     void OnModeSelected(wxCommandEvent& event) override;
+    void OnDirectionSelected(wxCommandEvent& event) override;
     void OnMidiTimer(wxTimerEvent& event) override;
     void OnUndo(wxCommandEvent& event) override;
     void OnRedo(wxCommandEvent& event) override;

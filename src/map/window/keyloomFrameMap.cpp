@@ -2,7 +2,6 @@
 #include "app/window/keyloomFrame.h"
 #include "map/ActionCatalogue.h"
 
-#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -57,13 +56,13 @@ void keyloomFrame::ForgetMidiPairing()
     // The actions waited for were meant for the map that went.
     if (m_pendingLearning.Active())
     {
-        const wxString note = (m_pendingLearning.IsSeries() ? "The series ended at " : "Learning for ") +
-                              m_pendingLearning.Current() + (m_pendingLearning.IsSeries() ? ": another map" : " ended: another map") +
-                              " took the editor's place";
+        const wxString note = m_pendingLearning.IsSeries()
+                                  ? "The series ended at " + m_pendingLearning.Current() + ": another map came in"
+                                  : "Learning for " + m_pendingLearning.Current() + " ended: another map came in";
         m_pendingLearning.Stop();
-        if (m_pendingNote.empty())
-            m_pendingNote = note;
-        ShowNote(note);
+        // Said again after the list's rebuild, with what became of the old map.
+        m_pendingNote = m_pendingNote.empty() ? note : m_pendingNote + "; " + note;
+        ShowNote(m_pendingNote);
     }
 }
 
@@ -75,7 +74,8 @@ void keyloomFrame::SetFilePath(const wxString& path)
 
 void keyloomFrame::ShowEditState()
 {
-    m_statusBar->SetStatusText(m_editor.FilePath(), 0);
+    if (m_statusBar->GetStatusText(0) != m_editor.FilePath())
+        m_statusBar->SetStatusText(m_editor.FilePath(), 0);
     // Kept until the list's rebuild that follows a replacement, which shows it again.
     if (!m_pendingNote.empty())
         ShowNote(m_pendingNote);
