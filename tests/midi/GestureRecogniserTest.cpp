@@ -370,6 +370,16 @@ TEST(GestureRecogniser, UndoInASeriesGivesTheActionBack)
                                                   {BUTTON, 0, 2, NoteValue, false, "BUTTON_GO 2"}}));
     EXPECT_EQ(desk.Entries()[1].action, "BUTTON_GO 2");
     EXPECT_EQ(desk.pending.Current(), "BUTTON_GO 3");
+    // The series' last action undone: the series waits for it again.
+    desk.Send({0x90, 3, 0x7F}, 1800);
+    desk.Send({0x90, 3, 0}, 1850);
+    desk.Send({0x90, 4, 0x7F}, 2400);
+    desk.Send({0x90, 4, 0}, 2450);
+    ASSERT_FALSE(desk.pending.Active());
+    ASSERT_TRUE(desk.editor.Undo());
+    EXPECT_TRUE(desk.pending.Undone(desk.editor.StateId()));
+    ASSERT_TRUE(desk.pending.Active());
+    EXPECT_EQ(desk.pending.Current(), "BUTTON_GO 4");
     // An undo of a step the series did not make gives nothing back.
     desk.pending.Start(Family("BUTTON_GO ", 4), BUTTON, true);
     ASSERT_TRUE(desk.editor.Undo());
