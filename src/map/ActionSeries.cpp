@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "map/EntryText.h"
+
 namespace
 {
 // The name without its trailing digits, and whether it had any.
@@ -44,9 +46,25 @@ wxString NextSeriesAction(const wxArrayString& names, const wxString& action)
     return series.size() >= 2 ? series[1] : wxString();
 }
 
+wxString NextFreeAction(const wxArrayString& names, const MidiMap& map, const wxString& lastGiven)
+{
+    const std::vector<wxString> series = SeriesFrom(names, lastGiven);
+    const int32_t count = map.Count();
+    for (size_t i = 1; i < series.size(); ++i)
+    {
+        bool taken = false;
+        for (int32_t e = 0; e < count && !taken; ++e)
+            taken = map[e].action == series[i];
+        if (!taken)
+            return series[i];
+    }
+    return series.size() >= 2 ? series[1] : lastGiven;
+}
+
 void PendingLearning::Start(std::vector<wxString> actions, int32_t kind, bool series)
 {
     m_actions = std::move(actions);
+    m_given.clear();
     m_next = 0;
     m_kind = kind;
     m_series = series;
@@ -67,4 +85,76 @@ wxString PendingLearning::Prompt() const
         return wxString::Format("Move the control for %s (%d of %d, Escape cancels)", Current(),
                                 static_cast<int>(m_next + 1), static_cast<int>(m_actions.size()));
     return "Move the control for " + Current() + " (Escape cancels)";
+}
+
+bool PendingLearning::GiveCurrent(int32_t channel, int32_t note, int32_t mode, uint64_t before, uint64_t after)
+{
+    if (!Active())
+        return false;
+    m_given.push_back(Given{channel, note, mode, Current(), before, after});
+    return Advance();
+}
+
+const PendingLearning::Given* PendingLearning::GivenTo(int32_t channel, int32_t note, int32_t mode) const
+{
+    for (const Given& given : m_given)
+        if (given.channel == channel && given.note == note && given.mode == mode)
+            return &given;
+    return nullptr;
+}
+
+bool PendingLearning::Undone(uint64_t now)
+{
+    // Only the undo of the step that gave the last action gives it back; a
+    // series that ended with that action waits for it again.
+    if (m_given.empty() || m_next == 0)
+        return false;
+    const Given& last = m_given.back();
+    if (last.stateBefore != now || last.stateAfter == last.stateBefore)
+        return false;
+    m_given.pop_back();
+    --m_next;
+    return true;
+}
+
+PendingLearnResult LearnForPending(MapEditor& editor, PendingLearning& pending, int32_t channel, int32_t note,
+                                   int32_t mode, bool velocityPad)
+{
+    PendingLearnResult out;
+    const int32_t kind = pending.Kind();
+    // The user who chose a button action for a pad with velocity has said
+    // what it is.
+    if (kind == BUTTON && mode == FaderValue && velocityPad)
+        mode = PressRelease;
+    out.mode = mode;
+    if (const PendingLearning::Given* given = pending.GivenTo(channel, note, mode))
+    {
+        const int32_t index = editor.Map().FindEntry(channel, note, mode);
+        if (index >= 0)
+        {
+            editor.Select(index);
+            out.result.outcome = LearnOutcome::Selected;
+            out.result.index = index;
+            out.alreadyGiven = true;
+            out.action = given->action;
+            out.text = wxString::Format("%s already has %s; the series waits for another control",
+                                        KeyText(channel, note), given->action);
+            return out;
+        }
+    }
+    const wxString action = pending.Current();
+    const uint64_t before = editor.StateId();
+    out.result = editor.LearnForAction(channel, note, mode, kind, action);
+    if (out.result.outcome == LearnOutcome::WrongKind)
+    {
+        const int32_t found = editor.Map().FindEntry(channel, note, mode);
+        const int32_t gestureKind = found >= 0 ? editor.Map()[found].kind : LearnedKind(mode);
+        out.text = wxString::Format("not learned: %s is a %s action, and this is a %s", action, KindText(kind).Lower(),
+                                    KindText(gestureKind).Lower());
+    }
+    if (!out.result.actionGiven)
+        return out;
+    out.action = action;
+    pending.GiveCurrent(channel, note, mode, before, editor.StateId());
+    return out;
 }

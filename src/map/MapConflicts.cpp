@@ -10,7 +10,8 @@ namespace
 {
 bool IsPlaceholder(const MidiMapEntry& e)
 {
-    return (e.kind == BUTTON && e.action == DEFAULT_BUTTON_ACTION) ||
+    // A learned encoder carries the button placeholder: it stands for no action either.
+    return ((e.kind == BUTTON || e.kind == ENCODER) && e.action == DEFAULT_BUTTON_ACTION) ||
            (e.kind == FADER && e.action == MASTER_FADER_ACTION);
 }
 

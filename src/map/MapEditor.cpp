@@ -68,6 +68,8 @@ EntryEditorView ViewOfEntry(const MidiMap& map, int32_t selected)
         view.changeModeShown = entry.mode == ChangeMode;
         view.modeRadioSelection = choosable || view.changeModeShown ? entry.mode : 0;
     }
+    view.directionPanelShown = entry.kind == ENCODER;
+    view.directionSelection = entry.upOnly ? 0 : 1;
     view.setActionEnabled = entry.kind != ENCODER;
     return view;
 }
@@ -203,7 +205,7 @@ void MapEditor::RecordReplacement(std::unique_ptr<MidiMap> next, int32_t selecti
     m_current.id = m_nextId++;
 }
 
-LearnResult MapEditor::Learn(int32_t channel, int32_t note, int32_t mode)
+LearnResult MapEditor::Learn(int32_t channel, int32_t note, int32_t mode, bool upOnly)
 {
     LearnResult result;
     result.message = ValidationMessage(channel, note, mode);
@@ -219,14 +221,14 @@ LearnResult MapEditor::Learn(int32_t channel, int32_t note, int32_t mode)
         Report(change);
         return result;
     }
-    const LearnResult added = AddLearned(channel, note, mode);
+    const LearnResult added = AddLearned(channel, note, mode, upOnly);
     if (added.outcome == LearnOutcome::Added)
         Report(RowsEdited(MapChange::Rows::Inserted, added.index, true));
     return added;
 }
 
 // A new entry for a gesture with no entry yet: one step, selected.
-LearnResult MapEditor::AddLearned(int32_t channel, int32_t note, int32_t mode)
+LearnResult MapEditor::AddLearned(int32_t channel, int32_t note, int32_t mode, bool upOnly)
 {
     LearnResult result;
     if (m_current.map->FirstFreeSlot() < 0)
@@ -236,6 +238,8 @@ LearnResult MapEditor::AddLearned(int32_t channel, int32_t note, int32_t mode)
     }
     RecordStep();
     result.index = m_current.map->AddLearnedEntry(channel, note, mode);
+    if ((*m_current.map)[result.index].kind == ENCODER)
+        (*m_current.map)[result.index].upOnly = upOnly;
     m_current.selection = result.index;
     result.outcome = LearnOutcome::Added;
     return result;
@@ -345,6 +349,20 @@ ModeChangeResult MapEditor::ChangeMode(int32_t mode)
     // The map is sorted by mode too, so the entry may have moved.
     Report(RowsEdited(MapChange::Rows::Whole, -1, true));
     return result;
+}
+
+bool MapEditor::SetEncoderDirection(bool upOnly)
+{
+    const int32_t index = m_current.selection;
+    if (!m_current.map->HoldsEntry(index))
+        return false;
+    const MidiMapEntry& entry = (*m_current.map)[index];
+    if (entry.kind != ENCODER || entry.upOnly == upOnly)
+        return false;
+    RecordStep();
+    (*m_current.map)[index].upOnly = upOnly;
+    Report(RowsEdited(MapChange::Rows::Changed, index, false));
+    return true;
 }
 
 bool MapEditor::New()

@@ -46,6 +46,8 @@ struct EntryEditorView
     bool modeRadioEnabled = true;
     int modeRadioSelection = 0;
     bool changeModeShown = false; // the fourth choice, for a mode-3 entry only
+    bool directionPanelShown = false; // an encoder's direction, instead of the mode box
+    int directionSelection = 0;       // 0: up only (clockwise), 1: down only
     bool setActionEnabled = true;
     bool deleteEnabled = true;
     // The list draws its cursor only on a selected entry: with none there is
@@ -126,7 +128,8 @@ public:
     MapChange TakeChanges();
 
     // Every change below is one step when it changes something.
-    LearnResult Learn(int32_t channel, int32_t note, int32_t mode);
+    // `upOnly` is a new encoder entry's direction (its first turn's).
+    LearnResult Learn(int32_t channel, int32_t note, int32_t mode, bool upOnly = false);
     // Learning with the action chosen first: the gesture's entry is learned
     // with `action`, or the existing entry of that key and mode gets it, in
     // one step. `kind` is the action's (BUTTON or FADER); a gesture that would
@@ -140,6 +143,9 @@ public:
     int32_t SetAction(const MidiMapEntry& opened, const wxString& action);
     // The radio box's choice (0..2) for the selected button entry.
     ModeChangeResult ChangeMode(int32_t mode);
+    // The direction of the selected encoder entry; false when it is no
+    // encoder or has that direction already (no step).
+    bool SetEncoderDirection(bool upOnly);
     // Empties the map and forgets the file path. An empty map without a path
     // is left alone (false).
     bool New();
@@ -152,6 +158,10 @@ public:
     // Takes a map read elsewhere (a recovered copy) as unsaved changes to
     // `path`, with what the editor that kept it knew of that file.
     void Adopt(const MidiMap& map, const wxString& path, const FileKnowledge& known = {});
+
+    // Tells the states of the document apart: each change makes a new one,
+    // and undo and redo bring an earlier one back.
+    uint64_t StateId() const { return m_current.id; }
 
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
@@ -185,7 +195,7 @@ public:
     size_t HistoryLimit() const { return m_limit; }
 
 private:
-    LearnResult AddLearned(int32_t channel, int32_t note, int32_t mode);
+    LearnResult AddLearned(int32_t channel, int32_t note, int32_t mode, bool upOnly = false);
     void Report(MapChange change);
     // A map with unsaved changes that a replacement is about to take away.
     MapChange Replacing() const;

@@ -42,6 +42,19 @@ inline bool TakesPartInLearning(const DecodedMessage& message) noexcept
     return message.type >= 8 && message.type <= 14;
 }
 
+// The channel message the recogniser takes of an event, if any: program
+// change and channel pressure with their one data byte (data2 0), the other
+// channel messages with both.
+inline bool ChannelMessage(const MidiEvent& event, DecodedMessage& out) noexcept
+{
+    const int32_t type = event.status >> 4;
+    const uint32_t needed = type == 12 || type == 13 ? 2u : 3u;
+    if (event.size < needed || type < 8 || type > 14)
+        return false;
+    out = DecodedMessage{type, event.status & 0x0F, event.data1, needed == 3 ? int32_t{event.data2} : 0};
+    return true;
+}
+
 // The message learning sees of an event, if any: three bytes or more, and a
 // channel message.
 inline bool LearningMessage(const MidiEvent& event, DecodedMessage& out) noexcept

@@ -1,5 +1,6 @@
 // The GUI thread's half of MIDI input, apart from the window: at each timer
-// tick it takes the messages waiting now, pairs the ones learning takes,
+// tick it takes the messages waiting now, has the recogniser read each
+// control's movement,
 // has the window learn or log, and makes the monitor's rows, losses
 // included. The window supplies only what touches it (LearnEntry, the log,
 // the monitor), so the whole order of events is checked without a display.
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "midi/DecodedMessage.h"
+#include "midi/GestureRecogniser.h"
 #include "midi/MidiDecoding.h"
 #include "midi/MidiMonitor.h"
 #include "midi/MidiQueue.h"
@@ -22,10 +24,15 @@ public:
     void PortOpened(int64_t nowNs)
     {
         m_portOpenedNs = nowNs;
-        m_last = DecodedMessage{};
+        ForgetLastMessage();
     }
     // "New", a loaded map: the next message starts afresh.
-    void ForgetLastMessage() { m_last = DecodedMessage{}; }
+    void ForgetLastMessage()
+    {
+        m_recogniser.Reset();
+        m_last = DecodedMessage{};
+    }
+    // The last channel message taken since the port opened or a reset.
     const DecodedMessage& LastMessage() const { return m_last; }
 
     // The row of the last message that closed a pair, for the status bar.
@@ -39,8 +46,9 @@ public:
 
     // Takes what waits now and no more, so a flood cannot hold one tick for
     // ever. `learn(channel, note, mode, row)` runs LearnEntry and tells the
-    // row what it did (RecordLearning); `log(text)` writes an unprocessable
-    // pair's line. Rows go to `rows` unless it is nullptr.
+    // row what it did (RecordLearning; an encoder's direction is in the row);
+    // `log(text)` writes an unprocessable movement's line. Rows go to `rows`
+    // unless it is nullptr.
     template <typename Learn, typename Log>
     TickResult Tick(MidiEventQueue& queue, Learn&& learn, Log&& log, std::vector<MonitorRow>* rows)
     {
@@ -55,19 +63,22 @@ public:
                 Lost(dropped, result, rows);
             MonitorRow row = MonitorRowFor(event, m_portOpenedNs);
             DecodedMessage message;
-            if (LearningMessage(event, message))
+            if (ChannelMessage(event, message))
             {
-                const PairResult pair = ClassifyPair(m_last, message);
-                // Remembered before acting: a box that learning opens runs a
+                // Taken before acting: a box that learning opens runs a
                 // nested loop, and a reset there must not be undone after.
+                const Gesture gesture = m_recogniser.Take(message, event.timeNs / 1'000'000);
                 m_last = message;
-                RecordPair(row, pair);
-                if (pair.action == PairAction::Learn)
-                    learn(message.channel, message.data1, pair.mode, row);
-                else if (pair.action == PairAction::Log)
-                    log(pair.logText);
-                m_lastPair = row;
-                result.closedPair = true;
+                RecordGesture(row, gesture);
+                if (gesture.pair.action == PairAction::Learn)
+                    learn(message.channel, message.data1, gesture.pair.mode, row);
+                else if (gesture.pair.action == PairAction::Log)
+                    log(gesture.pair.logText);
+                if (gesture.tell)
+                {
+                    m_lastPair = row;
+                    result.closedPair = true;
+                }
             }
             if (rows)
                 rows->push_back(row);
@@ -82,12 +93,13 @@ private:
     // gesture: the next pair starts afresh rather than learn what no hand did.
     void Lost(uint64_t count, TickResult& result, std::vector<MonitorRow>* rows)
     {
-        m_last = DecodedMessage{};
+        ForgetLastMessage();
         result.dropped += count;
         if (rows)
             rows->push_back(DroppedRow(count));
     }
 
+    GestureRecogniser m_recogniser;
     DecodedMessage m_last{};
     MonitorRow m_lastPair;
     int64_t m_portOpenedNs = 0;

@@ -1,6 +1,7 @@
 #include "midi/MidiMonitor.h"
 
 #include "map/EntryText.h"
+#include "map/MapConflicts.h"
 
 namespace
 {
@@ -53,7 +54,7 @@ MonitorRow MonitorRowFor(const MidiEvent& event, int64_t portOpenedNs)
     row.data2 = event.data2;
     row.unterminated = event.unterminated;
     // Too short to pair or without a channel, and of a type no entry could
-    // hold anyway.
+    // hold anyway; the recogniser says more where a control sent it.
     if (const int type = event.status >> 4; type == 12 || type == 13 || type == 15)
         row.outcome = MonitorOutcome::NeverLearned;
     return row;
@@ -115,7 +116,12 @@ void RecordPair(MonitorRow& row, const PairResult& pair)
     switch (pair.action)
     {
     case PairAction::Nothing:
-        row.outcome = MonitorOutcome::NoGesture;
+        if (pair.reason == PairReason::NoControl)
+            row.outcome = MonitorOutcome::NotProcessable;
+        else if (pair.reason == PairReason::InMovement || pair.reason == PairReason::FinePart)
+            row.outcome = MonitorOutcome::InMovement;
+        else
+            row.outcome = MonitorOutcome::NoGesture;
         break;
     case PairAction::Log:
         row.outcome = MonitorOutcome::NotProcessable;
@@ -124,6 +130,58 @@ void RecordPair(MonitorRow& row, const PairResult& pair)
         // Only the map can tell what learning did; RecordLearning says it.
         break;
     }
+}
+
+void RecordGesture(MonitorRow& row, const Gesture& gesture)
+{
+    RecordPair(row, gesture.pair);
+    row.code = gesture.code;
+    row.upOnly = gesture.upOnly;
+    row.fineNumber = gesture.fineNumber;
+}
+
+void RecordLearning(MonitorRow& row, const MidiMap& map, const LearnResult& result, int32_t mode)
+{
+    row.mode = mode;
+    switch (result.outcome)
+    {
+    case LearnOutcome::Selected:
+        row.outcome = MonitorOutcome::SelectedExisting;
+        break;
+    case LearnOutcome::Added:
+        row.outcome = MonitorOutcome::Learned;
+        row.kind = map[result.index].kind;
+        break;
+    case LearnOutcome::Full:
+        row.outcome = MonitorOutcome::MapFull;
+        break;
+    case LearnOutcome::Invalid:
+    case LearnOutcome::WrongKind:
+        row.outcome = MonitorOutcome::NoGesture;
+        break;
+    }
+}
+
+wxString ConflictDetail(const MidiMap& map, int32_t index)
+{
+    const EntryConflicts conflicts = FindConflicts(map, index);
+    return conflicts.Any() ? "; " + ConflictText(map, index, conflicts) : wxString();
+}
+
+void RecordPendingLearning(MonitorRow& row, const MidiMap& map, const PendingLearnResult& learned)
+{
+    // A pad with velocity taken as a button: the advice about pads no longer applies.
+    if (learned.mode != row.mode && row.reason == PairReason::VelocityPad)
+        row.reason = PairReason::None;
+    RecordLearning(row, map, learned.result, learned.mode);
+    if (learned.result.outcome == LearnOutcome::WrongKind || learned.alreadyGiven)
+    {
+        row.outcome = MonitorOutcome::Note;
+        row.text = learned.text;
+        return;
+    }
+    if (learned.result.actionGiven)
+        row.detail = ", " + learned.action + ConflictDetail(map, learned.result.index);
 }
 
 void RecordLearning(MonitorRow& row, const MidiMap& map, int32_t indexBefore, int32_t indexAfter, int32_t mode)
@@ -176,16 +234,44 @@ wxString ControlWords(int32_t type, int32_t number)
     }
 }
 
+// What the user can do about a control a map cannot hold.
 wxString NoControlText(int32_t type)
 {
     switch (type)
     {
     case 14:
-        return "not learned: pitch bend has no control number";
+        return "this fader sends pitch bend, which a map cannot hold; set the controller to send control changes";
+    case 13:
+        return "this control sends channel pressure, which a map cannot hold; set the controller to send control "
+               "changes";
+    case 12:
+        return "this control sends program changes, which a map cannot hold; set the controller to send notes or "
+               "control changes";
     case 10:
-        return "not learned: key pressure is no key press or control change a map can hold";
+        return "key pressure: never learned (the key learns from its press and release)";
     default:
         return "not learned: " + TypeWords(type) + " is no key press or control change a map can hold";
+    }
+}
+
+// Why a learned entry is what it is, where the values alone do not say.
+wxString LearnedWhy(const MonitorRow& row)
+{
+    switch (row.reason)
+    {
+    case PairReason::VelocityPad:
+        return wxString::Format(" (values %d and %d, not 127 and 0: a pad with velocity learns a fader; set "
+                                "the pad to full velocity for a button)",
+                                row.previous.data2, row.data2);
+    case PairReason::Encoder:
+        return wxString::Format(" (relative encoder, %s; first turned %s)", RelativeCodeWords(row.code),
+                                row.upOnly ? "up: up only" : "down");
+    case PairReason::PossiblyEncoder:
+        return " (its first values could also come from a relative encoder: use \"Add as encoder\" if it is one)";
+    case PairReason::FourteenBit:
+        return wxString::Format(" (14-bit fader: CC %d with its fine part on CC %d)", row.data1, row.fineNumber);
+    default:
+        return wxEmptyString;
     }
 }
 
@@ -200,6 +286,10 @@ wxString NoGestureText(const MonitorRow& row)
         return "no gesture (nothing before it to pair with)";
     case PairReason::SameValue:
         return "no gesture (same value as before)";
+    case PairReason::Pressed:
+        return "no gesture yet (pressed: the key learns at its release)";
+    case PairReason::Undecided:
+        return "no gesture yet (a fader or a relative encoder: the next value tells)";
     case PairReason::OtherControl:
         if (before.channel != channel)
             return wxString::Format("no gesture (the message before was %s on channel %d, not channel %d)",
@@ -222,23 +312,18 @@ wxString OutcomeText(const MonitorRow& row)
     case MonitorOutcome::NoGesture:
         return NoGestureText(row);
     case MonitorOutcome::Learned:
-    {
-        wxString text = LearnedText(row.kind, row.status & 0x0F, row.data1, row.mode);
-        if (row.reason == PairReason::VelocityPad)
-            text << wxString::Format(" (values %d and %d, not 127 and 0: a pad with velocity learns a fader; set "
-                                     "the pad to full velocity for a button)",
-                                     row.previous.data2, row.data2);
-        return text + row.detail;
-    }
+        return LearnedText(row.kind, row.status & 0x0F, row.data1, row.mode) + LearnedWhy(row) + row.detail;
     case MonitorOutcome::SelectedExisting:
         return "selected existing entry" + row.detail;
+    case MonitorOutcome::InMovement:
+        if (row.reason == PairReason::FinePart)
+            return wxString::Format("fine part of the 14-bit fader on CC %d", row.data1 - 32);
+        return "same movement";
     case MonitorOutcome::NotProcessable:
+        // Name the message that cannot learn: this one, or the one it was
+        // paired with.
         if (row.reason == PairReason::NoControl)
-        {
-            // Name the message of the pair that cannot learn.
-            const int32_t culprit = (type == 8 || type == 9 || type == 11) ? row.previous.type : type;
-            return NoControlText(culprit);
-        }
+            return NoControlText(type == 8 || type == 9 || type == 11 ? row.previous.type : type);
         return "not processable (logged)";
     case MonitorOutcome::MapFull:
         return "not learned: map full";

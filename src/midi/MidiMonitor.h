@@ -13,7 +13,10 @@
 #include <wx/string.h>
 
 #include "map/EntryText.h"
+#include "map/ActionSeries.h"
+#include "map/MapEditor.h"
 #include "map/MidiMap.h"
+#include "midi/GestureRecogniser.h"
 #include "midi/MidiEvent.h"
 #include "midi/PairClassification.h"
 
@@ -30,6 +33,7 @@ enum class MonitorOutcome : uint8_t
     Note,             // a line of the editor's own, such as a port coming back
     NeverLearned,     // "program change: never learned": a message too short to pair
     Paused,           // "paused: N messages not shown"
+    InMovement,       // "same movement": a control whose movement was learned or told of already
 };
 
 struct MonitorRow
@@ -45,6 +49,9 @@ struct MonitorRow
     DecodedMessage previous{};            // the message the pair was made with
     int32_t kind = BUTTON;       // of a learned entry
     int32_t mode = PressRelease; // of a learned entry
+    RelativeCode code = RelativeCode::None; // of a learned encoder
+    bool upOnly = false;         // of a learned encoder: its first turn went up
+    int32_t fineNumber = -1;     // of a 14-bit fader: its fine part's CC
     uint64_t dropped = 0;        // of a Dropped row, and the messages a Paused row stands for
     wxString text;               // of a Note row
     // After a Learned or SelectedExisting outcome: the action given with the
@@ -75,9 +82,19 @@ wxString OutcomeText(const MonitorRow& row);
 // The outcome of a classified pair and why; a Learn pair's outcome is
 // settled by RecordLearning.
 void RecordPair(MonitorRow& row, const PairResult& pair);
+// The same for a movement's message, with what the recogniser found.
+void RecordGesture(MonitorRow& row, const Gesture& gesture);
 
-// Settles a Learn pair from the map as LearnEntry left it: `indexBefore` is
-// FindEntry before learning, `indexAfter` after it.
+// Settles a Learn pair from what the editing layer answered.
+void RecordLearning(MonitorRow& row, const MidiMap& map, const LearnResult& result, int32_t mode);
+// The same for a gesture learned for the pending actions: the action given
+// and the conflicts it made, or why nothing was given.
+void RecordPendingLearning(MonitorRow& row, const MidiMap& map, const PendingLearnResult& learned);
+// The conflicts of the entry at `index` as a row's detail: "; 0/38 also has
+// a FADER entry", or empty.
+wxString ConflictDetail(const MidiMap& map, int32_t index);
+// The same from the map as LearnEntry left it: `indexBefore` is FindEntry
+// before learning, `indexAfter` after it.
 void RecordLearning(MonitorRow& row, const MidiMap& map, int32_t indexBefore, int32_t indexAfter, int32_t mode);
 
 class MidiMonitor

@@ -26,6 +26,13 @@ enum class PairReason : uint8_t
     SameValue,      // no gesture: the same value as before
     VelocityPad,    // learned a fader from a note whose values are not 127 and 0
     NoControl,      // not learned: the message type carries no control a map entry can hold
+    Pressed,        // no gesture yet: a key pressed, which learns at its release
+    Undecided,      // no gesture yet: a fader or an encoder, the next message tells
+    InMovement,     // the control keeps moving: its movement has learned or been told of already
+    Encoder,        // learned an encoder: the values repeat or follow a relative code
+    PossiblyEncoder, // learned a fader from values a relative encoder could send too
+    FourteenBit,    // learned a fader from a coarse CC whose fine part comes in turns
+    FinePart,       // the fine part of a 14-bit fader: learns nothing of its own
 };
 
 struct PairResult

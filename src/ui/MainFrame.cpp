@@ -158,6 +158,19 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     modeSizer->Fit(m_modePanel);
     rightColumn->Add(m_modePanel, 1, wxALL | wxEXPAND, 5);
 
+    // An encoder's direction, in the mode box's place.
+    m_directionPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    wxBoxSizer* directionSizer = new wxBoxSizer(wxVERTICAL);
+    m_directionRadio = new RadioGroup(m_directionPanel, "Encoder direction",
+                                      {"Up only (clockwise)", "Down only (counter-clockwise)"});
+    m_directionRadio->SetSelection(0);
+    directionSizer->Add(m_directionRadio, 0, wxALL, 5);
+    m_directionPanel->SetSizer(directionSizer);
+    m_directionPanel->Layout();
+    directionSizer->Fit(m_directionPanel);
+    m_directionPanel->Hide();
+    rightColumn->Add(m_directionPanel, 1, wxALL | wxEXPAND, 5);
+
     bodyRow->Add(rightColumn, 0, wxEXPAND, 5);
     mainSizer->Add(bodyRow, 10, wxEXPAND, 5);
 
@@ -174,6 +187,9 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     // notes share the rest.
     const int statusWidths[] = {-2, FromDIP(130), -3};
     m_statusBar->SetStatusWidths(3, statusWidths);
+    // The path takes what it needs, and gives way to a note to read whole.
+    if (auto* shortening = dynamic_cast<ShorteningStatusBar*>(m_statusBar))
+        shortening->FitFields(FromDIP(130));
 
     Centre(wxBOTH);
 
@@ -214,6 +230,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_deleteButton->Connect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnDeleteClicked), nullptr, this);
     m_setActionButton->Connect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnSetActionClicked), nullptr, this);
     m_modeRadio->Connect(wxEVT_RADIOBOX, wxCommandEventHandler(MainFrame::OnModeSelected), nullptr, this);
+    m_directionRadio->Connect(wxEVT_RADIOBOX, wxCommandEventHandler(MainFrame::OnDirectionSelected), nullptr, this);
 }
 
 wxStatusBar* MainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name)
@@ -236,4 +253,6 @@ MainFrame::~MainFrame()
     m_deleteButton->Disconnect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnDeleteClicked), nullptr, this);
     m_setActionButton->Disconnect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnSetActionClicked), nullptr, this);
     m_modeRadio->Disconnect(wxEVT_RADIOBOX, wxCommandEventHandler(MainFrame::OnModeSelected), nullptr, this);
+    m_directionRadio->Disconnect(wxEVT_RADIOBOX, wxCommandEventHandler(MainFrame::OnDirectionSelected), nullptr,
+                                 this);
 }

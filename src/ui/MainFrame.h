@@ -46,6 +46,8 @@ protected:
     wxPanel* m_modeBlankPanel;
     wxPanel* m_modePanel;
     RadioGroup* m_modeRadio;
+    wxPanel* m_directionPanel;
+    RadioGroup* m_directionRadio;
     wxTimer m_midiTimer;
     wxStatusBar* m_statusBar;
 
@@ -70,6 +72,7 @@ protected:
     virtual void OnDeleteClicked(wxCommandEvent& event) { event.Skip(); }
     virtual void OnSetActionClicked(wxCommandEvent& event) { event.Skip(); }
     virtual void OnModeSelected(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnDirectionSelected(wxCommandEvent& event) { event.Skip(); }
     virtual void OnMidiTimer(wxTimerEvent& event) { event.Skip(); }
     virtual void OnUndo(wxCommandEvent& event) { event.Skip(); }
     virtual void OnRedo(wxCommandEvent& event) { event.Skip(); }

@@ -1,5 +1,7 @@
 #include "ui/ShorteningStatusBar.h"
 
+#include <algorithm>
+
 #include <wx/control.h>
 #include <wx/dc.h>
 
@@ -23,6 +25,12 @@ ShorteningStatusBar::ShorteningStatusBar(wxWindow* parent, wxWindowID id, long s
              else if (GetToolTipText() != tip)
                  SetToolTip(tip);
              event.Skip();
+         });
+    Bind(wxEVT_SIZE,
+         [this](wxSizeEvent& event)
+         {
+             event.Skip();
+             Fit();
          });
     Bind(wxEVT_SYS_COLOUR_CHANGED,
          [this](wxSysColourChangedEvent& event)
@@ -79,8 +87,49 @@ void ShorteningStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int i, int
                        dc.GetTextForeground());
 }
 
+void ShorteningStatusBar::FitFields(int middleWidth)
+{
+    m_middleWidth = middleWidth;
+    Fit();
+}
+
+void ShorteningStatusBar::Fit()
+{
+    if (m_middleWidth < 0 || GetFieldsCount() != 3)
+        return;
+    const int bar = GetClientSize().x;
+    if (bar <= 0)
+        return;
+    const int slack = 2 * TEXT_MARGIN + FromDIP(6);
+    const wxString& path = GetStatusText(0);
+    const wxString& note = GetStatusText(2);
+    const int pathNeeds = path.empty() ? slack : GetTextExtent(path).x + slack;
+    const int grip = HasFlag(wxSTB_SIZEGRIP) ? GetClientSize().y : 0;
+    // The field's rectangle leaves out the grip, and the drawing keeps room
+    // for it too.
+    const int noteNeeds = note.empty() ? 0 : GetTextExtent(note).x + slack + 2 * grip + FromDIP(8);
+    const int room = bar - m_middleWidth;
+    // The note first; the path keeps at least a file name's worth.
+    int width = std::min(pathNeeds, std::max(room - noteNeeds, FromDIP(80)));
+    width = std::max(0, std::min(width, room / 2));
+    if (GetStatusWidth(0) == width && GetStatusWidth(1) == m_middleWidth && GetStatusWidth(2) == -1)
+        return;
+    const int widths[] = {width, m_middleWidth, -1};
+    SetStatusWidths(3, widths);
+}
+
 void ShorteningStatusBar::DoUpdateStatusText(int number)
 {
+    if (m_middleWidth >= 0 && (number == 0 || number == GetFieldsCount() - 1))
+    {
+        const int before = GetStatusWidth(0);
+        Fit();
+        if (GetStatusWidth(0) != before)
+        {
+            Refresh();
+            return;
+        }
+    }
     wxRect rect;
     if (GetFieldRect(number, rect))
         RefreshRect(rect);

@@ -1,6 +1,9 @@
 // A status bar whose first field (a file path) loses the start of a text too
 // long for it and whose other fields lose the end, as a reader scans them,
-// with the whole text as the field's tooltip whenever it is cut.
+// with the whole text as the field's tooltip whenever it is cut. Fitted, the
+// first field takes only the width its text needs, and gives up more of it
+// while the last field's text (a guide or a failure's reason, to be read
+// whole) needs the room.
 #pragma once
 
 #include <vector>
@@ -11,6 +14,10 @@ class ShorteningStatusBar : public wxStatusBar
 {
 public:
     ShorteningStatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name);
+
+    // Three fields: the first and the last fitted to their texts as above,
+    // the middle one `middleWidth` wide.
+    void FitFields(int middleWidth);
 
     // Whether field i was drawn shortened last time.
     bool IsCut(int i) const { return i >= 0 && static_cast<size_t>(i) < m_cut.size() && m_cut[i]; }
@@ -29,8 +36,10 @@ protected:
 
 private:
     int FieldAt(const wxPoint& point) const;
+    void Fit();
 
     std::vector<bool> m_cut;
     mutable wxVisualAttributes m_attributes;
     mutable bool m_attributesKnown = false;
+    int m_middleWidth = -1; // fitted when 0 or more
 };

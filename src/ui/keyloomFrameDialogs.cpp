@@ -57,10 +57,8 @@ void keyloomFrame::OnSimulateKey(wxCommandEvent& event)
         row.size = 3;
         row.status = static_cast<uint8_t>(0x90 | (dialog.m_channel & 0x0F));
         row.data1 = static_cast<uint8_t>(dialog.m_note & 0x7F);
-        const bool valid = InMidiRange(dialog.m_channel, dialog.m_note);
-        LearnAndRecord(dialog.m_channel, dialog.m_note, mode, row);
         // Values the editor refused (with a box) learned nothing to report.
-        if (valid && (row.outcome != MonitorOutcome::MapFull || CurrentMap().Count() >= MidiMap::SIZE))
+        if (LearnAndRecord(dialog.m_channel, dialog.m_note, mode, row).outcome != LearnOutcome::Invalid)
             ShowGestureFeedback(row);
     }
     event.Skip();
@@ -101,7 +99,7 @@ void keyloomFrame::ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen)
         return;
     ShowChanges();
     // An action already on another control: said, never refused.
-    if (const wxString conflict = ConflictDetail(index); !conflict.empty())
+    if (const wxString conflict = ConflictDetail(CurrentMap(), index); !conflict.empty())
     {
         m_statusBar->SetStatusText(conflict.Mid(2), 2);
         m_midi->FeedbackShown();

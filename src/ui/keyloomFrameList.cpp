@@ -123,7 +123,7 @@ void keyloomFrame::ShowChanges(bool wholeList)
         change.rows = MapChange::Rows::Whole;
     if (m_recoveryKeeper)
         if (const wxString note = m_recoveryKeeper->TakeReplacedNote(); !note.empty())
-            m_pendingNote = note;
+            m_pendingNote = m_pendingNote.empty() ? note : note + "; " + m_pendingNote;
     switch (change.rows)
     {
     case MapChange::Rows::None:
@@ -324,8 +324,11 @@ void keyloomFrame::ShowSelectedEntry()
         m_modeRadio->Enable(view.modeRadioEnabled);
         m_modeRadio->SetSelection(view.modeRadioSelection);
     }
-    relayout |= m_modeBlankPanel->Show(!view.modePanelShown);
+    if (view.directionPanelShown)
+        m_directionRadio->SetSelection(view.directionSelection);
+    relayout |= m_modeBlankPanel->Show(!view.modePanelShown && !view.directionPanelShown);
     relayout |= m_modePanel->Show(view.modePanelShown);
+    relayout |= m_directionPanel->Show(view.directionPanelShown);
     m_setActionButton->Enable(view.setActionEnabled);
     m_deleteButton->Enable(view.deleteEnabled);
     if (view.cursorShown != m_cursorShown)
@@ -345,33 +348,25 @@ void keyloomFrame::ShowSelectedEntry()
         Layout();
 }
 
-bool keyloomFrame::ValidateEntry(int32_t channel, int32_t note, int32_t mode)
+LearnResult keyloomFrame::LearnEntry(int32_t channel, int32_t note, int32_t mode, bool upOnly)
 {
-    const wxString message = ValidationMessage(channel, note, mode);
-    if (message.empty())
-        return true;
-    wxMessageBox(message, VALIDATION_CAPTION, wxOK | wxICON_INFORMATION);
-    return false;
-}
-
-void keyloomFrame::LearnEntry(int32_t channel, int32_t note, int32_t mode)
-{
-    if (!ValidateEntry(channel, note, mode))
-        return;
-    const LearnResult result = m_editor.Learn(channel, note, mode);
+    const LearnResult result = m_editor.Learn(channel, note, mode, upOnly);
     switch (result.outcome)
     {
     case LearnOutcome::Invalid:
+        wxMessageBox(result.message, VALIDATION_CAPTION, wxOK | wxICON_INFORMATION);
+        return result;
     case LearnOutcome::WrongKind: // only learning for an action has a kind to match
-        return;
+        return result;
     case LearnOutcome::Full:
         ReportMapFull(channel, note, mode);
-        return;
+        return result;
     case LearnOutcome::Added:
     case LearnOutcome::Selected:
         break;
     }
     ShowChanges();
+    return result;
 }
 
 // A controller may keep sending while the map is full, so the log hears about
@@ -441,6 +436,15 @@ void keyloomFrame::OnModeSelected(wxCommandEvent& event)
     event.Skip();
 }
 
+void keyloomFrame::OnDirectionSelected(wxCommandEvent& event)
+{
+    if (m_editor.SetEncoderDirection(m_directionRadio->GetSelection() == 0))
+        ShowChanges();
+    else
+        ShowSelectedEntry();
+    event.Skip();
+}
+
 void keyloomFrame::OnGridKey(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
@@ -476,17 +480,18 @@ void keyloomFrame::OnGridKey(wxKeyEvent& event)
     {
         // The grid would move between its cells; a keyboard user leaves it
         // for the controls around it in reading order, as from any other
-        // control: after the list come Delete, SetAction and the mode box,
-        // before it the port choice.
-        std::vector<wxWindow*> order = {m_deleteButton, m_setActionButton, m_modeRadio, m_portChoice};
+        // control: after the list come Delete, SetAction and the mode box
+        // (an encoder's direction), before it the port choice.
+        std::vector<wxWindow*> order = {m_deleteButton, m_setActionButton, m_modeRadio, m_directionRadio,
+                                        m_portChoice};
         if (event.ShiftDown())
             std::reverse(order.begin(), order.end());
         for (wxWindow* next : order)
             if (next->IsShownOnScreen() && next->IsEnabled())
             {
-                // Into the mode box at its chosen mode, as Tab enters a radio group.
-                if (next == m_modeRadio)
-                    next = m_modeRadio->Button(static_cast<unsigned int>(std::max(0, m_modeRadio->GetSelection())));
+                // Into a radio group at its chosen button, as Tab enters one.
+                if (RadioGroup* group = dynamic_cast<RadioGroup*>(next))
+                    next = group->Button(static_cast<unsigned int>(std::max(0, group->GetSelection())));
                 next->SetFocusFromKbd();
                 return;
             }

@@ -285,6 +285,42 @@ TEST_F(MainWindow, ALongPathKeepsTheFileNameInView)
     EXPECT_EQ(bar->ToolTipAt(field.GetPosition() + wxPoint(5, 5)), "");
 }
 
+// At the default size the notes field shows a series' guide and a recovery
+// failure's reason whole, whatever the path: the path takes what it needs,
+// and gives way to the note.
+TEST_F(MainWindow, TheGuideIsWholeAtTheDefaultSize)
+{
+    m_frame->SetSize(wxSize(812, 350));
+    m_frame->Layout();
+    auto* bar = dynamic_cast<ShorteningStatusBar*>(m_frame->m_statusBar);
+    ASSERT_NE(bar, nullptr);
+    const wxString texts[] = {
+        "Move the control for BUTTON_GO 3 (3 of 10, Escape cancels)",
+        "Move the control for BUTTON_EXECUTOR_LINE_01 (12 of 16, Escape cancels)",
+        "Recovery copy not written: Error writing /tmp/copy.bvmidi: No space left on device",
+    };
+    for (const wxString& path : {wxString("/shows/rig.bvmidi"), "/shows/" + wxString('x', 200) + "/rig.bvmidi"})
+        for (const wxString& text : texts)
+        {
+            SCOPED_TRACE(text + " with " + path);
+            m_frame->SetFilePath(path);
+            bar->SetStatusText(text, 2);
+            bar->Refresh();
+            bar->Update();
+            Pump(std::chrono::milliseconds(100));
+            EXPECT_FALSE(bar->IsCut(2));
+            // A long path loses its start; a short one may too, to the note.
+            EXPECT_TRUE(bar->IsCut(0) || path.length() < 100);
+            // The whole path stays its tooltip.
+            wxRect field;
+            ASSERT_TRUE(bar->GetFieldRect(0, field));
+            if (bar->IsCut(0))
+            {
+                EXPECT_EQ(bar->ToolTipAt(field.GetPosition() + wxPoint(2, 2)), path);
+            }
+        }
+}
+
 // Tab and Shift+Tab leave the list for the controls around it, by real key
 // presses; the keyboard starts in the list.
 TEST_F(MainWindow, TabLeavesTheList)

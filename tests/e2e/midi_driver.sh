@@ -121,3 +121,111 @@ if buttons != want:
     sys.exit(1)
 PY
 }
+
+# The controller traces (one real control's messages with their timing).
+traces=$(cd "$(dirname "${BASH_SOURCE[0]}")/../fixtures/traces" && pwd)
+
+# ctl_play NAME TRACE [SCALE]: NAME plays tests/fixtures/traces/TRACE.trace
+# with its own timing (times SCALE); returns once its last message has gone.
+ctl_play() {
+    [ -f "$traces/$2.trace" ] || fail "no trace $2"
+    ctl_send "$1" "play $traces/$2.trace ${3:-}"
+}
+
+# ctl_play_on NAME TRACE NUMBER: the trace of one control (note or
+# controller) played as if that control had the number NUMBER, as the
+# neighbouring control of the same kind sends it.
+ctl_play_on() {
+    [ -f "$traces/$2.trace" ] || fail "no trace $2"
+    awk -v number="$(printf '%02X' "$3")" '
+        /^[ \t]*(#|$)/ { next }
+        $2 ~ /^[89ABab]/ { $3 = number }
+        { print }' "$traces/$2.trace" >"$work/$2-on-$3.trace"
+    ctl_send "$1" "play $work/$2-on-$3.trace"
+}
+
+# start_with_desk NAME: the controller NAME, then the editor, which opens its
+# port by itself; returns once a tap on note 20 is learned (JACK connects a
+# new port a period or more after the editor opens it). Sets `window`.
+start_with_desk() {
+    ctl_start "$1"
+    start_editor
+    window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
+    xdotool windowfocus --sync "$window"
+    wait_log "MIDI port \"$1:out\" opened"
+    tap_until_learned "$1" 20
+}
+
+# start_series SEARCH COUNT: "Learn a series…" by its shortcut, the first
+# action found by typing SEARCH, COUNT actions.
+start_series() {
+    local dialog count
+    xdotool windowfocus --sync "$window"
+    xdotool key ctrl+shift+l
+    sleep 0.3
+    dialog=$(focus_new '^Learn a series$')
+    xdotool type --delay 30 "$1"
+    xdotool key Return
+    wait_closed "$dialog" || fail "the actions dialog stayed open after Enter"
+    count=$(focus_new '^Learn a series$' "$dialog")
+    xdotool type --delay 30 "$2"
+    xdotool key Return
+    wait_closed "$count" || fail "the \"How many\" dialog stayed open after Enter"
+}
+
+# copy_has KIND CHANNEL NOTE: the recovery copy holds an entry of that kind
+# (BUTTON, FADER, ENCODER) on that control.
+copy_has() { grep -Eqs "<$1 [^>]*note=\"$3\" octave=\"$2\"" "$work"/state/keyloom/*.bvmidi; }
+
+# map_entries FILE: the file's entries, one a line, sorted:
+#   BUTTON c/n MODE ACTION   (MODE: press-release, note-value, change-note, change-mode)
+#   FADER c/n ACTION         (FADER_MASTER or FADER_PLAYBACK_n, as the editor reads it back)
+#   ENCODER c/n up|down ACTION
+map_entries() {
+    python3 - "$1" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+lines = []
+for e in ET.parse(sys.argv[1]).getroot().iter():
+    where = f"{e.get('octave')}/{e.get('note')}"
+    if e.tag == "BUTTON":
+        mode = next((m for a, m in (("mode_value", "note-value"), ("change_note", "change-note"),
+                                     ("change_mode", "change-mode")) if e.get(a) == "True"), "press-release")
+        lines.append(f"BUTTON {where} {mode} {e.get('action')}")
+    elif e.tag == "FADER":
+        action = "FADER_MASTER" if e.get("master") == "True" else f"FADER_PLAYBACK_{e.get('playback_number')}"
+        lines.append(f"FADER {where} {action}")
+    elif e.tag == "ENCODER":
+        direction = "up" if e.get("up_only") == "True" else "down"
+        lines.append(f"ENCODER {where} {direction} {e.get('action')}")
+print("\n".join(sorted(lines)))
+PY
+}
+
+# check_map FILE EXPECTED: the file's entries (map_entries) are exactly the
+# lines of EXPECTED, in any order; "*" as a line's last word takes any action.
+check_map() {
+    local got
+    got=$(map_entries "$1") || fail "$1 is no map: $(cat "$1")"
+    python3 - "$got" "$2" <<'PY' || fail "$1 is not what was learned"
+import sys
+got = sorted(" ".join(l.split()) for l in sys.argv[1].splitlines() if l.strip())
+want = sorted(" ".join(l.split()) for l in sys.argv[2].splitlines() if l.strip())
+def same(g, w):
+    return g == w or (w.endswith(" *") and g.startswith(w[:-1]) and len(g) > len(w) - 1)
+left = list(got)
+missing = []
+for w in sorted(want, key=lambda w: w.endswith(" *")):
+    match = next((g for g in left if same(g, w)), None)
+    if match is None:
+        missing.append(w)
+    else:
+        left.remove(match)
+if missing or left:
+    for g in left:
+        print("not wanted:", g, file=sys.stderr)
+    for w in missing:
+        print("missing:   ", w, file=sys.stderr)
+    sys.exit(1)
+PY
+}

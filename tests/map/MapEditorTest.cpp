@@ -974,3 +974,32 @@ TEST(MapEditorChanges, WhatTheWindowHasNotTakenAddsUp)
         EXPECT_TRUE(editor.TakeChanges().Empty()) << c.what << ": taken once";
     }
 }
+
+// An encoder's direction: learned with its first turn's, shown by the
+// editor and changed in one step.
+TEST(MapEditor, AnEncodersDirectionIsShownAndChangedInOneStep)
+{
+    MapEditor editor;
+    const LearnResult learned = editor.Learn(0, 34, EncoderValue, true);
+    ASSERT_EQ(learned.outcome, LearnOutcome::Added);
+    EXPECT_TRUE(editor.Map()[learned.index].upOnly);
+    EntryEditorView view = ViewOfEntry(editor.Map(), learned.index);
+    EXPECT_TRUE(view.directionPanelShown);
+    EXPECT_FALSE(view.modePanelShown);
+    EXPECT_EQ(view.directionSelection, 0);
+
+    EXPECT_FALSE(editor.SetEncoderDirection(true)) << "the direction it has: no step";
+    EXPECT_TRUE(editor.SetEncoderDirection(false));
+    EXPECT_FALSE(editor.Map()[learned.index].upOnly);
+    EXPECT_EQ(ViewOfEntry(editor.Map(), learned.index).directionSelection, 1);
+    ASSERT_TRUE(editor.Undo());
+    EXPECT_TRUE(editor.Map()[learned.index].upOnly);
+    ASSERT_TRUE(editor.Undo());
+    EXPECT_EQ(editor.Map().Count(), 0) << "learning and the change were a step each";
+
+    // A button has no direction to change.
+    editor.Learn(0, 36, PressRelease, true);
+    EXPECT_FALSE(ViewOfEntry(editor.Map(), 0).directionPanelShown);
+    EXPECT_FALSE(editor.Map()[0].upOnly);
+    EXPECT_FALSE(editor.SetEncoderDirection(true));
+}

@@ -459,6 +459,7 @@ TEST_F(MidiInputTest, BytesWakeTheWindowOncePerBatch)
     m_backend->Deliver({0x90, 38});
     m_input->Refresh();
     EXPECT_EQ(m_input->Events().Size(), 0u) << "what waited belongs to the port before";
+    m_backend->Deliver({0x7F}); // would complete the old port's half message
     m_backend->Deliver({0x90, 39, 100});
     MidiEvent event;
     ASSERT_TRUE(m_input->Events().Pop(event));

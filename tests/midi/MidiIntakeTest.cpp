@@ -62,28 +62,33 @@ TEST_F(IntakeTest, GestureRowsInOrderWithTheirOutcomes)
     Send({0x80, 36, 0}, 5);
     const wxString system = "system message: never learned";
     EXPECT_EQ(Tick(), (std::vector<wxString>{system, "no gesture (nothing before it to pair with)", system,
-                                             "program change: never learned", "learned BUTTON 0/36 press/release"}));
+                                             "this control sends program changes, which a map cannot hold; set the "
+                                             "controller to send notes or control changes",
+                                             "learned BUTTON 0/36 press/release"}));
     EXPECT_EQ(MonitorCellText(m_intake.LastPair(), MidiMonitor::OUTCOME), "learned BUTTON 0/36 press/release");
     ASSERT_EQ(m_rows.size(), 5u);
     EXPECT_EQ(m_rows[0].timeMs, 1);
     EXPECT_EQ(m_rows[4].timeMs, 5);
 
-    // The same gesture again, split over two ticks.
-    Send({0x90, 36, 100});
-    EXPECT_EQ(Tick(), std::vector<wxString>{"selected existing entry"}) << "off then on is a tap too";
-    Send({0x80, 36, 0});
+    // The same gesture again, split over two ticks: a tap learns at its
+    // release, never at the press after another tap's release.
+    Send({0x90, 36, 100}, 10);
+    EXPECT_EQ(Tick(), std::vector<wxString>{"no gesture yet (pressed: the key learns at its release)"});
+    Send({0x80, 36, 0}, 11);
     EXPECT_EQ(Tick(), std::vector<wxString>{"selected existing entry"});
 
-    Send({0xA0, 40, 127});
-    Send({0xA0, 40, 0});
-    EXPECT_EQ(Tick(), (std::vector<wxString>{"no gesture (the message before was note 36, not key pressure 40)",
-                                             "not learned: key pressure is no key press or control change a map can hold"}));
-    EXPECT_EQ(m_log, std::vector<wxString>{"NOT PROCESSABLE MIDI MESSAGE 10-0-40-0"});
+    // Key pressure is said once for its movement, and logged never.
+    Send({0xA0, 40, 127}, 12);
+    Send({0xA0, 40, 0}, 13);
+    EXPECT_EQ(Tick(), (std::vector<wxString>{"key pressure: never learned (the key learns from its press and release)",
+                                             "same movement"}));
+    EXPECT_TRUE(m_log.empty());
     EXPECT_EQ(m_map->Count(), 1);
 }
 
 // A device's identity reply at connect time learns nothing, and a 14-bit
-// fader (CC 7 and CC 39 in turns) says on every row why it learns nothing.
+// fader (CC 7 and CC 39 in turns) learns one fader on CC 7; every fine row
+// says what it is.
 TEST_F(IntakeTest, WhatLearnsNothingSaysSo)
 {
     Send({0xF0, 0x43, 0x10, 0x7F, 0xF7});
@@ -95,12 +100,14 @@ TEST_F(IntakeTest, WhatLearnsNothingSaysSo)
         Send({0xB0, 7, value});
         Send({0xB0, 39, static_cast<unsigned char>(value * 2)});
     }
-    const wxString after39 = "no gesture (the message before was CC 39, not CC 7)";
-    const wxString after7 = "no gesture (the message before was CC 7, not CC 39)";
+    const wxString fine = "fine part of the 14-bit fader on CC 7";
     const wxString system = "system message: never learned";
     EXPECT_EQ(Tick(), (std::vector<wxString>{system, system, system, system, "no gesture (nothing before it to pair with)",
-                                             after7, after39, after7, after39, after7}));
-    EXPECT_EQ(m_map->Count(), 0);
+                                             fine,
+                                             "learned FADER 0/07 fader value (14-bit fader: CC 7 with its fine part "
+                                             "on CC 39)",
+                                             fine, "same movement", fine}));
+    EXPECT_EQ(m_map->Count(), 1);
     EXPECT_TRUE(m_log.empty());
 }
 
@@ -183,6 +190,6 @@ TEST_F(IntakeTest, MessagesArrivingDuringABatchWaitForTheNext)
     EXPECT_EQ(learned, 1);
     EXPECT_EQ(rows.size(), 2u);
     EXPECT_EQ(m_queue->Size(), 2u) << "the messages that came during the batch wait";
-    EXPECT_EQ(Tick(), (std::vector<wxString>{"no gesture (the message before was note 36, not note 37)",
+    EXPECT_EQ(Tick(), (std::vector<wxString>{"no gesture (nothing before it to pair with)",
                                              "learned BUTTON 0/37 press/release"}));
 }

@@ -288,11 +288,12 @@ TEST_F(MidiLearning, UnprocessablePairIsLoggedAndLearnsNothing)
     ScratchFolder dir;
     const wxString logFile = dir.File("keyloom.log");
     Logger::SetLogFile(logFile);
-    const std::string expected = "ERROR NOT PROCESSABLE MIDI MESSAGE 10-0-40-0";
+    // A pitch-bend fader's movement: one line for the whole of it.
+    const std::string expected = "ERROR NOT PROCESSABLE MIDI MESSAGE 14-0-0-64";
 
     Logger::EnableConsole();
     testing::internal::CaptureStdout();
-    controller.Gesture({0xA0, 40, 127}, {0xA0, 40, 0});
+    controller.Gesture({0xE0, 0, 64}, {0xE0, 0, 72});
     const bool logged = WaitFor([&] { return ReadFile(logFile).find(expected) != std::string::npos; });
     Pump(200ms);
     const std::string console = testing::internal::GetCapturedStdout();
@@ -579,7 +580,9 @@ TEST_F(MidiLearning, MonitorShowsRowsInOrderAndPauseKeepsLearning)
     const MidiMonitor& model = monitor->Model();
     ASSERT_EQ(model.Count(), 3u);
     EXPECT_EQ(model.CellText(0, MidiMonitor::TYPE), "Program change");
-    EXPECT_EQ(model.CellText(0, MidiMonitor::OUTCOME), "program change: never learned");
+    EXPECT_EQ(model.CellText(0, MidiMonitor::OUTCOME),
+              "this control sends program changes, which a map cannot hold; set the controller to send notes or "
+              "control changes");
     EXPECT_EQ(model.CellText(1, MidiMonitor::TYPE), "Note on");
     EXPECT_EQ(model.CellText(2, MidiMonitor::TYPE), "Note off");
     EXPECT_EQ(model.CellText(2, MidiMonitor::OUTCOME), "learned BUTTON 0/36 press/release");

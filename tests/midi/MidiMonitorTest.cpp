@@ -106,9 +106,12 @@ TEST(MidiMonitor, OutcomeTextsOfEveryPairClass)
         {{0x90, 36, 100}, {0x90, 37, 100}, "no gesture (the message before was note 36, not note 37)"},
         {{0x91, 36, 100}, {0x80, 36, 0}, "no gesture (the message before was note 36 on channel 1, not channel 0)"},
         {{0xB0, 7, 60}, {0xB0, 7, 60}, "no gesture (same value as before)"},
-        {{0xE3, 0x00, 0x40}, {0xE3, 0x00, 0x48}, "not learned: pitch bend has no control number"},
-        {{0xA4, 37, 10}, {0xA4, 37, 20}, "not learned: key pressure is no key press or control change a map can hold"},
-        {{0x90, 37, 10}, {0xA0, 37, 0}, "not learned: key pressure is no key press or control change a map can hold"},
+        {{0xE3, 0x00, 0x40}, {0xE3, 0x00, 0x48}, "this fader sends pitch bend, which a map cannot hold; set the controller to send control changes"},
+        {{0xA4, 37, 10}, {0xA4, 37, 20}, "key pressure: never learned (the key learns from its press and release)"},
+        {{0xE0, 7, 0x40},
+         {0xB0, 7, 0x41},
+         "this fader sends pitch bend, which a map cannot hold; set the controller to send control changes"},
+        {{0x90, 37, 10}, {0xA0, 37, 0}, "key pressure: never learned (the key learns from its press and release)"},
     };
     for (const Case& c : cases)
     {
@@ -155,8 +158,7 @@ TEST(MidiMonitor, OutcomeTexts)
 
     MonitorRow logged = RowOf({0xA0, 36, 0});
     RecordPair(logged, ClassifyPair({10, 0, 36, 127}, {10, 0, 36, 0}));
-    EXPECT_EQ(MonitorCellText(logged, MidiMonitor::OUTCOME),
-              "not learned: key pressure is no key press or control change a map can hold");
+    EXPECT_EQ(MonitorCellText(logged, MidiMonitor::OUTCOME), "key pressure: never learned (the key learns from its press and release)");
 
     const MonitorRow dropped = DroppedRow(37);
     EXPECT_EQ(Cells(dropped), (std::vector<wxString>{"", "37 messages", "", "", "", "dropped: queue full"}));

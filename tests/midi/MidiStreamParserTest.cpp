@@ -68,6 +68,27 @@ TEST(MidiStreamParser, SysExEndingRules)
     }
 }
 
+// System common messages cancel running status: the data bytes after their
+// own are no channel messages.
+TEST(MidiStreamParser, SystemCommonMessagesEndRunningStatus)
+{
+    const struct
+    {
+        std::vector<unsigned char> bytes;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{0x90, 0x24, 0x64, 0xF1, 0x05, 0x25, 0x64}, {"90/3 36 100", "F1/2 5 0"}},
+        {{0x90, 0x24, 0x64, 0xF2, 0x10, 0x20, 0x25, 0x64}, {"90/3 36 100", "F2/3 16 32"}},
+        {{0xB0, 0x07, 0x10, 0xF3, 0x02, 0x07, 0x20, 0x07}, {"B0/3 7 16", "F3/2 2 0"}},
+        {{0xB0, 0x07, 0x10, 0xF6, 0x07, 0x20}, {"B0/3 7 16", "F6/1 0 0"}},
+    };
+    for (const auto& c : cases)
+    {
+        MidiStreamParser parser;
+        EXPECT_EQ(Parse(parser, {c.bytes}), c.expected);
+    }
+}
+
 TEST(MidiStreamParser, ResetForgetsAnOpenDumpAndRunningStatus)
 {
     MidiStreamParser parser;

@@ -46,7 +46,8 @@ TEST_F(MidiTimer, ATapFasterThanATickIsLearned)
     EXPECT_EQ(m_frame->LastMidiMessage(), (DecodedMessage{8, 0, 36, 0}));
 }
 
-// They reach the monitor, so they are queued; learning ignores them.
+// They reach the monitor, so they are queued; they learn nothing (the
+// channel pressure is the last channel message the recogniser took).
 TEST_F(MidiTimer, ShortMessagesLearnNothing)
 {
     Post({0xC0, 5});  // program change
@@ -56,7 +57,7 @@ TEST_F(MidiTimer, ShortMessagesLearnNothing)
     EXPECT_EQ(m_frame->WaitingMessages(), 4u);
     ASSERT_TRUE(WaitFor([&] { return m_frame->WaitingMessages() == 0u; }));
     EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
-    EXPECT_EQ(m_frame->LastMidiMessage(), DecodedMessage{});
+    EXPECT_EQ(m_frame->LastMidiMessage(), (DecodedMessage{13, 0, 64, 0}));
     // And they do not split a gesture either.
     Post({0x90, 36, 127});
     Post({0xF8});

@@ -36,6 +36,8 @@ public:
     using MainFrame::m_menuBar;
     using MainFrame::m_midiTimer;
     using MainFrame::m_modeBlankPanel;
+    using MainFrame::m_directionPanel;
+    using MainFrame::m_directionRadio;
     using MainFrame::m_modePanel;
     using MainFrame::m_modeRadio;
     using MainFrame::m_noteNameValue;

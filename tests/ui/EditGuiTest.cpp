@@ -179,6 +179,31 @@ TEST_F(Editing, TheModeBoxChangesTheModeOrSaysWhyNot)
     EXPECT_EQ(m_frame->m_modeRadio->GetSelection(), 0);
 }
 
+// An encoder's direction: shown in the mode box's place, changed by the
+// user in one step.
+TEST_F(Editing, AnEncodersDirectionIsShownAndChanged)
+{
+    m_frame->LearnEntry(0, 34, EncoderValue, true);
+    ASSERT_EQ(m_frame->SelectedIndex(), 0);
+    EXPECT_TRUE(m_frame->m_directionPanel->IsShown());
+    EXPECT_FALSE(m_frame->m_modePanel->IsShown());
+    EXPECT_EQ(m_frame->m_directionRadio->GetSelection(), 0);
+
+    m_frame->m_directionRadio->SetSelection(1);
+    wxCommandEvent choose(wxEVT_RADIOBOX, m_frame->m_directionRadio->GetId());
+    choose.SetInt(1);
+    m_frame->m_directionRadio->HandleWindowEvent(choose);
+    EXPECT_FALSE(m_frame->CurrentMap()[0].upOnly);
+    EXPECT_EQ(m_frame->m_directionRadio->GetSelection(), 1);
+
+    m_frame->Undo();
+    EXPECT_TRUE(m_frame->CurrentMap()[0].upOnly);
+    EXPECT_EQ(m_frame->m_directionRadio->GetSelection(), 0);
+    m_frame->Undo();
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 0);
+    EXPECT_FALSE(m_frame->m_directionPanel->IsShown());
+}
+
 class Recovery : public Editing
 {
 protected:

@@ -207,8 +207,8 @@ TEST_F(LearnAction, APadLearnedSoftlyAndHardIsSignedWithATooltip)
     Post({0x90, 38, 127});
     Post({0x90, 38, 0});
     ASSERT_TRUE(WaitFor([&] { return Entry(0, 38, NoteValue) != nullptr; }));
-    // The hard hit's second half selects what the first learned.
-    EXPECT_EQ(Status(), "selected existing entry");
+    // The hard hit learns once, at its release.
+    EXPECT_EQ(Status(), "learned BUTTON 0/38 note value; 0/38 also has a FADER entry");
     ASSERT_EQ(m_frame->CurrentMap().Count(), 2);
     const wxString sign = wxString::FromUTF8("\u26A0 ");
     EXPECT_EQ(m_frame->m_mapGrid->GetRowLabelValue(0), sign + "1");
@@ -274,4 +274,46 @@ TEST_F(LearnAction, MonitorAddsTheSelectedRowAsTheKindAsked)
     EXPECT_EQ(monitor->Model().CellText(monitor->Model().Count() - 1, MidiMonitor::OUTCOME), Status());
     m_frame->Undo();
     EXPECT_EQ(Entry(2, 20, EncoderValue), nullptr);
+}
+
+// The series follows what the user does meanwhile: Ctrl+Z gives the undone
+// step's action back, a second tap takes none, the monitor's "Add as" takes
+// the current action, and New ends the series.
+TEST_F(LearnAction, TheSeriesFollowsUndoADoubleTapTheMonitorAndNew)
+{
+    int proposed = 0;
+    wxTEST_DIALOG(ChooseMenu(wxString::FromUTF8("Learn a series\u2026")), SearchAction("go 1"), HowMany(&proposed));
+    ASSERT_GE(proposed, 5);
+    Tap(60);
+    Tap(61);
+    EXPECT_EQ(Entry(0, 61, PressRelease)->action, "BUTTON_GO 2");
+    m_frame->Undo();
+    EXPECT_EQ(Entry(0, 61, PressRelease), nullptr);
+    EXPECT_EQ(Status(), wxString::Format("Move the control for BUTTON_GO 2 (2 of %d, Escape cancels)", proposed));
+    Tap(62);
+    EXPECT_EQ(Entry(0, 62, PressRelease)->action, "BUTTON_GO 2");
+    Tap(62);
+    EXPECT_EQ(Status(), wxString::FromUTF8("0/62 already has BUTTON_GO 2; the series waits for another control "
+                                           "\u2013 Move the control for BUTTON_GO 3 (3 of ") +
+                            wxString::Format("%d, Escape cancels)", proposed));
+
+    ChooseMenu("MIDI monitor");
+    MidiMonitorWindow* monitor = m_frame->MonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    const int rowsBefore = monitor->m_list->GetItemCount();
+    Post({0xB0, 20, 127}); // a button that sends only 7F
+    ASSERT_TRUE(WaitFor([&] { return monitor->m_list->GetItemCount() > rowsBefore; }));
+    const long last = monitor->m_list->GetItemCount() - 1;
+    monitor->m_list->SetItemState(last, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxListEvent selected(wxEVT_LIST_ITEM_SELECTED, monitor->m_list->GetId());
+    selected.SetEventObject(monitor->m_list);
+    monitor->m_list->HandleWindowEvent(selected);
+    Press(monitor->m_addButtonButton);
+    ASSERT_NE(Entry(0, 20, ChangeNote), nullptr);
+    EXPECT_EQ(Entry(0, 20, ChangeNote)->action, "BUTTON_GO 3");
+
+    ChooseMenu("New");
+    EXPECT_TRUE(Status().EndsWith("The series ended at BUTTON_GO 4: another map came in")) << Status().ToStdString();
+    Tap(63);
+    EXPECT_EQ(Entry(0, 63, PressRelease)->action, "BUTTON_DBO");
 }

@@ -185,7 +185,9 @@ TEST_F(Learning, RowCellsColoursAndEditorFollowTheKind)
         EXPECT_EQ(m_frame->m_noteNameValue->GetLabel(), c.noteName);
         EXPECT_EQ(m_frame->m_actionValue->GetLabel(), c.action);
         EXPECT_EQ(m_frame->m_modePanel->IsShown(), c.modePanel);
-        EXPECT_EQ(m_frame->m_modeBlankPanel->IsShown(), !c.modePanel);
+        // An encoder shows its direction in the mode box's place.
+        EXPECT_EQ(m_frame->m_directionPanel->IsShown(), c.kind == ENCODER);
+        EXPECT_EQ(m_frame->m_modeBlankPanel->IsShown(), !c.modePanel && c.kind != ENCODER);
         if (c.modePanel)
         {
             EXPECT_EQ(m_frame->m_modeRadio->IsEnabled(), c.radioEnabled);
@@ -317,7 +319,7 @@ TEST_F(Learning, OutOfRangeValuesShowTheFirstFailingCheckOnly)
 TEST_F(Learning, ValidValuesShowNoBox)
 {
     for (const Key& k : {Key{0, 0, 0}, Key{15, 127, 5}, Key{7, 64, 3}})
-        EXPECT_TRUE(m_frame->ValidateEntry(std::get<0>(k), std::get<1>(k), std::get<2>(k)));
+        EXPECT_NE(m_frame->LearnEntry(std::get<0>(k), std::get<1>(k), std::get<2>(k)).outcome, LearnOutcome::Invalid);
 }
 
 // Learning sizes only the new row; a refresh measures the whole table. The

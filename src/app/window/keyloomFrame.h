@@ -84,8 +84,8 @@ public:
     // cursor, and the editor shows nothing.
     void ShowSelection();
     void ShowSelectedEntry();
-    bool ValidateEntry(int32_t channel, int32_t note, int32_t mode);
-    void LearnEntry(int32_t channel, int32_t note, int32_t mode);
+    // What the editing layer answered, after the list and the status bar show it.
+    LearnResult LearnEntry(int32_t channel, int32_t note, int32_t mode, bool upOnly = false);
 
     // Map files (src/file/window/keyloomFrameFile.cpp)
     // Loads the file into a new map; returns how many entries it holds (0 when it did not load).
@@ -143,6 +143,7 @@ protected:
     void OnDeleteClicked(wxCommandEvent& event) override;
     void OnSetActionClicked(wxCommandEvent& event) override;
     void OnModeSelected(wxCommandEvent& event) override;
+    void OnDirectionSelected(wxCommandEvent& event) override;
     void OnMidiTimer(wxTimerEvent& event) override;
     void OnUndo(wxCommandEvent& event) override;
     void OnRedo(wxCommandEvent& event) override;
@@ -173,7 +174,7 @@ protected:
     // The port choice, the monitor's notes and the intake after a port opened.
     void ShowMidi(const MidiInput::Shown& shown);
     void ShowGestureFeedback(const MonitorRow& row);
-    void LearnAndRecord(int32_t channel, int32_t note, int32_t mode, MonitorRow& row);
+    LearnResult LearnAndRecord(int32_t channel, int32_t note, int32_t mode, MonitorRow& row);
     std::vector<MonitorRow> m_monitorBatch;      // one batch's rows, reused
     std::unique_ptr<MidiMonitor> m_monitorModel; // outlives the monitor window
     wxWeakRef<MidiMonitorWindow> m_monitorWindow;
@@ -223,14 +224,14 @@ protected:
     void ShowWholeMap();
     // Learning with the action chosen first (src/midi/window/keyloomFrameLearn.cpp)
     PendingLearning m_pendingLearning;
-    wxString m_nextLearnAction; // preselected in the next action-first dialog
+    wxString m_lastGivenAction; // the next action-first dialog proposes the first free one after it
+    int32_t m_lastGivenKind = BUTTON;
     bool ChooseActionFirst(const wxString& title, wxString& action, int32_t& kind);
-    void LearnForPendingAction(int32_t channel, int32_t note, int32_t mode, MonitorRow& row);
+    LearnResult LearnForPendingAction(int32_t channel, int32_t note, int32_t mode, MonitorRow& row);
     // "Add as button/fader/encoder" in the monitor: the entry for the row's
     // channel and number, or the existing one selected.
     void AddFromMonitor(const MonitorRow& row, int32_t kind);
     // "; 0/38 also has a FADER entry" for slot `index`, empty without conflicts.
-    wxString ConflictDetail(int32_t index) const;
     // Conflict signs and tooltips in the list (src/ui/keyloomFrameConflicts.cpp)
     void ShowConflictMarks();
     std::vector<wxString> m_conflictTexts; // per list row, empty for none

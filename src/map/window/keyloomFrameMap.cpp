@@ -2,7 +2,6 @@
 #include "app/window/keyloomFrame.h"
 #include "map/ActionCatalogue.h"
 
-#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -53,6 +52,17 @@ void keyloomFrame::ForgetMidiPairing()
 {
     m_intake.ForgetLastMessage();
     m_midi->Events().Discard();
+    // The actions waited for were meant for the map that went.
+    if (m_pendingLearning.Active())
+    {
+        const wxString note = m_pendingLearning.IsSeries()
+                                  ? "The series ended at " + m_pendingLearning.Current() + ": another map came in"
+                                  : "Learning for " + m_pendingLearning.Current() + " ended: another map came in";
+        m_pendingLearning.Stop();
+        // Said again after the list's rebuild, with what became of the old map.
+        m_pendingNote = m_pendingNote.empty() ? note : m_pendingNote + "; " + note;
+        ShowNote(m_pendingNote);
+    }
 }
 
 void keyloomFrame::SetFilePath(const wxString& path)
@@ -63,7 +73,8 @@ void keyloomFrame::SetFilePath(const wxString& path)
 
 void keyloomFrame::ShowEditState()
 {
-    m_statusBar->SetStatusText(m_editor.FilePath(), 0);
+    if (m_statusBar->GetStatusText(0) != m_editor.FilePath())
+        m_statusBar->SetStatusText(m_editor.FilePath(), 0);
     // Kept until the list's rebuild that follows a replacement, which shows it again.
     if (!m_pendingNote.empty())
         ShowNote(m_pendingNote);
@@ -83,8 +94,12 @@ void keyloomFrame::ShowWholeMap()
 
 void keyloomFrame::Undo()
 {
-    if (m_editor.Undo())
-        ShowWholeMap();
+    if (!m_editor.Undo())
+        return;
+    ShowWholeMap();
+    // The action the undone step gave is the one the learning waits for again.
+    if (m_pendingLearning.Undone(m_editor.StateId()))
+        ShowNote(m_pendingLearning.Prompt());
 }
 
 void keyloomFrame::Redo()

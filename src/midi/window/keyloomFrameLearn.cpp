@@ -7,6 +7,7 @@
 // (pairing); this file only asks, shows and keeps the waiting state.
 #include "app/window/keyloomFrame.h"
 
+#include <wx/msgdlg.h>
 #include <wx/numdlg.h>
 #include <wx/time.h>
 
@@ -27,7 +28,9 @@ bool keyloomFrame::ChooseActionFirst(const wxString& title, wxString& action, in
         dialog.SetTitle(title);
         dialog.m_frame = this;
         dialog.m_allKinds = true;
-        dialog.m_preselect = m_nextLearnAction;
+        if (!m_lastGivenAction.empty())
+            dialog.m_preselect = NextFreeAction(m_lastGivenKind == BUTTON ? m_buttonActions : m_faderActions,
+                                                CurrentMap(), m_lastGivenAction);
         if (dialog.ShowModal() == wxID_OK)
             chosen = dialog.m_selection;
     }
@@ -94,58 +97,35 @@ void keyloomFrame::OnCharHook(wxKeyEvent& event)
     event.Skip();
 }
 
-wxString keyloomFrame::ConflictDetail(int32_t index) const
+LearnResult keyloomFrame::LearnForPendingAction(int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
 {
-    const EntryConflicts conflicts = FindConflicts(CurrentMap(), index);
-    return conflicts.Any() ? "; " + ConflictText(CurrentMap(), index, conflicts) : wxString();
-}
-
-void keyloomFrame::LearnForPendingAction(int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
-{
-    const wxString action = m_pendingLearning.Current();
     const int32_t kind = m_pendingLearning.Kind();
-    // A pad with velocity learns a fader by the automatic rules; the user
-    // who chose a button action for it has said what it is.
-    if (kind == BUTTON && mode == FaderValue && row.reason == PairReason::VelocityPad)
-    {
-        mode = PressRelease;
-        row.reason = PairReason::None; // the outcome's advice about pads no longer applies
-    }
-    const LearnResult result = m_editor.LearnForAction(channel, note, mode, kind, action);
     row.mode = mode;
-    switch (result.outcome)
+    const PendingLearnResult learned = LearnForPending(m_editor, m_pendingLearning, channel, note, mode,
+                                                       row.reason == PairReason::VelocityPad);
+    RecordPendingLearning(row, CurrentMap(), learned);
+    switch (learned.result.outcome)
     {
     case LearnOutcome::Invalid:
         // Only typed values can be out of range; the box says which.
-        ValidateEntry(channel, note, mode);
-        return;
+        wxMessageBox(learned.result.message, VALIDATION_CAPTION, wxOK | wxICON_INFORMATION);
+        return learned.result;
     case LearnOutcome::Full:
-        ReportMapFull(channel, note, mode);
-        row.outcome = MonitorOutcome::MapFull;
-        return;
+        ReportMapFull(channel, note, learned.mode);
+        return learned.result;
     case LearnOutcome::WrongKind:
-    {
-        const int32_t found = CurrentMap().FindEntry(channel, note, mode);
-        const int32_t gestureKind = found >= 0 ? CurrentMap()[found].kind : LearnedKind(mode);
-        row.outcome = MonitorOutcome::Note;
-        row.text = wxString::Format("not learned: %s is a %s action, and this is a %s", action, KindText(kind).Lower(),
-                                    KindText(gestureKind).Lower());
-        return;
-    }
+        return learned.result;
     case LearnOutcome::Added:
-        row.outcome = MonitorOutcome::Learned;
-        row.kind = CurrentMap()[result.index].kind;
-        break;
     case LearnOutcome::Selected:
-        row.outcome = MonitorOutcome::SelectedExisting;
         break;
     }
     ShowChanges();
-    row.detail = ", " + action + ConflictDetail(result.index);
-    m_nextLearnAction = NextSeriesAction(kind == BUTTON ? m_buttonActions : m_faderActions, action);
-    if (m_nextLearnAction.empty())
-        m_nextLearnAction = action;
-    m_pendingLearning.Advance();
+    if (learned.result.actionGiven)
+    {
+        m_lastGivenAction = learned.action;
+        m_lastGivenKind = kind;
+    }
+    return learned.result;
 }
 
 void keyloomFrame::AddFromMonitor(const MonitorRow& row, int32_t kind)
@@ -153,39 +133,53 @@ void keyloomFrame::AddFromMonitor(const MonitorRow& row, int32_t kind)
     int32_t channel = 0, note = 0, mode = 0;
     if (!EntryKeyOfRow(row, kind, channel, note, mode))
         return;
-    const int32_t before = CurrentMap().FindEntry(channel, note, mode);
-    LearnEntry(channel, note, mode);
-    const int32_t after = CurrentMap().FindEntry(channel, note, mode);
     wxString text;
-    if (before >= 0)
-        text = "selected existing entry " + KeyText(channel, note) + " " + ModeText(mode);
-    else if (after >= 0)
-        text = wxString::Format("added %s %s %s", KindText(CurrentMap()[after].kind), KeyText(channel, note),
-                                ModeText(mode)) +
-               ConflictDetail(after);
+    // During a learning for an action the row's entry takes its current action.
+    if (m_pendingLearning.Active())
+    {
+        MonitorRow learned = row;
+        const LearnResult result = LearnForPendingAction(channel, note, mode, learned);
+        if (result.outcome != LearnOutcome::Added && result.outcome != LearnOutcome::Selected)
+            text = OutcomeText(learned);
+        else
+            text = (result.outcome == LearnOutcome::Added ? "added " : "selected existing entry ") +
+                   KeyText(channel, note) + " " + ModeText(learned.mode) + learned.detail +
+                   (learned.outcome == MonitorOutcome::Note ? "; " + learned.text : wxString());
+        if (text.empty())
+            return;
+    }
     else
-        return; // the map is full, and said so
+    {
+        const LearnResult result = LearnEntry(channel, note, mode);
+        if (result.outcome == LearnOutcome::Selected)
+            text = "selected existing entry " + KeyText(channel, note) + " " + ModeText(mode);
+        else if (result.outcome == LearnOutcome::Added)
+            text = wxString::Format("added %s %s %s", KindText(CurrentMap()[result.index].kind),
+                                    KeyText(channel, note), ModeText(mode)) +
+                   ConflictDetail(CurrentMap(), result.index);
+        else
+            return; // the map is full, and said so
+    }
     // The monitor keeps what the user did among the messages.
     const MonitorRow note_row = NoteRow(text);
     AddMonitorRows({&note_row, 1});
-    m_statusBar->SetStatusText(text, 2);
+    if (m_pendingLearning.Active())
+        ShowNote(text + "; " + m_pendingLearning.Prompt());
+    else
+        m_statusBar->SetStatusText(text, 2);
     m_midi->FeedbackShown();
     ScheduleHousekeeping();
 }
 
-void keyloomFrame::LearnAndRecord(int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
+LearnResult keyloomFrame::LearnAndRecord(int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
 {
     if (m_pendingLearning.Active())
-    {
-        LearnForPendingAction(channel, note, mode, row);
-        return;
-    }
-    const int32_t before = CurrentMap().FindEntry(channel, note, mode);
-    LearnEntry(channel, note, mode);
-    const int32_t after = CurrentMap().FindEntry(channel, note, mode);
-    RecordLearning(row, CurrentMap(), before, after, mode);
+        return LearnForPendingAction(channel, note, mode, row);
+    const LearnResult result = LearnEntry(channel, note, mode, row.upOnly);
+    RecordLearning(row, CurrentMap(), result, mode);
     if (row.outcome == MonitorOutcome::Learned)
-        row.detail = ConflictDetail(after);
+        row.detail = ConflictDetail(CurrentMap(), result.index);
+    return result;
 }
 
 // Field 2 says what the last gesture did, in the monitor's words.
