@@ -50,6 +50,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for the MIDI controller maps of li
 set(CPACK_PACKAGE_DESCRIPTION
     "Keyloom learns a MIDI controller's keys, pads and faders, one map entry per gesture, and lets you pick each entry's console action; it reads and writes .bvmidi map files.")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${KEYLOOM_HOMEPAGE})
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
