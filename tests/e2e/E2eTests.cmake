@@ -55,7 +55,7 @@ if(NOT KEYLOOM_SANITIZE)
     add_test(NAME ${KEYLOOM_TEST_PREFIX}install_desktop_files
              COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/install_desktop_files.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
     add_test(NAME ${KEYLOOM_TEST_PREFIX}debian_package
-             COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/debian_package.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+             COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/debian_package.sh ${CMAKE_BINARY_DIR} ${KEYLOOM_DEB_VERSION})
     set_tests_properties(${KEYLOOM_TEST_PREFIX}install_desktop_files ${KEYLOOM_TEST_PREFIX}debian_package
                          PROPERTIES TIMEOUT 300 RESOURCE_LOCK keyloom_install)
     # Double-click: xdg-open on a map starts the installed editor with it.

@@ -23,7 +23,9 @@ expected=(
     share/applications/org.keyloom.Keyloom.desktop
     share/metainfo/org.keyloom.Keyloom.metainfo.xml
     share/mime/packages/keyloom.xml
-    share/man/man1/keyloom.1
+    share/man/man1/keyloom.1.gz
+    share/doc/keyloom/copyright
+    share/doc/keyloom/changelog.Debian.gz
     share/icons/hicolor/scalable/apps/keyloom.svg
     share/doc/keyloom/examples/example.bvmidi
 )
@@ -44,7 +46,14 @@ desktop-file-validate "$share/applications/org.keyloom.Keyloom.desktop" || fail 
 grep -qx 'Exec=keyloom %f' "$share/applications/org.keyloom.Keyloom.desktop" || fail "launcher does not pass the file"
 appstreamcli validate --no-net "$share/metainfo/org.keyloom.Keyloom.metainfo.xml" || fail "appstreamcli validate"
 grep -q "release version=\"$version\"" "$share/metainfo/org.keyloom.Keyloom.metainfo.xml" || fail "metainfo lacks release $version"
-grep -q "keyloom $version" "$share/man/man1/keyloom.1" || fail "man page lacks version $version"
+zgrep -q "keyloom $version" "$share/man/man1/keyloom.1.gz" || fail "man page lacks version $version"
+grep -q "<project_license>GPL-3.0-or-later</project_license>" "$share/metainfo/org.keyloom.Keyloom.metainfo.xml" \
+    || fail "metainfo names no GPL-3.0-or-later licence"
+# No address the project does not own: a field without a real one is left out.
+if grep -rlE "example\.(org|com|net)" "$prefix" >"$prefix.placeholders"; then
+    cat "$prefix.placeholders" >&2; rm -f "$prefix.placeholders"; fail "placeholder address installed"
+fi
+rm -f "$prefix.placeholders"
 "$prefix/bin/keyloom" --version | grep -qx "keyloom $version" || fail "installed binary does not print its version"
 
 update-mime-database "$share/mime" || fail "update-mime-database"
