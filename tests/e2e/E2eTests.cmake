@@ -58,6 +58,9 @@ if(NOT KEYLOOM_SANITIZE)
              COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/debian_package.sh ${CMAKE_BINARY_DIR} ${KEYLOOM_DEB_VERSION})
     set_tests_properties(${KEYLOOM_TEST_PREFIX}install_desktop_files ${KEYLOOM_TEST_PREFIX}debian_package
                          PROPERTIES TIMEOUT 300 RESOURCE_LOCK keyloom_install)
+    add_test(NAME ${KEYLOOM_TEST_PREFIX}build_without_tests
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/build_without_tests.sh ${CMAKE_SOURCE_DIR})
+    set_tests_properties(${KEYLOOM_TEST_PREFIX}build_without_tests PROPERTIES TIMEOUT 300)
     # Double-click: xdg-open on a map starts the installed editor with it.
     add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_open_from_file_manager
              COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/open_from_file_manager.sh ${CMAKE_BINARY_DIR})
