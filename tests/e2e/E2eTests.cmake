@@ -8,6 +8,12 @@ add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_start_without_midi
 set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_start_without_midi PROPERTIES ENVIRONMENT "${e2e_env}" TIMEOUT 120
                      RUN_SERIAL TRUE)
 
+# Another user's shared log file: the log goes to the user's own state folder.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_log_for_every_user
+         COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/log_for_every_user.sh $<TARGET_FILE:keyloom>)
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_log_for_every_user PROPERTIES ENVIRONMENT "${e2e_env}" TIMEOUT 120
+                     RESOURCE_LOCK keyloom_display)
+
 # Load and Save as through the real GTK chooser. Typed keys go to whatever
 # window has the keyboard, so it runs alone as well.
 add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_file_chooser
