@@ -29,12 +29,13 @@ for tool in debootstrap Xvfb xdotool git; do
     command -v "$tool" >/dev/null || { echo "needs $tool on this machine" >&2; exit 1; }
 done
 if [ -z "${MIRROR:-}" ]; then
-    MIRROR=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
-        awk '$1 == "URIs:" || $1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^https?:.*\/debian\/?$/) { print $i; exit } }')
+    MIRROR=$(awk '$1 == "URIs:" || $1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^https?:.*\/debian\/?$/) { print $i; exit } }' \
+        $(ls /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list 2>/dev/null) || true)
 fi
 [ -n "$MIRROR" ] || { echo "no Debian mirror in this machine's apt sources: set MIRROR" >&2; exit 1; }
 
 root=$(mktemp -d /var/tmp/keyloom-debian$release-XXXXXX)
+chmod 755 "$root" # a root file system every user may enter
 log=$root.log
 xvfb_pid=
 cleanup() {
