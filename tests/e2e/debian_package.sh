@@ -72,12 +72,12 @@ zcat "$out/root/usr/share/doc/keyloom/changelog.Debian.gz" | head -n1 | grep -q 
     || fail "changelog does not start with $version"
 grep -qx "License: GPL-3+" "$out/root/usr/share/doc/keyloom/copyright" || fail "copyright names no GPL-3+ licence"
 
-# lintian as a Debian packager runs it; its note about running as root is not
-# about the package.
-lintian --fail-on error,warning "$deb" >"$out/lintian" 2>&1
+# lintian as a Debian packager runs it, with its notes too: a lost hardening
+# flag is only a note. Its word about running as root is not about the package.
+lintian --display-info --fail-on error,warning "$deb" >"$out/lintian" 2>&1
 lintian_status=$?
 tags=$(grep -v "^running with root privileges is not recommended!$" "$out/lintian")
-if [ $lintian_status -ne 0 ] || grep -q "^[EW]: " <<<"$tags"; then
+if [ $lintian_status -ne 0 ] || grep -q -E "^[EW]: |: hardening-" <<<"$tags"; then
     echo "$tags" >&2
     fail "lintian (status $lintian_status)"
 fi
