@@ -117,6 +117,12 @@ add_custom_target(keyloom_documents ALL DEPENDS ${KEYLOOM_GZIPPED})
 install(FILES ${desktop_out}/keyloom.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/copyright ${desktop_out}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Debian 13's AppStream wants a web page, which the project does not have yet;
+# Debian 12's lintian knows no such check and refuses an override of it.
+if(NOT KEYLOOM_HOMEPAGE AND os_id STREQUAL "debian" AND os_version VERSION_GREATER_EQUAL 13)
+    install(FILES ${CMAKE_SOURCE_DIR}/desktop/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+            RENAME keyloom)
+endif()
 
 set(CPACK_PACKAGE_NAME keyloom)
 set(CPACK_PACKAGE_VENDOR "The Keyloom developers")
