@@ -32,11 +32,11 @@ install_missing() {
     fi
     local log
     log=$(mktemp /tmp/keyloom-apt-XXXXXX)
-    # jackd2 asks about real-time priority unless told not to ask.
     echo "Updating the package lists"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >"$log" 2>&1 \
         || { cat "$log" >&2; rm -f "$log"; echo "keyloom.sh: apt-get update failed (above)" >&2; exit 1; }
     echo "Installing the missing Debian packages: ${missing[*]}"
+    # jackd2 asks about real-time priority unless told not to ask.
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" \
         >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; echo "keyloom.sh: installing failed (above); $as_root" >&2; exit 1; }
     rm -f "$log"

@@ -60,7 +60,8 @@ grep -q "release version=\"$version\"" "$metainfo" || fail "metainfo lacks relea
 zgrep -q "keyloom $version" "$share/man/man1/keyloom.1.gz" || fail "man page lacks version $version"
 grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" \
     || fail "metainfo names no GPL-3.0-or-later licence"
-# No address the project does not own: a field without a real one is left out.
+# No web address the project does not own: a field without a real one is left
+# out (the package's Maintainer, in the compressed changelog, is DEBEMAIL's).
 if grep -rlE "example\.(org|com|net)" "$prefix" >"$prefix.placeholders"; then
     cat "$prefix.placeholders" >&2; rm -f "$prefix.placeholders"; fail "placeholder address installed"
 fi
