@@ -8,22 +8,38 @@ cd "$(dirname "$(readlink -f "$0")")"
 ROOT=$PWD
 
 RUN_PACKAGES=(cmake make g++ pkg-config libwxgtk3.2-dev libpugixml-dev librtmidi-dev fonts-dejavu-core librsvg2-common librsvg2-bin libasound2-dev libjack-jackd2-dev libcairo2-dev libgtk-3-dev)
-TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool clang libclang-rt-14-dev jackd2 libjack-jackd2-dev desktop-file-utils appstream xdg-utils shared-mime-info libglib2.0-bin dpkg-dev poppler-utils locales procps imagemagick x11-utils dbus at-spi2-core python3-pyatspi)
+TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool clang libclang-rt-dev jackd2 libjack-jackd2-dev desktop-file-utils appstream xdg-utils shared-mime-info libglib2.0-bin dpkg-dev poppler-utils locales procps imagemagick x11-utils dbus at-spi2-core python3-pyatspi file lintian)
 BENCH_PACKAGES=(libbenchmark-dev)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
+# The package names exist on Debian 12 and 13 alike (libclang-rt-dev is the
+# metapackage of the release's own clang). The package manager's output goes
+# to a log shown only when it fails, so a run prints one line per step.
 install_missing() {
     local missing=()
     for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
+    local as_root="run once as root: apt-get install --no-install-recommends ${missing[*]}"
+    command -v apt-get >/dev/null || { echo "keyloom.sh: needs Debian's packages; $as_root" >&2; exit 1; }
     local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        # sudo asks for the password itself, on the terminal.
+        command -v sudo >/dev/null && sudo -v 2>/dev/null \
+            || { echo "keyloom.sh: missing packages and no sudo; $as_root" >&2; exit 1; }
+        sudo=(sudo)
+    fi
+    local log
+    log=$(mktemp /tmp/keyloom-apt-XXXXXX)
+    echo "Updating the package lists"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >"$log" 2>&1 \
+        || { cat "$log" >&2; rm -f "$log"; echo "keyloom.sh: apt-get update failed (above)" >&2; exit 1; }
+    echo "Installing the missing Debian packages: ${missing[*]}"
     # jackd2 asks about real-time priority unless told not to ask.
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" \
+        >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; echo "keyloom.sh: installing failed (above); $as_root" >&2; exit 1; }
+    rm -f "$log"
 }
 
 configure_and_build() { # folder, then cmake options
@@ -45,7 +61,7 @@ stop_sessions() {
 case "${1:-}" in
 run)
     install_missing "${RUN_PACKAGES[@]}"
-    configure_and_build "$ROOT/build" -DKEYLOOM_BUILD_TESTS=OFF
+    configure_and_build "$ROOT/build" -DBUILD_TESTING=OFF
     shift
     exec "$ROOT/build/bin/keyloom" "$@"
     ;;
@@ -71,7 +87,7 @@ test)
 bench)
     install_missing "${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
     cmake -S "$ROOT" -B "$ROOT/build-bench" -DCMAKE_BUILD_TYPE=Release -DKEYLOOM_CORE_ONLY=ON \
-        -DKEYLOOM_BUILD_TESTS=OFF >/dev/null
+        -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$ROOT/build-bench" -j "$JOBS" --target keyloom_bench
     shift
     exec "$ROOT/build-bench/bin/keyloom_bench" "$@"

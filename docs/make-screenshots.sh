@@ -20,7 +20,7 @@ done
 if [ $# -ge 1 ]; then
     binary=$(readlink -f "$1")
 else
-    cmake -S . -B build-docs -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYLOOM_BUILD_TESTS=OFF >/dev/null
+    cmake -S . -B build-docs -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
     cmake --build build-docs -j "$(nproc)" --target keyloom
     binary=$ROOT/build-docs/bin/keyloom
 fi

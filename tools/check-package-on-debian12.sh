@@ -17,7 +17,7 @@ command -v debootstrap >/dev/null || { echo "needs debootstrap: apt-get install 
 if [ $# -ge 1 ]; then
     deb=$(readlink -f "$1")
 else
-    cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYLOOM_BUILD_TESTS=OFF >/dev/null
+    cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
     cmake --build build-package -j "$(nproc)"
     (cd build-package && cpack -G DEB >/dev/null)
     deb=$(ls build-package/keyloom_*.deb | head -n1)

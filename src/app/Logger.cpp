@@ -11,6 +11,8 @@
 
 #include <wx/strconv.h>
 
+#include "app/StateFolder.h"
+
 Logger g_logger;
 
 namespace
@@ -130,30 +132,66 @@ void Logger::WriteToConsole(const wxString& text)
     std::fflush(stdout);
 }
 
-// When the file cannot be opened (or is not one we trust) the file part of the
-// line is dropped: the same line has already gone to standard output. Why the
-// file stays empty is said on the console once, not with every line.
+// When the file cannot be opened (or is not one we trust) the line goes to the
+// fallback file, or else its file part is dropped: the same line has already
+// gone to standard output.
 void Logger::WriteToFile(const wxString& text)
 {
-    if (m_fileName.empty())
-        return;
-    std::string reason;
-    const int fd = OpenOwnLogFile(Narrow(m_fileName), reason);
+    const int fd = OpenLogFile();
     if (fd < 0)
-    {
-        if (!m_fileRefusalReported && m_consoleOutput)
-        {
-            m_fileRefusalReported = true;
-            const std::string line = Narrow(m_timestamp) + ' ' + Narrow(LevelTag(LogLevels::Warn)) + " Log file " +
-                                     Narrow(m_fileName) + " not used: " + reason + '\n';
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fflush(stdout);
-        }
         return;
-    }
     const std::string line = Narrow(m_timestamp) + ' ' + Narrow(m_levelTag) + ' ' + Narrow(text) + '\n';
     WriteAll(fd, line);
     ::close(fd);
+}
+
+// The file this line goes to, opened for appending, or -1. Where the log goes
+// instead of the named file, and why, is said on the console once, not with
+// every line.
+int Logger::OpenLogFile()
+{
+    if (m_fileName.empty())
+        return -1;
+    std::string reason;
+    if (m_onFallback)
+        return OpenFallbackFile(reason);
+    const int fd = OpenOwnLogFile(Narrow(m_fileName), reason);
+    if (fd >= 0)
+        return fd;
+    const std::string note = "Log file " + Narrow(m_fileName) + " not used: " + reason;
+    if (m_fallbackFileName.empty() || m_fallbackFileName == m_fileName)
+    {
+        ReportFileNote(note);
+        return -1;
+    }
+    m_onFallback = true;
+    const std::string fallback = Narrow(m_fallbackFileName);
+    const int fallbackFd = OpenFallbackFile(reason);
+    ReportFileNote(note + (fallbackFd >= 0 ? "; the log goes to " + fallback : "; nor " + fallback + ": " + reason));
+    return fallbackFd;
+}
+
+int Logger::OpenFallbackFile(std::string& reason) const
+{
+    const std::string path = Narrow(m_fallbackFileName);
+    const size_t slash = path.rfind('/');
+    int error = 0;
+    if (slash != std::string::npos && slash > 0 && !MakePrivateFolders(path.substr(0, slash), error))
+    {
+        reason = std::strerror(error);
+        return -1;
+    }
+    return OpenOwnLogFile(path, reason);
+}
+
+void Logger::ReportFileNote(const std::string& note)
+{
+    if (m_fileRefusalReported || !m_consoleOutput)
+        return;
+    m_fileRefusalReported = true;
+    const std::string line = Narrow(m_timestamp) + ' ' + Narrow(LevelTag(LogLevels::Warn)) + ' ' + note + '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
 }
 
 void Logger::LogToFileOnly(LogLevel level, const wxString& text)
@@ -176,3 +214,4 @@ void Logger::DisableConsole() { g_logger.SetConsoleOutput(false); }
 void Logger::EnableFile() { g_logger.SetFileOutput(true); }
 void Logger::DisableFile() { g_logger.SetFileOutput(false); }
 void Logger::SetLogFile(const wxString& path) { g_logger.SetFileName(path); }
+void Logger::SetFallbackLogFile(const wxString& path) { g_logger.SetFallbackFileName(path); }

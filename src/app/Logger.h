@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 #include <wx/string.h>
 
@@ -24,7 +25,15 @@ public:
     void SetLevel(LogLevel level) { m_level = level; }
     void SetConsoleOutput(bool on) { m_consoleOutput = on; }
     void SetFileOutput(bool on) { m_fileOutput = on; }
-    void SetFileName(const wxString& path) { m_fileName = path; }
+    void SetFileName(const wxString& path)
+    {
+        m_fileName = path;
+        m_onFallback = false;
+    }
+    // Where the log goes instead when that file is refused, as the shared
+    // /tmp/keyloom.log is when another user ran first: the user's own state
+    // folder, made when first needed. Empty for none.
+    void SetFallbackFileName(const wxString& path) { m_fallbackFileName = path; }
 
     void Log(LogLevel level, const wxString& text);
     // For what only matters when tracing a fault after the fact (the MIDI
@@ -46,16 +55,22 @@ public:
     static void EnableFile();
     static void DisableFile();
     static void SetLogFile(const wxString& path);
+    static void SetFallbackLogFile(const wxString& path);
 
 private:
     void MakeTimestamp();
     void MakeLevelTag(LogLevel level);
     void WriteToConsole(const wxString& text);
     void WriteToFile(const wxString& text);
+    int OpenLogFile();
+    int OpenFallbackFile(std::string& reason) const;
+    void ReportFileNote(const std::string& note);
 
     bool m_consoleOutput = true;
     bool m_fileOutput = false;
     wxString m_fileName;
+    wxString m_fallbackFileName;
+    bool m_onFallback = false; // the file was refused: the fallback takes the rest of the run
     wxString m_timestamp;
     wxString m_levelTag;
     LogLevel m_level = LogLevels::Debug;

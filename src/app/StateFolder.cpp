@@ -1,8 +1,10 @@
 #include "app/StateFolder.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 wxString KeyloomStateFolder()
@@ -17,4 +19,26 @@ wxString KeyloomStateFolder()
         home = user ? user->pw_dir : "";
     }
     return wxString::FromUTF8(home) + "/.local/state/keyloom";
+}
+
+bool MakePrivateFolders(const std::string& path, int& error)
+{
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
+    {
+        const std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+        {
+            error = errno;
+            return false;
+        }
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    {
+        error = ENOTDIR;
+        return false;
+    }
+    return true;
 }

@@ -1,6 +1,9 @@
-// Where the editor keeps state between runs (the recovery copies): the XDG
-// state folder. GUI-free; reads the environment only.
+// Where the editor keeps state between runs (the recovery copies, and the log
+// when the shared one is not the user's): the XDG state folder. GUI-free;
+// reads the environment and makes folders.
 #pragma once
+
+#include <string>
 
 #include <wx/string.h>
 
@@ -8,3 +11,7 @@
 // rules ignore a relative one), else "$HOME/.local/state/keyloom", with the
 // password database's home when HOME is unset. Not created here.
 wxString KeyloomStateFolder();
+
+// mkdir -p, each folder it makes private to the user (0700). False with the
+// errno in `error` when a part cannot be made or the path is no folder.
+bool MakePrivateFolders(const std::string& path, int& error);

@@ -17,6 +17,7 @@
 
 #include <pugixml.hpp>
 
+#include "app/StateFolder.h"
 #include "file/CustomXmlWriter.h"
 #include "file/SavePlan.h"
 #include "file/FilePaths.h"
@@ -34,29 +35,6 @@ const char* const RECOVERY_ELEMENT = "RECOVERY";
 wxString ErrnoText(const char* what, const std::string& path, int error)
 {
     return wxString::Format("%s %s: %s", what, PathFromBytes(path), wxString(std::strerror(error)));
-}
-
-// mkdir -p, private to the user: the copies are their maps.
-bool MakeFolders(const std::string& path, int& error)
-{
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
-    {
-        const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-        {
-            error = errno;
-            return false;
-        }
-        if (slash == std::string::npos)
-            break;
-    }
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-    {
-        error = ENOTDIR;
-        return false;
-    }
-    return true;
 }
 
 std::vector<std::string> NamesIn(const std::string& folder, const char* prefix, const char* suffix)
@@ -199,7 +177,8 @@ std::string RecoveryStore::LockPathOf(const std::string& copyPath) const
 bool RecoveryStore::Start()
 {
     int error = 0;
-    if (!MakeFolders(m_folder, error))
+    // Private to the user: the copies are their maps.
+    if (!MakePrivateFolders(m_folder, error))
     {
         m_errorText = ErrnoText("Cannot create the recovery folder", m_folder, error);
         return false;

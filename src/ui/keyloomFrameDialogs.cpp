@@ -17,8 +17,10 @@ wxAboutDialogInfo KeyloomAboutInfo()
     info.SetName("Keyloom");
     info.SetVersion(KEYLOOM_VERSION, wxEmptyString);
     info.SetDescription(wxGetTranslation("XML for Brevant serie product"));
-    info.SetCopyright("(C) 2019-2024 The Keyloom developers");
-    info.SetWebSite("https://keyloom.example.org");
+    info.SetCopyright("(C) 2019-2026 The Keyloom developers");
+    // A web address the project does not own would send users elsewhere.
+    if (KEYLOOM_HOMEPAGE[0] != '\0')
+        info.SetWebSite(KEYLOOM_HOMEPAGE);
     info.AddDeveloper("Ada Loomwright");
     info.AddDeveloper("Basil Keysmith");
     info.AddDeveloper("Cleo Faderstone");

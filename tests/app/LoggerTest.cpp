@@ -233,3 +233,88 @@ TEST_F(LoggerFile, FileOnlyLinesStayOffTheConsole)
     EXPECT_EQ(out, "");
     EXPECT_NE(Contents().find(" DEBUG library note\n"), std::string::npos);
 }
+
+// The shared log file belongs to whoever ran first. Every other user's log
+// goes to the fallback in their own state folder (made as needed, private),
+// and the terminal says once where, and why.
+TEST_F(LoggerFile, ARefusedFileLeavesTheLogToTheFallbackAndSaysWhere)
+{
+    struct Case
+    {
+        const char* what;
+        bool needsRoot;
+    };
+    for (const Case& c : {Case{"another user's file", true}, Case{"a symbolic link", false}})
+    {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && geteuid() != 0)
+        {
+            std::printf("note: not root, so no file of another user to refuse; that case is not run\n");
+            continue;
+        }
+        const std::string dir = m_dir + "/" + (c.needsRoot ? "owned" : "linked");
+        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+        const std::string shared = dir + "/shared.log";
+        std::string reason;
+        if (c.needsRoot)
+        {
+            { std::ofstream(shared) << "theirs\n"; }
+            ASSERT_EQ(chmod(shared.c_str(), 0600), 0);
+            ASSERT_EQ(chown(shared.c_str(), 65534, 65534), 0);
+            reason = "it belongs to user 65534";
+        }
+        else
+        {
+            { std::ofstream(dir + "/victim") << "theirs\n"; }
+            ASSERT_EQ(symlink((dir + "/victim").c_str(), shared.c_str()), 0);
+            reason = "it is a symbolic link";
+        }
+        const std::string fallback = dir + "/state/keyloom/keyloom.log";
+
+        Logger logger;
+        logger.SetConsoleOutput(true);
+        logger.SetFileOutput(true);
+        logger.SetFileName(shared);
+        logger.SetFallbackFileName(fallback);
+        testing::internal::CaptureStdout();
+        logger.Log(LogLevels::Info, "first");
+        logger.Log(LogLevels::Warn, "second");
+        const std::string out = testing::internal::GetCapturedStdout();
+
+        const std::string notice = "WARN  Log file " + shared + " not used: " + reason + "; the log goes to " + fallback + "\n";
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
+        EXPECT_NE(out.find(notice), std::string::npos) << out;
+        const std::string kept = Contents(fallback);
+        EXPECT_NE(kept.find(" INFO  first\n"), std::string::npos) << kept;
+        EXPECT_NE(kept.find(" WARN  second\n"), std::string::npos) << kept;
+        EXPECT_EQ(Contents(c.needsRoot ? shared : dir + "/victim"), "theirs\n");
+        struct stat st{};
+        ASSERT_EQ(stat(fallback.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        ASSERT_EQ(stat((dir + "/state").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+}
+
+// A fallback that cannot be made either: the log stays on the terminal, which
+// says both reasons.
+TEST_F(LoggerFile, AFallbackThatCannotBeMadeIsNamedWithItsReason)
+{
+    const std::string target = m_dir + "/victim";
+    { std::ofstream(target) << "precious\n"; }
+    ASSERT_EQ(symlink(target.c_str(), m_path.c_str()), 0);
+    { std::ofstream(m_dir + "/state") << ""; } // a file where the folder would go
+    const std::string fallback = m_dir + "/state/keyloom/keyloom.log";
+    m_logger.SetFallbackFileName(fallback);
+    m_logger.SetConsoleOutput(true);
+    testing::internal::CaptureStdout();
+    m_logger.Log(0, "first");
+    m_logger.Log(0, "second");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Log file " + m_path + " not used: it is a symbolic link; nor " + fallback +
+                       ": Not a directory\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
+    EXPECT_EQ(Contents(target), "precious\n");
+}

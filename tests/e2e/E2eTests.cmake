@@ -8,6 +8,12 @@ add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_start_without_midi
 set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_start_without_midi PROPERTIES ENVIRONMENT "${e2e_env}" TIMEOUT 120
                      RUN_SERIAL TRUE)
 
+# Another user's shared log file: the log goes to the user's own state folder.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_log_for_every_user
+         COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/log_for_every_user.sh $<TARGET_FILE:keyloom>)
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_log_for_every_user PROPERTIES ENVIRONMENT "${e2e_env}" TIMEOUT 120
+                     RESOURCE_LOCK keyloom_display)
+
 # Load and Save as through the real GTK chooser. Typed keys go to whatever
 # window has the keyboard, so it runs alone as well.
 add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_file_chooser
@@ -55,9 +61,12 @@ if(NOT KEYLOOM_SANITIZE)
     add_test(NAME ${KEYLOOM_TEST_PREFIX}install_desktop_files
              COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/install_desktop_files.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
     add_test(NAME ${KEYLOOM_TEST_PREFIX}debian_package
-             COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/debian_package.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+             COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/debian_package.sh ${CMAKE_BINARY_DIR} ${KEYLOOM_DEB_VERSION})
     set_tests_properties(${KEYLOOM_TEST_PREFIX}install_desktop_files ${KEYLOOM_TEST_PREFIX}debian_package
                          PROPERTIES TIMEOUT 300 RESOURCE_LOCK keyloom_install)
+    add_test(NAME ${KEYLOOM_TEST_PREFIX}build_without_tests
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/build_without_tests.sh ${CMAKE_SOURCE_DIR})
+    set_tests_properties(${KEYLOOM_TEST_PREFIX}build_without_tests PROPERTIES TIMEOUT 300)
     # Double-click: xdg-open on a map starts the installed editor with it.
     add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_open_from_file_manager
              COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/open_from_file_manager.sh ${CMAKE_BINARY_DIR})

@@ -23,7 +23,9 @@ expected=(
     share/applications/org.keyloom.Keyloom.desktop
     share/metainfo/org.keyloom.Keyloom.metainfo.xml
     share/mime/packages/keyloom.xml
-    share/man/man1/keyloom.1
+    share/man/man1/keyloom.1.gz
+    share/doc/keyloom/copyright
+    share/doc/keyloom/changelog.Debian.gz
     share/icons/hicolor/scalable/apps/keyloom.svg
     share/doc/keyloom/examples/example.bvmidi
 )
@@ -42,9 +44,28 @@ done
 
 desktop-file-validate "$share/applications/org.keyloom.Keyloom.desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=keyloom %f' "$share/applications/org.keyloom.Keyloom.desktop" || fail "launcher does not pass the file"
-appstreamcli validate --no-net "$share/metainfo/org.keyloom.Keyloom.metainfo.xml" || fail "appstreamcli validate"
-grep -q "release version=\"$version\"" "$share/metainfo/org.keyloom.Keyloom.metainfo.xml" || fail "metainfo lacks release $version"
-grep -q "keyloom $version" "$share/man/man1/keyloom.1" || fail "man page lacks version $version"
+metainfo=$share/metainfo/org.keyloom.Keyloom.metainfo.xml
+if ! appstreamcli validate --no-net "$metainfo" >"$prefix.appstream" 2>&1; then
+    # AppStream 1.0 (Debian 13) warns about metadata without a web page, which
+    # the project has none of yet; every other finding still fails.
+    if grep -q "<url " "$metainfo" || ! grep -q "url-homepage-missing" "$prefix.appstream" ||
+        ! appstreamcli validate --no-net --override=url-homepage-missing=info "$metainfo" >"$prefix.appstream" 2>&1; then
+        cat "$prefix.appstream" >&2
+        rm -f "$prefix.appstream"
+        fail "appstreamcli validate"
+    fi
+fi
+rm -f "$prefix.appstream"
+grep -q "release version=\"$version\"" "$metainfo" || fail "metainfo lacks release $version"
+zgrep -q "keyloom $version" "$share/man/man1/keyloom.1.gz" || fail "man page lacks version $version"
+grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" \
+    || fail "metainfo names no GPL-3.0-or-later licence"
+# No web address the project does not own: a field without a real one is left
+# out (the package's Maintainer, in the compressed changelog, is DEBEMAIL's).
+if grep -rlE "example\.(org|com|net)" "$prefix" >"$prefix.placeholders"; then
+    cat "$prefix.placeholders" >&2; rm -f "$prefix.placeholders"; fail "placeholder address installed"
+fi
+rm -f "$prefix.placeholders"
 "$prefix/bin/keyloom" --version | grep -qx "keyloom $version" || fail "installed binary does not print its version"
 
 update-mime-database "$share/mime" || fail "update-mime-database"

@@ -68,7 +68,8 @@ TEST(AboutInfo, NamesTheProgramItsVersionAndItsMakers)
     EXPECT_EQ(info.GetVersion(), KEYLOOM_VERSION);
     EXPECT_EQ(info.GetDescription(), "XML for Brevant serie product");
     EXPECT_FALSE(info.GetCopyright().empty());
-    EXPECT_EQ(info.GetWebSiteURL(), "https://keyloom.example.org");
+    // The build's web page, or none at all while the project has none.
+    EXPECT_EQ(info.GetWebSiteURL(), KEYLOOM_HOMEPAGE);
     EXPECT_EQ(info.GetWebSiteDescription(), info.GetWebSiteURL());
     // Names only: the box gives the list its own heading.
     const wxArrayString& developers = info.GetDevelopers();
@@ -89,7 +90,10 @@ TEST_F(About, ShowsNameVersionDescriptionAndIconTheSameEachTime)
 
     EXPECT_TRUE(Has(first.texts, "Keyloom " KEYLOOM_VERSION));
     EXPECT_TRUE(Has(first.texts, "XML for Brevant serie product"));
-    EXPECT_TRUE(Has(first.links, "https://keyloom.example.org"));
+    if (KEYLOOM_HOMEPAGE[0] != '\0')
+        EXPECT_TRUE(Has(first.links, KEYLOOM_HOMEPAGE));
+    else
+        EXPECT_TRUE(first.links.empty());
     // The developers' line holds their names and nothing that reads as one.
     const auto developers = std::find_if(first.texts.begin(), first.texts.end(),
                                          [](const wxString& text) { return text.Contains("Ada Loomwright"); });

@@ -13,6 +13,7 @@
 
 #include "app/window/AppIcon.h"
 #include "app/Logger.h"
+#include "app/StateFolder.h"
 #include "file/RecoveryKeeper.h"
 #include "file/RecoveryStore.h"
 #include "midi/MidiMonitor.h"
@@ -28,6 +29,9 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
     wxString logFile;
     Logger::SetLogFile(wxGetEnv("KEYLOOM_LOG_FILE", &logFile) && !logFile.empty() ? logFile
                                                                                   : wxString("/tmp/keyloom.log"));
+    // The shared file belongs to whoever ran first; every other user's log
+    // goes to their own state folder.
+    Logger::SetFallbackLogFile(KeyloomStateFolder() + "/keyloom.log");
 
     m_monitorModel = std::make_unique<MidiMonitor>();
     StartMidiProcessing();
