@@ -16,7 +16,7 @@ fi
 binary=$(readlink -f "$1")
 fixtures=$(readlink -f "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/keyloom-e2e-a11y-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-a11y-XXXXXX")
 . "$here/editor_driver.sh"
 require_display
 launcher=""

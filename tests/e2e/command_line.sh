@@ -8,7 +8,7 @@ set -u
 binary=$(readlink -f "$1")
 version=$2
 fixtures=$(readlink -f "$3")
-work=$(mktemp -d /tmp/keyloom-cmdline-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-cmdline-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/editor_driver.sh"
 require_display

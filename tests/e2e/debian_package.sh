@@ -9,7 +9,7 @@ version=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v dpkg-shlibdeps >/dev/null || fail "dpkg-shlibdeps (dpkg-dev) is missing"
 
-out=$(mktemp -d /tmp/keyloom-deb-XXXXXX)
+out=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-deb-XXXXXX")
 trap 'rm -rf "$out"' EXIT
 (cd "$out" && cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake") >"$out/cpack.log" 2>&1 \
     || { cat "$out/cpack.log" >&2; fail "cpack -G DEB"; }

@@ -68,7 +68,8 @@ require_display() {
         # Longer than the server's client timeout (10 s in the test command):
         # a client of the previous test that is still ending can hold new
         # clients back for that long.
-        timeout 30 jack_wait -c -s "$JACK_DEFAULT_SERVER" 2>/dev/null | grep -qx running ||
+        [ -x "${KEYLOOM_JACK_PROBE:-}" ] || fail "KEYLOOM_JACK_PROBE names no probe (the test session sets it)"
+        "$KEYLOOM_JACK_PROBE" "$JACK_DEFAULT_SERVER" 30 2>/dev/null ||
             fail "JACK server $JACK_DEFAULT_SERVER is not running"
     else
         export JACK_DEFAULT_SERVER="keyloom-absent-$$"

@@ -22,7 +22,7 @@
 set -u
 binary=$(readlink -f "$1")
 fixtures=$(readlink -f "$2")
-work=$(mktemp -d /tmp/keyloom-e2e-safety-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-safety-XXXXXX")
 state=$work/state
 . "$(dirname "$0")/editor_driver.sh"
 require_display

@@ -9,7 +9,7 @@
 # Usage: keyboard_only.sh path/to/keyloom   (needs DISPLAY and xdotool)
 set -u
 binary=$(readlink -f "$1")
-work=$(mktemp -d /tmp/keyloom-e2e-keyboard-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-keyboard-XXXXXX")
 . "$(dirname "$0")/editor_driver.sh"
 require_display
 trap 'stop_editor; rm -rf "$work"' EXIT

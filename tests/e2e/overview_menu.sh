@@ -8,7 +8,7 @@
 set -u
 binary=$(readlink -f "$1")
 check=$(dirname "$(readlink -f "$0")")/overview_check.py
-work=$(mktemp -d /tmp/keyloom-overview-menu-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-overview-menu-XXXXXX")
 . "$(dirname "$0")/editor_driver.sh"
 trap 'stop_editor; rm -rf "$work"' EXIT
 require_display
