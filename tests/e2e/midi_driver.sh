@@ -106,8 +106,7 @@ focus_new() {
         sleep 0.1
     done
     [ -n "$dialog" ] || fail "no \"$1\" dialog"
-    xdotool windowfocus --sync "$dialog"
-    sleep 0.3
+    focus "$dialog"
     echo "$dialog"
 }
 

@@ -31,7 +31,6 @@ tap_until_learned "$desk_a" 20
 # "Learn a series…" of six GO actions, by its shortcut.
 xdotool windowfocus --sync "$window"
 xdotool key ctrl+shift+l
-sleep 0.3
 dialog=$(focus_new '^Learn a series$')
 xdotool type --delay 30 "go 1"
 xdotool key Return

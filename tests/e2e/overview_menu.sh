@@ -38,8 +38,7 @@ echo "ok: Export overview… through the GTK chooser (PDF, CSV, default extensio
 
 # --- "Print…" (Ctrl+P): the GTK print dialog, "Print to File" chosen from
 # its printer list and confirmed with Return, as a double click would.
-xdotool windowfocus --sync "$main"
-sleep 0.3
+focus "$main"
 xdotool key ctrl+p
 dialog=$(wait_window '^Print$') || fail "Ctrl+P opened no print dialog"
 xdotool windowfocus --sync "$dialog"
@@ -57,10 +56,9 @@ diff <(pdftotext -layout "$work/menu.pdf" -) <(pdftotext -layout "$work/output.p
 echo "ok: Print… to file: the same text as the export"
 
 # --- an unsaved map: the heading says so
-xdotool windowfocus --sync "$main"
-sleep 0.3
+focus "$main"
 xdotool key ctrl+n
-sleep 0.5
+poll 50 title_is "Keyloom" || fail "the title after Ctrl+N is not \"Keyloom\""
 choose_file "Export overview" "$work/new.pdf"
 poll 100 test -s "$work/new.pdf" || fail "no new.pdf"
 pdftotext "$work/new.pdf" - | grep -q "^Unsaved map$" || fail "the heading of a new map is not \"Unsaved map\""
