@@ -98,6 +98,7 @@ foreach(script IN ITEMS midi_sysex midi_no_switch midi_flood midi_learn_series m
     keyloom_e2e_midi_test(${script})
 endforeach()
 # A JACK server away for 30 s leaves a quiet log. The script runs a server of
-# its own, so it needs nobody else's server and takes no lock.
-keyloom_e2e_register(${KEYLOOM_TEST_PREFIX}e2e_midi_jack_restart KEYLOOM_IN_SESSION_DISPLAY midi_jack_restart 300
-                     $<TARGET_FILE:keyloom> $<TARGET_FILE:keyloom_virtual_controller>)
+# its own; it still takes the build's lock, as the MIDI GUI tests with a
+# server of their own do, so that a build holds at most one such server at a
+# time: JACK's registry has eight places for the whole machine.
+keyloom_e2e_midi_test(midi_jack_restart)

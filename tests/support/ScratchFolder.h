@@ -54,7 +54,9 @@ public:
         const char* tmp = getenv("TMPDIR");
         const std::string root = tmp && *tmp ? tmp : "/tmp";
 #endif
-        mkdir(root.c_str(), 0700);
+        // Traversable as /tmp is: a test that saves as another user reaches
+        // its own folder inside.
+        mkdir(root.c_str(), 0755);
         return root;
     }
 
