@@ -68,7 +68,14 @@ start_session() {
     setsid jackd --no-realtime -t 10000 -n "$server" -d dummy -r 48000 -p 1024 \
         </dev/null >"$dir/jackd.log" 2>&1 &
     echo $! >"$dir/jackd.pid"
-    "$probe" "$server" 20 2>/dev/null || { echo "JACK server did not start" >&2; cat "$dir/jackd.log" >&2; exit 1; }
+    if ! "$probe" "$server" 20 2>/dev/null; then
+        echo "JACK server did not start" >&2
+        cat "$dir/jackd.log" >&2
+        grep -q "Too many servers" "$dir/jackd.log" &&
+            echo "JACK's registry (/dev/shm/jack-shm-registry) has room for eight servers on the machine;" \
+                "a server that was killed rather than stopped keeps its place until a server of its name starts" >&2
+        exit 1
+    fi
     {
         echo "JACK_DEFAULT_SERVER=$server"
         echo "KEYLOOM_JACK_PROBE=$probe"
