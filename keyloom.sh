@@ -8,7 +8,7 @@ cd "$(dirname "$(readlink -f "$0")")"
 ROOT=$PWD
 
 RUN_PACKAGES=(cmake make g++ pkg-config libwxgtk3.2-dev libpugixml-dev librtmidi-dev fonts-dejavu-core librsvg2-common librsvg2-bin libasound2-dev libjack-jackd2-dev libcairo2-dev libgtk-3-dev)
-TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool clang libclang-rt-dev jackd2 libjack-jackd2-dev desktop-file-utils appstream xdg-utils shared-mime-info libglib2.0-bin dpkg-dev poppler-utils locales procps imagemagick x11-utils dbus at-spi2-core python3-pyatspi file lintian)
+TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool clang libclang-rt-dev jackd2 libjack-jackd2-dev desktop-file-utils appstream xdg-utils shared-mime-info libglib2.0-bin dpkg-dev poppler-utils locales procps imagemagick x11-utils dbus at-spi2-core python3-pyatspi file lintian inotify-tools)
 BENCH_PACKAGES=(libbenchmark-dev)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
@@ -49,13 +49,25 @@ configure_and_build() { # folder, then cmake options
     cmake --build "$dir" -j "$JOBS"
 }
 
-# CTest starts each build's display and JACK server as a fixture and stops
-# them at the end; a run cut short leaves them to be stopped here.
+# CTest starts each build's JACK server as a fixture and stops it at the
+# end; a run cut short leaves it to be stopped here. Every test removes what
+# it wrote in its build's scratch folder: whatever is left there is named
+# (a test that was cut short, or one that forgot) and removed.
 stop_sessions() {
+    local status=$?
     for dir in "$ROOT"/build-test/*/test-session; do
         [ -d "$dir" ] && bash "$ROOT/tests/support/test_session.sh" stop "$dir"
     done
-    return 0
+    for dir in "$ROOT"/build-test/*/test-scratch; do
+        [ -d "$dir" ] || continue
+        if [ -n "$(ls -A "$dir")" ]; then
+            echo "Left behind in $dir:" >&2
+            ls -A "$dir" >&2
+            [ "$status" -eq 0 ] && status=1
+        fi
+        rm -rf "$dir"
+    done
+    exit "$status"
 }
 
 case "${1:-}" in
@@ -79,10 +91,11 @@ test)
         -DKEYLOOM_SANITIZE=address,undefined -DKEYLOOM_TEST_PREFIX=fuzz.
     configure_and_build "$B/plain" "-DKEYLOOM_EXTRA_TEST_DIRS=$B/asan;$B/tsan;$B/fuzz"
 
-    # Each case of each build is one CTest test; the GUI and end-to-end
-    # layers run in a private Xvfb and JACK server per build, which CTest
+    # Each case of each build is one CTest test, and as many run at once as
+    # the machine has cores: every GUI and end-to-end test has a private
+    # Xvfb of its own, and each build a private JACK server, which CTest
     # starts as a fixture (tests/support/test_session.sh).
-    ctest --test-dir "$B/plain" --output-on-failure -j 2
+    ctest --test-dir "$B/plain" --output-on-failure -j "$JOBS"
     ;;
 bench)
     install_missing "${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"

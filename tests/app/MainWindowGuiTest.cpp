@@ -25,6 +25,33 @@ class MainWindowStart : public FrameTest
 protected:
     MainWindowStart() : FrameTest(false) {}
 };
+
+// A window whose MIDI input keeps time by a clock the test moves, and whose
+// timer ticks when the test says: what is due when is seen without waiting.
+int64_t g_fakeNowMs = 0;
+class MainWindowOnAFakeClock : public FrameTest
+{
+protected:
+    MainWindowOnAFakeClock() : FrameTest(false) {}
+    void SetUp() override
+    {
+        g_fakeNowMs = 1000000;
+        keyloomFrame::UseMidiClock([] { return g_fakeNowMs; });
+        FrameTest::SetUp();
+        OpenFrame();
+    }
+    void TearDown() override
+    {
+        FrameTest::TearDown();
+        keyloomFrame::UseMidiClock(nullptr);
+    }
+    // The timer's tick now, in place of the toolkit's when it would come.
+    void Tick()
+    {
+        m_frame->m_midiTimer.Stop();
+        m_frame->m_midiTimer.Notify();
+    }
+};
 } // namespace
 
 // The MIDI services' probe and the remembered port's read come after the
@@ -182,13 +209,21 @@ TEST(MainWindowLayout, AsBuilt)
 // Messages wake the window when they come; the housekeeping timer runs only
 // while something is due. With no MIDI service nothing is, until a gesture's
 // feedback, which it clears after five seconds and then stops again.
-TEST_F(MainWindow, TimerRunsOnlyWhileSomethingIsDue)
+TEST_F(MainWindowOnAFakeClock, TimerRunsOnlyWhileSomethingIsDue)
 {
     ASSERT_TRUE(WaitFor([&] { return m_frame->MidiStarted(); }));
-    ASSERT_TRUE(WaitFor([&] { return !m_frame->m_midiTimer.IsRunning(); }, std::chrono::seconds(3)));
+    // The ticks after the start, a second apart, until nothing is due.
+    for (int tick = 0; tick < 5 && m_frame->m_midiTimer.IsRunning(); ++tick)
+    {
+        g_fakeNowMs += 1000;
+        Tick();
+    }
+    ASSERT_FALSE(m_frame->m_midiTimer.IsRunning());
     const int before = m_frame->timerTicks;
-    Pump(std::chrono::milliseconds(2500));
+    g_fakeNowMs += 2500;
+    Pump(std::chrono::milliseconds(100));
     EXPECT_EQ(m_frame->timerTicks, before) << "idle";
+    EXPECT_FALSE(m_frame->m_midiTimer.IsRunning()) << "idle";
 
     m_frame->PostMidiMessage({0x90, 36, 100});
     m_frame->PostMidiMessage({0x80, 36, 0});
@@ -198,7 +233,16 @@ TEST_F(MainWindow, TimerRunsOnlyWhileSomethingIsDue)
     EXPECT_TRUE(m_frame->m_midiTimer.IsOneShot());
     EXPECT_GT(m_frame->m_midiTimer.GetInterval(), 4000);
     EXPECT_LE(m_frame->m_midiTimer.GetInterval(), 5000);
-    EXPECT_TRUE(WaitFor([&] { return m_frame->StatusText(2).empty(); }, std::chrono::seconds(7)));
+    // Not before its time: a tick a second early leaves the feedback and
+    // sets the timer for the rest.
+    g_fakeNowMs += 4000;
+    Tick();
+    EXPECT_NE(m_frame->StatusText(2), "");
+    EXPECT_TRUE(m_frame->m_midiTimer.IsRunning());
+    EXPECT_LE(m_frame->m_midiTimer.GetInterval(), 1000);
+    g_fakeNowMs += 1000;
+    Tick();
+    EXPECT_EQ(m_frame->StatusText(2), "");
     EXPECT_FALSE(m_frame->m_midiTimer.IsRunning());
 }
 

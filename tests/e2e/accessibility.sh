@@ -16,7 +16,7 @@ fi
 binary=$(readlink -f "$1")
 fixtures=$(readlink -f "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/keyloom-e2e-a11y-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-a11y-XXXXXX")
 . "$here/editor_driver.sh"
 require_display
 launcher=""
@@ -44,8 +44,7 @@ xdotool key Escape
 wait_gone '^Select key$' || fail "Escape did not close \"Select key\""
 
 # From the list: Tab to Delete, Tab to SetAction, Enter.
-xdotool windowfocus --sync "$window"
-sleep 0.3
+focus "$window"
 xdotool key Tab Tab Return
 actions=$(wait_window '^$' 50) || fail "no actions dialog"
 check actions
@@ -58,8 +57,7 @@ wait_closed "$actions" || fail "Escape did not close the actions dialog"
 # SetAction, two Shift+Tabs before the list.
 simulate_key 1 20
 check learned
-xdotool windowfocus --sync "$window"
-sleep 0.3
+focus "$window"
 xdotool key shift+Tab shift+Tab Delete
 check deleted
 # Moving up a row: a reader announces the entry moved to.

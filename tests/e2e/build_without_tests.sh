@@ -6,7 +6,7 @@
 set -u
 source=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d /tmp/keyloom-notests-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-notests-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 for switch in BUILD_TESTING KEYLOOM_BUILD_TESTS; do
     # As if GoogleTest were not installed: asking for it fails the configure.

@@ -8,7 +8,7 @@ set -u
 binary=$(readlink -f "$1")
 version=$2
 fixtures=$(readlink -f "$3")
-work=$(mktemp -d /tmp/keyloom-cmdline-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-cmdline-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/editor_driver.sh"
 require_display
@@ -54,8 +54,7 @@ for row in "${runs[@]}"; do
         dialog=$(wait_window "$box") || fail "$name: no \"Error loading the file\" box"
         # The box stands over the shown window, which is still up behind it.
         wait_window "$MAIN_WINDOW" 1 >/dev/null || fail "$name: main window gone under the box"
-        xdotool windowfocus --sync "$dialog"
-        sleep 0.3
+        focus "$dialog"
         xdotool key Return
         wait_gone "$box" || fail "$name: the box does not close"
     fi

@@ -18,7 +18,7 @@ if [ -n "$release" ] && [ "$(. /etc/os-release && echo "$ID")" = debian ]; then
     [[ $version == *"~deb$release" ]] || fail "version $version does not name Debian $release"
 fi
 
-out=$(mktemp -d /tmp/keyloom-deb-XXXXXX)
+out=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-deb-XXXXXX")
 trap 'rm -rf "$out"' EXIT
 (cd "$out" && cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake") >"$out/cpack.log" 2>&1 \
     || { cat "$out/cpack.log" >&2; fail "cpack -G DEB"; }

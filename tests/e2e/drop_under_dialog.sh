@@ -11,7 +11,7 @@ set -u
 binary=$(readlink -f "$1")
 drag_source=$(readlink -f "$2")
 fixtures=$(readlink -f "$3")
-work=$(mktemp -d /tmp/keyloom-e2e-drop-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-drop-XXXXXX")
 state=$work/state
 . "$(dirname "$0")/editor_driver.sh"
 require_display

@@ -68,7 +68,8 @@ require_display() {
         # Longer than the server's client timeout (10 s in the test command):
         # a client of the previous test that is still ending can hold new
         # clients back for that long.
-        timeout 30 jack_wait -c -s "$JACK_DEFAULT_SERVER" 2>/dev/null | grep -qx running ||
+        [ -x "${KEYLOOM_JACK_PROBE:-}" ] || fail "KEYLOOM_JACK_PROBE names no probe (the test session sets it)"
+        "$KEYLOOM_JACK_PROBE" "$JACK_DEFAULT_SERVER" 30 2>/dev/null ||
             fail "JACK server $JACK_DEFAULT_SERVER is not running"
     else
         export JACK_DEFAULT_SERVER="keyloom-absent-$$"
@@ -121,6 +122,38 @@ title_is() {
     [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]
 }
 
+# visible_windows: how many windows are up on the display. Every test has a
+# display of its own, so they are all the editor's (a menu is one of them).
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+more_windows_than() { [ "$(visible_windows)" -gt "$1" ]; }
+
+# open_menu KEY: KEY (alt+LETTER) in the focused window, then waits until its
+# menu is up, so that the item's key goes to the menu.
+open_menu() {
+    local before
+    before=$(visible_windows)
+    xdotool key "$1"
+    poll 100 more_windows_than "$before" || fail "$1 opened no menu"
+}
+
+# settle: returns once the editor has taken every key sent before: the
+# "Main" menu it is then asked for comes up only after them; Escape closes it.
+settle() {
+    local window before
+    window=$(wait_window "$MAIN_WINDOW" 50) || fail "no main window"
+    before=$(visible_windows)
+    focus "$window"
+    open_menu alt+m
+    xdotool key Escape
+    poll 100 at_most_windows "$before" || fail "the \"Main\" menu stayed open after Escape"
+}
+at_most_windows() { [ "$(visible_windows)" -le "$1" ]; }
+
+# focus WINDOW: gives WINDOW the keyboard, as a window manager would. The X
+# server sends the focus change before any key pressed after it, and the
+# toolkit takes them in that order: nothing to wait for after it.
+focus() { xdotool windowfocus --sync "$1"; }
+
 no_window_named() { ! xdotool search --all --onlyvisible --pid "$pid" --name "$1" >/dev/null 2>&1; }
 not_visible() { ! xdotool search --onlyvisible --classname . 2>/dev/null | grep -q -x "$1"; }
 
@@ -159,10 +192,8 @@ menu() {
     *) fail "menu: no item \"$2\" in \"$1\"" ;;
     esac
     window=$(wait_window "$MAIN_WINDOW" 50) || fail "no main window for the menu"
-    xdotool windowfocus --sync "$window"
-    sleep 0.3
-    xdotool key "alt+$menu_key"
-    sleep 0.5
+    focus "$window"
+    open_menu "alt+$menu_key"
     xdotool key "$item_key"
 }
 
@@ -175,15 +206,12 @@ simulate_key() {
     local dialog
     main_menu "Simulate Key"
     dialog=$(wait_window '^Select key$' 100) || fail "no \"Select key\" dialog"
-    xdotool windowfocus --sync "$dialog"
-    sleep 0.3
+    focus "$dialog"
     xdotool key ctrl+a
     xdotool type --delay 30 "$1"
     xdotool key Tab
-    sleep 0.1
     xdotool key ctrl+a
     xdotool type --delay 30 "$2"
-    sleep 0.2
     xdotool key Return
     wait_gone '^Select key$' || fail "\"Select key\" still open after Enter"
 }
@@ -193,8 +221,7 @@ simulate_key() {
 answer() {
     local box
     box=$(wait_window "$1") || fail "no $3"
-    xdotool windowfocus --sync "$box"
-    sleep 0.3
+    focus "$box"
     xdotool key "$2"
     wait_closed "$box" || fail "the $3 stayed open after $2"
 }

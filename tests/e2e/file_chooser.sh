@@ -14,7 +14,7 @@
 set -u
 binary=$(readlink -f "$1")
 fixtures=$(readlink -f "$2")
-work=$(mktemp -d /tmp/keyloom-e2e-chooser-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-chooser-XXXXXX")
 . "$(dirname "$0")/editor_driver.sh"
 trap 'stop_editor; rm -rf "$work"' EXIT
 require_display

@@ -22,7 +22,7 @@
 set -u
 binary=$(readlink -f "$1")
 fixtures=$(readlink -f "$2")
-work=$(mktemp -d /tmp/keyloom-e2e-safety-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-safety-XXXXXX")
 state=$work/state
 . "$(dirname "$0")/editor_driver.sh"
 require_display
@@ -39,8 +39,7 @@ FIVE=$fixtures/file/five-entries.bvmidi
 shortcut() {
     local window
     window=$(wait_window "$MAIN_WINDOW" 50) || fail "no main window for $1"
-    xdotool windowfocus --sync "$window"
-    sleep 0.3
+    focus "$window"
     xdotool key "$1"
 }
 
@@ -55,6 +54,7 @@ copies_with() {
     done
 }
 has_copy_with() { [ -n "$(copies_with "$1")" ]; }
+clock_past() { [ "$(date +%s)" -gt "$1" ]; }
 kept_aside() { find "$state/keyloom" -name 'kept-*.bvmidi' 2>/dev/null | wc -l; }
 
 crash() {
@@ -143,7 +143,10 @@ for notes in "50" "60 61"; do
     done
     poll 100 has_copy_with "$count" || fail "no recovery copy of $notes"
     crash
-    sleep 1.1 # a later second: the copies' times differ
+    # The next copy is written in a later second than this one, so the
+    # copies' times differ.
+    copy_second=$(stat -c %Y $(copies_with "$count"))
+    poll 20 clock_past "$copy_second" || fail "the clock stands still"
 done
 start_editor
 answer "$QUESTION" alt+l "first recovery question"
@@ -172,9 +175,10 @@ answer '^Loading the file$' Return "box about the entries left out"
 poll 100 has_copy_with 500 || fail "no recovery copy of the 500 entries: the shortened map is not unsaved"
 shortcut ctrl+s
 answer '^Save file$' Return "question before shortening the file" # No is the default
-sleep 1
-cmp -s "$work/520.bvmidi" "$work/520.orig" || fail "No still wrote the file"
+# The editor has taken the menu's Exit after the answer: whatever the answer
+# made it write is on disk by then.
 quit_editor
+cmp -s "$work/520.bvmidi" "$work/520.orig" || fail "No still wrote the file"
 
 # 5. Someone else's save since the load is not overwritten without a word.
 rm -rf "$state"
@@ -188,9 +192,8 @@ echo '<MIDIMAP><BUTTONS/></MIDIMAP>' >"$work/colleague.bvmidi"
 cp "$work/colleague.bvmidi" "$work/shared.new" && mv "$work/shared.new" "$work/shared.bvmidi"
 shortcut ctrl+s
 answer '^Save file$' Return "question before replacing a file changed on disk"
-sleep 1
-cmp -s "$work/shared.bvmidi" "$work/colleague.bvmidi" || fail "No still replaced the colleague's file"
 quit_editor
+cmp -s "$work/shared.bvmidi" "$work/colleague.bvmidi" || fail "No still replaced the colleague's file"
 
 # 6. Any name the file system holds, in any locale.
 locales=$work/locales

@@ -12,7 +12,7 @@ for tool in desktop-file-validate appstreamcli update-mime-database xdg-mime gio
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 
-prefix=$(mktemp -d /tmp/keyloom-install-XXXXXX)
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-install-XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; rm -f "$prefix.log"; fail "cmake --install"; }
 rm -f "$prefix.log"

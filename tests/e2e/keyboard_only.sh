@@ -9,7 +9,7 @@
 # Usage: keyboard_only.sh path/to/keyloom   (needs DISPLAY and xdotool)
 set -u
 binary=$(readlink -f "$1")
-work=$(mktemp -d /tmp/keyloom-e2e-keyboard-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-keyboard-XXXXXX")
 . "$(dirname "$0")/editor_driver.sh"
 require_display
 trap 'stop_editor; rm -rf "$work"' EXIT
@@ -17,7 +17,6 @@ trap 'stop_editor; rm -rf "$work"' EXIT
 keys() {
     for key in "$@"; do
         xdotool key "$key"
-        sleep 0.15
     done
 }
 
@@ -28,8 +27,7 @@ simulate() {
     shift 2
     menu Main "Simulate Key"
     dialog=$(wait_window '^Select key$' 100) || fail "no \"Select key\" dialog"
-    xdotool windowfocus --sync "$dialog"
-    sleep 0.3
+    focus "$dialog"
     keys ctrl+a
     xdotool type --delay 30 "$channel"
     keys Tab ctrl+a
@@ -40,8 +38,7 @@ simulate() {
 
 start_editor
 window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
-xdotool windowfocus --sync "$window"
-sleep 0.5
+focus "$window"
 
 # Down three times from "Press Note Button": "Fader".
 simulate 3 7 Down Down Down
@@ -49,22 +46,18 @@ poll 50 title_is "*Keyloom" || fail "nothing learned from the first Simulate Key
 simulate 0 60
 
 # From the list (where the keyboard is after the dialog): Delete, SetAction.
-xdotool windowfocus --sync "$window"
-sleep 0.3
+focus "$window"
 keys Tab Tab Return
 actions=$(wait_window '^$' 50) || fail "Tab, Tab, Return did not open the actions dialog from the list"
-xdotool windowfocus --sync "$actions"
-sleep 0.3
+focus "$actions"
 xdotool type --delay 30 "BUTTON_GO 12"
 keys Return
 wait_closed "$actions" || fail "Return did not take the action"
 # The main window has the keyboard back, as a window manager gives it after a
 # dialog, and SetAction has it within the window: Tab to the mode box, Down
 # to "note value".
-xdotool windowfocus --sync "$window"
-sleep 0.5
+focus "$window"
 keys Tab Down
-sleep 0.5
 
 save_as keys.bvmidi
 file=$work/keys.bvmidi
@@ -81,10 +74,9 @@ quit_editor
 start_editor "$file"
 window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
 poll 50 title_is "keys.bvmidi – Keyloom" || fail "keys.bvmidi not opened at start: $(xdotool getwindowname "$window")"
-xdotool windowfocus --sync "$window"
-sleep 0.5
+focus "$window"
 keys Delete
-sleep 0.5
+settle
 title_is "keys.bvmidi – Keyloom" || fail "Delete with nothing selected changed the map"
 keys Down Delete
 poll 50 title_is "*keys.bvmidi – Keyloom" || fail "Down then Delete deleted nothing"

@@ -11,7 +11,7 @@
 set -u
 binary=$(readlink -f "$1")
 fixtures=$(readlink -f "$2")
-work=$(mktemp -d /tmp/keyloom-e2e-contrast-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-contrast-XXXXXX")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/editor_driver.sh"
 require_display

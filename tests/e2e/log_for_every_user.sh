@@ -7,7 +7,7 @@
 # Usage: log_for_every_user.sh path/to/keyloom   (needs DISPLAY and xdotool)
 set -u
 binary=$(readlink -f "$1")
-work=$(mktemp -d /tmp/keyloom-e2e-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-XXXXXX")
 . "$(dirname "$0")/editor_driver.sh"
 trap 'stop_editor; rm -rf "$work"' EXIT
 require_display

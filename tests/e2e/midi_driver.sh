@@ -48,11 +48,16 @@ ctl_stop() {
     unset "ctl_pid[$name]"
 }
 
-# ctl_stop_all: for an EXIT trap.
+# ctl_stop_all: for an EXIT trap. Each controller is asked to quit, so that
+# it leaves the JACK server as a client should (a killed client is one the
+# server keeps waiting for); one that does not within 10 s is killed.
 ctl_stop_all() {
     local name
     for name in "${!ctl_pid[@]}"; do
-        kill "${ctl_pid[$name]}" 2>/dev/null
+        (echo quit >&"${ctl_in[$name]}") 2>/dev/null
+    done
+    for name in "${!ctl_pid[@]}"; do
+        poll 100 ended "${ctl_pid[$name]}" || kill "${ctl_pid[$name]}" 2>/dev/null
     done
 }
 
@@ -101,8 +106,7 @@ focus_new() {
         sleep 0.1
     done
     [ -n "$dialog" ] || fail "no \"$1\" dialog"
-    xdotool windowfocus --sync "$dialog"
-    sleep 0.3
+    focus "$dialog"
     echo "$dialog"
 }
 

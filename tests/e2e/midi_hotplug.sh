@@ -12,7 +12,7 @@
 set -u
 binary=$(readlink -f "$1")
 controller=$(readlink -f "$2")
-work=$(mktemp -d /tmp/keyloom-e2e-hotplug-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-hotplug-XXXXXX")
 . "$(dirname "$0")/editor_driver.sh"
 ctl_pid=""
 cleanup() {

@@ -8,14 +8,14 @@
 set -u
 binary=$(readlink -f "$1")
 controller=$(readlink -f "$2")
-work=$(mktemp -d /tmp/keyloom-e2e-restart-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-restart-XXXXXX")
 . "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
 jackd_pid=""
 start_jackd() {
     jackd --no-realtime -t 10000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 >>"$work/jackd.log" 2>&1 &
     jackd_pid=$!
-    timeout 20 jack_wait -w -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 || fail "jackd did not start: $(cat "$work/jackd.log")"
+    "$KEYLOOM_JACK_PROBE" "$JACK_DEFAULT_SERVER" 20 2>/dev/null || fail "jackd did not start: $(cat "$work/jackd.log")"
 }
 stop_jackd() {
     [ -n "$jackd_pid" ] || return 0
@@ -37,6 +37,7 @@ trap cleanup EXIT
 
 require_display
 command -v jackd >/dev/null || fail "jackd is missing"
+[ -x "${KEYLOOM_JACK_PROBE:-}" ] || fail "KEYLOOM_JACK_PROBE names no probe (the test session sets it)"
 # One name per build (its binary): JACK frees a killed server's registry
 # entry only for a server of the same name.
 export JACK_DEFAULT_SERVER="keyloom-e2e-restart-$(printf '%s' "$(readlink -f "$1")" | cksum | cut -d' ' -f1)" JACK_NO_AUDIO_RESERVATION=1

@@ -13,7 +13,7 @@
 set -u
 binary=$(readlink -f "$1")
 controller=$(readlink -f "$2")
-work=$(mktemp -d /tmp/keyloom-e2e-monitoradd-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-monitoradd-XXXXXX")
 . "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
 trap ctl_cleanup EXIT
@@ -83,8 +83,7 @@ tooltip_over_row_labels || fail "no conflict tooltip over the row labels after t
 xdotool mousemove --window "$window" 600 300
 
 # "View" is two menus right of "Main"; its one item is "MIDI monitor".
-xdotool key F10
-sleep 0.5
+open_menu F10
 xdotool key Right
 sleep 0.2
 xdotool key Right
@@ -97,8 +96,7 @@ monitor=$(wait_window '^MIDI monitor$' 100) || fail "no \"MIDI monitor\" window"
 # add_last_row_as MNEMONIC: the monitor's newest row selected with End in its
 # list, then "Add as …" by the button's mnemonic.
 add_last_row_as() {
-    xdotool windowfocus --sync "$monitor"
-    sleep 0.3
+    focus "$monitor"
     # The list has the keyboard once clicked: a click at its top left, on the
     # first row or the empty list, then End for the newest row.
     xdotool mousemove --window "$monitor" 40 60 click 1

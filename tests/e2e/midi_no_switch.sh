@@ -10,7 +10,7 @@
 set -u
 binary=$(readlink -f "$1")
 controller=$(readlink -f "$2")
-work=$(mktemp -d /tmp/keyloom-e2e-noswitch-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-noswitch-XXXXXX")
 . "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
 trap ctl_cleanup EXIT
@@ -36,7 +36,10 @@ grep -F "opened in place of" "$out" && fail "the editor moved away from Bravo"
 tap "$bravo" 41
 poll 50 copy_has_button 41 || fail "Bravo's tap after the changes was not learned"
 for _ in 1 2 3; do tap "$charlie" 42; tap "$delta" 43; done
-sleep 1
+# A tap of Bravo's after them: once it is learned, whatever Charlie and Delta
+# sent has had its chance to be.
+tap "$bravo" 45
+poll 50 copy_has_button 45 || fail "Bravo's tap after Charlie's and Delta's was not learned"
 copy_has_button 42 && fail "Charlie's tap was learned: the editor listens to Charlie"
 copy_has_button 43 && fail "Delta's tap was learned: the editor listens to Delta"
 quit_editor

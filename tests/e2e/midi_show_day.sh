@@ -11,7 +11,7 @@
 set -u
 binary=$(readlink -f "$1")
 controller=$(readlink -f "$2")
-work=$(mktemp -d /tmp/keyloom-e2e-showday-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-showday-XXXXXX")
 . "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
 trap ctl_cleanup EXIT
@@ -31,7 +31,6 @@ tap_until_learned "$desk_a" 20
 # "Learn a series…" of six GO actions, by its shortcut.
 xdotool windowfocus --sync "$window"
 xdotool key ctrl+shift+l
-sleep 0.3
 dialog=$(focus_new '^Learn a series$')
 xdotool type --delay 30 "go 1"
 xdotool key Return

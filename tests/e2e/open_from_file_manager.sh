@@ -7,7 +7,7 @@
 # Usage: open_from_file_manager.sh BUILD_DIR   (needs DISPLAY, xdotool, xdg-utils)
 set -u
 build=$(readlink -f "$1")
-work=$(mktemp -d /tmp/keyloom-open-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-open-XXXXXX")
 prefix=$work/prefix
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT

@@ -8,7 +8,7 @@ set -u
 binary=$(readlink -f "$1")
 manpage=$2
 check=$(dirname "$(readlink -f "$0")")/overview_check.py
-work=$(mktemp -d /tmp/keyloom-overview-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-overview-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v pdftotext >/dev/null || fail "pdftotext is missing (poppler-utils)"

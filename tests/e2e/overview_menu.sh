@@ -8,7 +8,7 @@
 set -u
 binary=$(readlink -f "$1")
 check=$(dirname "$(readlink -f "$0")")/overview_check.py
-work=$(mktemp -d /tmp/keyloom-overview-menu-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-overview-menu-XXXXXX")
 . "$(dirname "$0")/editor_driver.sh"
 trap 'stop_editor; rm -rf "$work"' EXIT
 require_display
@@ -38,8 +38,7 @@ echo "ok: Export overview… through the GTK chooser (PDF, CSV, default extensio
 
 # --- "Print…" (Ctrl+P): the GTK print dialog, "Print to File" chosen from
 # its printer list and confirmed with Return, as a double click would.
-xdotool windowfocus --sync "$main"
-sleep 0.3
+focus "$main"
 xdotool key ctrl+p
 dialog=$(wait_window '^Print$') || fail "Ctrl+P opened no print dialog"
 xdotool windowfocus --sync "$dialog"
@@ -66,10 +65,9 @@ pdftotext "$work/changed.pdf" - | grep -q "^61 entries: 31 buttons, 20 faders, 1
 echo "ok: a changed map"
 
 # --- an unsaved map: the heading says so
-xdotool windowfocus --sync "$main"
-sleep 0.3
+focus "$main"
 xdotool key ctrl+n
-sleep 0.5
+poll 50 title_is "Keyloom" || fail "the title after Ctrl+N is not \"Keyloom\""
 choose_file "Export overview" "$work/new.pdf"
 poll 100 test -s "$work/new.pdf" || fail "no new.pdf"
 pdftotext "$work/new.pdf" - | grep -q "^Unsaved map$" || fail "the heading of a new map is not \"Unsaved map\""

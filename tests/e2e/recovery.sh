@@ -10,7 +10,7 @@
 # Usage: recovery.sh path/to/keyloom   (needs DISPLAY and xdotool)
 set -u
 binary=$(readlink -f "$1")
-work=$(mktemp -d /tmp/keyloom-e2e-recovery-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-recovery-XXXXXX")
 state=$work/state
 . "$(dirname "$0")/editor_driver.sh"
 require_display
@@ -86,7 +86,9 @@ others+=("$pid")
 first=$pid
 start_editor
 wait_window "$MAIN_WINDOW" >/dev/null || fail "no second window"
-sleep 1
+# The question would come from the start's own events, which are done once
+# the window has taken a menu after them.
+settle
 wait_window "$QUESTION" 5 >/dev/null && fail "the second editor offered the first one's copy"
 simulate_key 2 21
 for _ in $(seq 100); do [ "$(copies_with 1 | wc -l)" -eq 2 ] && break; sleep 0.1; done
@@ -94,7 +96,7 @@ for _ in $(seq 100); do [ "$(copies_with 1 | wc -l)" -eq 2 ] && break; sleep 0.1
 others+=("$pid")
 start_editor
 wait_window "$MAIN_WINDOW" >/dev/null || fail "no third window"
-sleep 1
+settle
 wait_window "$QUESTION" 5 >/dev/null && fail "the third editor offered a running editor's copy"
 quit_editor
 kill -0 "$first" 2>/dev/null || fail "the first editor ended"

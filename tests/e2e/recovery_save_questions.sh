@@ -12,7 +12,7 @@
 set -u
 binary=$(readlink -f "$1")
 fixtures=$(readlink -f "$2")
-work=$(mktemp -d /tmp/keyloom-e2e-restore-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-restore-XXXXXX")
 state=$work/state
 . "$(dirname "$0")/editor_driver.sh"
 require_display
@@ -28,8 +28,7 @@ FIVE=$fixtures/file/five-entries.bvmidi
 shortcut() {
     local window
     window=$(wait_window "$MAIN_WINDOW" 50) || fail "no main window for $1"
-    xdotool windowfocus --sync "$window"
-    sleep 0.3
+    focus "$window"
     xdotool key "$1"
 }
 entries() { grep -cE '<(BUTTON|FADER|ENCODER) ' "$1"; }
@@ -85,7 +84,7 @@ crash
 cp "$work/colleague.bvmidi" "$work/shared.new" && mv "$work/shared.new" "$work/shared.bvmidi"
 restart_and_restore "*shared.bvmidi – Keyloom"
 save_answered Return "$work/shared.bvmidi" # No is the default
-sleep 1 # a write after No would come at once; there is no event for "nothing"
+settle # the editor has taken the answer: a write after No would be done by now
 cmp -s "$work/shared.bvmidi" "$work/colleague.bvmidi" || fail "No still replaced the colleague's file"
 poll 20 title_is "*shared.bvmidi – Keyloom" || fail "after No the map is no longer unsaved"
 save_answered alt+y "$work/shared.bvmidi"
@@ -108,7 +107,7 @@ poll 100 has_copy_with 500 || fail "no recovery copy of the 500 entries"
 crash
 restart_and_restore "*520.bvmidi – Keyloom"
 save_answered Return "$work/520.bvmidi" # No is the default
-sleep 1
+settle
 cmp -s "$work/520.bvmidi" "$work/520.orig" || fail "No still shortened the 520-entry file"
 save_answered alt+y "$work/520.bvmidi"
 [ "$(entries "$work/520.bvmidi")" -eq 500 ] || fail "Yes did not write the 500 entries"

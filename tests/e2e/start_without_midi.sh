@@ -8,7 +8,7 @@
 # Usage: start_without_midi.sh path/to/keyloom   (needs DISPLAY, xdotool and xprop)
 set -u
 binary=$(readlink -f "$1")
-work=$(mktemp -d /tmp/keyloom-e2e-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-XXXXXX")
 . "$(dirname "$0")/editor_driver.sh"
 trap 'stop_editor; rm -rf "$work"' EXIT
 require_display

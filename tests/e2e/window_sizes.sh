@@ -7,7 +7,7 @@
 set -u
 binary=$(readlink -f "$1")
 fixtures=$(readlink -f "$2")
-work=$(mktemp -d /tmp/keyloom-e2e-sizes-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-sizes-XXXXXX")
 . "$(dirname "$0")/editor_driver.sh"
 xvfb_pid=""
 cleanup() {

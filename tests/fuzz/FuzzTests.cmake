@@ -16,6 +16,6 @@ add_test(NAME ${KEYLOOM_TEST_PREFIX}${name}.corpus
 add_test(NAME ${KEYLOOM_TEST_PREFIX}${name}.run
          COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}> -DSEEDS=${KEYLOOM_FIXTURES_DIR}/fuzz-seeds
                  -DDICTIONARY=${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}.dict -DARTIFACTS=${fuzz_artifacts}/${name}-
-                 -DSECONDS=60 -P ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/RunFuzzer.cmake)
+                 -DSECONDS=60 -DSCRATCH=${KEYLOOM_TEST_SCRATCH_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/RunFuzzer.cmake)
 set_tests_properties(${KEYLOOM_TEST_PREFIX}${name}.corpus ${KEYLOOM_TEST_PREFIX}${name}.run
                      PROPERTIES ENVIRONMENT "${sanitizer_env}" TIMEOUT 300)

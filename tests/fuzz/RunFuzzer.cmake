@@ -1,10 +1,10 @@
 # Runs one libFuzzer target for a bounded time on a copy of its seeds.
 #   cmake -DFUZZER=<binary> -DSEEDS=<folder> -DARTIFACTS=<prefix> -DSECONDS=<n>
-#         [-DDICTIONARY=<file>] -P RunFuzzer.cmake
-# The corpus grows while fuzzing; the copy lives in a temporary folder that is
-# removed afterwards, whatever the outcome.
+#         -DSCRATCH=<folder> [-DDICTIONARY=<file>] -P RunFuzzer.cmake
+# The corpus grows while fuzzing; the copy lives in a folder of its own under
+# the build's scratch folder, removed afterwards whatever the outcome.
 string(RANDOM LENGTH 12 suffix)
-set(work "/tmp/keyloom-fuzz-${suffix}")
+set(work "${SCRATCH}/keyloom-fuzz-${suffix}")
 file(MAKE_DIRECTORY ${work})
 file(GLOB seeds ${SEEDS}/*)
 file(COPY ${seeds} DESTINATION ${work})

@@ -456,14 +456,24 @@ private:
 } // namespace
 
 // A short history (5 steps) most of the time, so dropping the oldest step is
-// exercised as often as undo and redo; the default one now and then.
-TEST(MapEditor, RandomSequencesMatchTheModel)
+// exercised as often as undo and redo; the default one now and then. Seeds 1
+// to 1500, in blocks of 100 that are cases of their own, so a slow
+// (sanitizer) build runs them side by side.
+constexpr uint32_t SEEDS_PER_BLOCK = 100;
+constexpr uint32_t SEED_BLOCKS = 15;
+
+class MapEditorRandom : public testing::TestWithParam<uint32_t>
+{
+};
+
+TEST_P(MapEditorRandom, SequencesMatchTheModel)
 {
     ScratchFolder scratch;
     const std::vector<LoadFixture> fixtures = MakeFixtures(scratch);
     wxArrayString buttons, faders;
     FillActionCatalogue(buttons, faders);
-    for (uint32_t seed = 1; seed <= 1500; ++seed)
+    const uint32_t first = GetParam() * SEEDS_PER_BLOCK + 1;
+    for (uint32_t seed = first; seed < first + SEEDS_PER_BLOCK; ++seed)
     {
         const size_t limit = seed % 10 == 0 ? MapEditor::DEFAULT_HISTORY_LIMIT : 5;
         Sequence(seed, limit, fixtures, buttons, faders).Run(40);
@@ -474,6 +484,12 @@ TEST(MapEditor, RandomSequencesMatchTheModel)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MapEditorRandom, testing::Range(0u, SEED_BLOCKS),
+                         [](const testing::TestParamInfo<uint32_t>& info) {
+                             const uint32_t first = info.param * SEEDS_PER_BLOCK + 1;
+                             return "From" + std::to_string(first) + "To" + std::to_string(first + SEEDS_PER_BLOCK - 1);
+                         });
 
 TEST(MapEditor, KeepsTwoHundredStepsAndDropsTheOldest)
 {

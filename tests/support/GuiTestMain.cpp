@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include "ScratchFolder.h"
 #include "app/Logger.h"
 
 namespace
@@ -54,8 +55,8 @@ int main(int argc, char** argv)
     // data folder: the tests' home and every XDG folder are a scratch folder
     // of their own, never the user's, and no run sees another's. The log goes
     // there too, before any window could write the user's.
-    char homeTemplate[] = "/tmp/keyloom-gui-home-XXXXXX";
-    const char* home = mkdtemp(homeTemplate);
+    std::string homeTemplate = ScratchFolder::Root() + "/keyloom-gui-home-XXXXXX";
+    const char* home = mkdtemp(homeTemplate.data());
     if (!home)
     {
         fprintf(stderr, "cannot make a home folder for the tests\n");

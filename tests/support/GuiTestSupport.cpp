@@ -87,7 +87,11 @@ void ChooseMenu(FramePeer* frame, const wxString& label)
 
 wxString TestLogFile()
 {
-    // One log per test process: the plain and sanitizer builds run side by side.
+    // One log per test process, in the process's own home folder (see
+    // GuiTestMain.cpp), which goes when the process ends.
+    wxString file;
+    if (wxGetEnv("KEYLOOM_LOG_FILE", &file) && !file.empty())
+        return file;
     return wxString::Format("%s/keyloom-gui-test-%d.log", wxFileName::GetTempDir(), int(getpid()));
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include <jack/jack.h>
 #include <wx/button.h>
 
 #include "GuiTestSupport.h"
@@ -25,6 +26,27 @@ namespace
 // JACK keeps at most eight servers in its registry and frees a killed one's
 // entry only for a server of the same name: one name per test binary (its
 // build), so a run that was cut short leaves nothing the next cannot take.
+// Whether the server takes a client within `within`: asked every 50 ms,
+// never starting a server.
+bool ServerAnswers(const std::string& server, std::chrono::milliseconds within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    const std::string client = UniqueClientName("probe");
+    for (;;)
+    {
+        jack_status_t status{};
+        if (jack_client_t* probe = jack_client_open(client.c_str(), jack_options_t(JackNoStartServer | JackServerName),
+                                                    &status, server.c_str()))
+        {
+            jack_client_close(probe);
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 std::string PrivateServerName()
 {
     std::error_code error;
@@ -45,8 +67,7 @@ PrivateJackServer::PrivateJackServer() : m_name(PrivateServerName())
     if (posix_spawnp(&m_pid, "jackd", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0)
         m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    const std::string wait = "jack_wait -w -s " + m_name + " -t 10 >/dev/null 2>&1";
-    m_running = m_pid > 0 && std::system(wait.c_str()) == 0;
+    m_running = m_pid > 0 && ServerAnswers(m_name, std::chrono::seconds(10));
 }
 PrivateJackServer::~PrivateJackServer()
 {

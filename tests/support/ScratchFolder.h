@@ -1,6 +1,8 @@
-// A fresh folder under /tmp for one test, removed with everything in it when
-// the test ends. The one scratch folder of every test layer: it uses nothing
-// but the standard library, so the core tests share it with the GUI tests.
+// A fresh folder for one test, removed with everything in it when the test
+// ends. The one scratch folder of every test layer: it uses nothing but the
+// standard library, so the core tests share it with the GUI tests. It lies
+// in the build's own scratch folder (KEYLOOM_TEST_SCRATCH_DIR), so a test
+// run writes nothing anywhere else and two runs never meet.
 #pragma once
 
 #include <algorithm>
@@ -10,14 +12,15 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 class ScratchFolder
 {
 public:
     ScratchFolder()
     {
-        char pattern[] = "/tmp/keyloom-test-XXXXXX";
-        if (const char* made = mkdtemp(pattern))
+        std::string pattern = Root() + "/keyloom-test-XXXXXX";
+        if (const char* made = mkdtemp(pattern.data()))
             m_path = made;
     }
     ~ScratchFolder()
@@ -40,6 +43,21 @@ public:
             names.push_back(item.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // The build's scratch folder, made when the first test needs it.
+    static std::string Root()
+    {
+#ifdef KEYLOOM_TEST_SCRATCH_DIR
+        const std::string root = KEYLOOM_TEST_SCRATCH_DIR;
+#else
+        const char* tmp = getenv("TMPDIR");
+        const std::string root = tmp && *tmp ? tmp : "/tmp";
+#endif
+        // Traversable as /tmp is: a test that saves as another user reaches
+        // its own folder inside.
+        mkdir(root.c_str(), 0755);
+        return root;
     }
 
 private:

@@ -1,99 +1,125 @@
 #!/usr/bin/env bash
-# The display and MIDI service the GUI and end-to-end tests run in: a private
-# Xvfb and a private JACK server with the dummy driver, one pair per build
-# folder. CTest starts and stops them as a fixture, so `ctest` in a build
-# folder runs every layer, and each test reaches them through `run`, which
-# reads what `start` wrote (a fixture cannot hand environment variables on).
+# The display and MIDI service the GUI and end-to-end tests run in. Each
+# build folder has one private JACK server with the dummy driver, which
+# CTest starts and stops as a fixture; each test that needs a display gets a
+# private Xvfb of its own for as long as it runs, so tests that type into
+# the display never type into another's windows and run side by side. Every
+# test reaches them through `run`, which reads what `start` wrote (a
+# fixture cannot hand environment variables on).
 #
-#   test_session.sh start DIR
+#   test_session.sh start DIR PROBE
 #   test_session.sh stop DIR
-#   test_session.sh run DIR [--no-midi-service] [NAME=VALUE ...] -- COMMAND [ARG ...]
+#   test_session.sh run DIR [--display] [--no-midi-service] [NAME=VALUE ...] -- COMMAND [ARG ...]
 #
-# `run` with no session started (as when the build lists a test binary's
-# cases) runs COMMAND as it is.
+# PROBE is keyloom_jack_probe, which waits until a server takes a client.
+# `run` with no session started runs COMMAND with no MIDI service, and when
+# the build lists a test binary's cases, with no display either.
 set -euo pipefail
 
 action=${1:?usage: test_session.sh start|stop|run DIR ...}
 dir=${2:?usage: test_session.sh start|stop|run DIR ...}
 shift 2
 
+# The server waits out each client's timeout (10 s, below) before it ends:
+# stopped sooner it would leave its place in JACK's registry of eight
+# servers behind, which no other server may then take.
+STOP_TIMEOUT_TENTHS=600
+
 stop_session() {
     [ -d "$dir" ] || return 0
-    for name in jackd xvfb; do
-        local pidfile="$dir/$name.pid"
-        [ -s "$pidfile" ] || continue
+    local pidfile="$dir/jackd.pid" status=0
+    if [ -s "$pidfile" ]; then
         local pid
         pid=$(cat "$pidfile")
-        kill "$pid" 2>/dev/null || true
-        for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -9 "$pid" 2>/dev/null || true
+        if kill -TERM "$pid" 2>/dev/null; then
+            local tenths=0
+            while kill -0 "$pid" 2>/dev/null && [ $tenths -lt $STOP_TIMEOUT_TENTHS ]; do
+                sleep 0.1
+                tenths=$((tenths + 1))
+            done
+            if kill -0 "$pid" 2>/dev/null; then
+                echo "JACK server $pid did not end within $((STOP_TIMEOUT_TENTHS / 10)) s of SIGTERM" >&2
+                cat "$dir/jackd.log" >&2
+                kill -KILL "$pid" 2>/dev/null || true
+                status=1
+            fi
+        fi
         rm -f "$pidfile"
-    done
+    fi
     rm -f "$dir/session.env"
+    return $status
 }
 
 start_session() {
+    local probe=${1:?usage: test_session.sh start DIR PROBE}
     stop_session
     mkdir -p "$dir"
-    rm -f "$dir/display"
-    # Without -noreset the server resets whenever its last client leaves, as
-    # between two end-to-end scripts, and an editor starting in that moment
-    # cannot open the display. Every descriptor is a file: CTest waits for the
-    # pipes it hands a test to close, and these servers outlive the test.
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-        3>"$dir/display" </dev/null >"$dir/xvfb.log" 2>&1 &
-    echo $! >"$dir/xvfb.pid"
-    for _ in $(seq 100); do
-        [ -s "$dir/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$dir/display" ] || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; exit 1; }
-
-    # A private server name, so the tests never touch a user's JACK server;
-    # one per build folder, because JACK frees a killed server's registry
-    # entry only for a server of the same name.
+    # A private server name, so the tests never touch a user's JACK server
+    # or another run's; one per build folder, because JACK gives a server's
+    # registry place back only to a server of the same name.
     local server
     server="keyloom-test-$(printf '%s' "$dir" | cksum | cut -d' ' -f1)"
     export JACK_NO_AUDIO_RESERVATION=1
-    (
-        # JACK keeps a registry of at most eight servers in /dev/shm, and a
-        # server that was killed (a crash, a machine that stopped a run) never
-        # leaves it: after eight of those no server starts. With no JACK
-        # server running at all, whatever it holds is such a leftover. Two
-        # builds' sessions start side by side, so the look and the start are
-        # one step.
-        flock 9
-        if ! pgrep -x jackd >/dev/null 2>&1 && ! pgrep -x jackdbus >/dev/null 2>&1; then
-            rm -f /dev/shm/jack-shm-registry 2>/dev/null || true
-        fi
-        # Without real-time scheduling, on a busy machine (sanitizer builds
-        # running side by side) clients miss the default deadline and the
-        # server drops their MIDI for that cycle: a generous client timeout
-        # keeps it waiting.
-        # Not holding the lock: the server outlives this step, and another
-        # build's session waits for the lock.
-        setsid jackd --no-realtime -t 10000 -n "$server" -d dummy -r 48000 -p 1024 \
-            </dev/null >"$dir/jackd.log" 2>&1 9>&- &
-        echo $! >"$dir/jackd.pid"
-        timeout 20 jack_wait -w -s "$server" >/dev/null 2>&1
-    ) 9>"/tmp/keyloom-jack-start.lock" ||
-        { echo "JACK server did not start" >&2; cat "$dir/jackd.log" >&2; exit 1; }
-
+    # Without real-time scheduling, on a busy machine (sanitizer builds
+    # running side by side) clients miss the default deadline and the server
+    # drops their MIDI for that cycle: a generous client timeout keeps it
+    # waiting. Every descriptor is a file: CTest waits for the pipes it hands
+    # a test to close, and the server outlives this step.
+    setsid jackd --no-realtime -t 10000 -n "$server" -d dummy -r 48000 -p 1024 \
+        </dev/null >"$dir/jackd.log" 2>&1 &
+    echo $! >"$dir/jackd.pid"
+    if ! "$probe" "$server" 20 2>/dev/null; then
+        echo "JACK server did not start" >&2
+        cat "$dir/jackd.log" >&2
+        grep -q "Too many servers" "$dir/jackd.log" &&
+            echo "JACK's registry (/dev/shm/jack-shm-registry) has room for eight servers on the machine;" \
+                "a server that was killed rather than stopped keeps its place until a server of its name starts" >&2
+        exit 1
+    fi
     {
-        echo "DISPLAY=:$(head -n1 "$dir/display")"
         echo "JACK_DEFAULT_SERVER=$server"
+        echo "KEYLOOM_JACK_PROBE=$probe"
     } >"$dir/session.env"
-    echo "Private Xvfb on :$(head -n1 "$dir/display"), JACK server $server (dummy driver)"
+    echo "Private JACK server $server (dummy driver)"
+}
+
+# with_display COMMAND...: COMMAND under an Xvfb of its own, which ends with it.
+with_display() {
+    local number="" status=0
+    xdir=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-display-XXXXXX")
+    mkfifo "$xdir/display"
+    # Without -noreset the server resets whenever its last client leaves, as
+    # between two editors of one script, and an editor starting in that
+    # moment cannot open the display.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        3>"$xdir/display" </dev/null >"$xdir/xvfb.log" 2>&1 &
+    xvfb=$!
+    # The display's number comes down the pipe once the server listens; a
+    # server that fails closes it with nothing said.
+    read -r -t 30 number <"$xdir/display" || true
+    if [ -z "$number" ]; then
+        echo "Xvfb did not start" >&2
+        cat "$xdir/xvfb.log" >&2
+        kill -TERM "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+        rm -rf "$xdir"
+        exit 1
+    fi
+    # However the command ends, the display ends after it and leaves nothing.
+    trap 'kill -TERM "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$xdir"' EXIT
+    trap 'exit 143' TERM
+    trap 'exit 130' INT
+    export DISPLAY=":$number"
+    "$@" || status=$?
+    exit $status
 }
 
 run_in_session() {
-    local no_midi=0
+    local no_midi=0 display=0
     while [ $# -gt 0 ] && [ "$1" != "--" ]; do
         case "$1" in
         --no-midi-service) no_midi=1 ;;
+        --display) display=1 ;;
         *=*) export "${1?}" ;;
         *) echo "test_session.sh run: unexpected $1" >&2; exit 2 ;;
         esac
@@ -112,11 +138,21 @@ run_in_session() {
         # about MIDI see no MIDI service at all.
         export JACK_DEFAULT_SERVER=keyloom-no-midi-service JACK_NO_START_SERVER=1
     fi
+    if [ -n "${TMPDIR:-}" ]; then
+        mkdir -p "$TMPDIR"
+    fi
+    local arg
+    for arg in "$@"; do
+        [ "$arg" = --gtest_list_tests ] && display=0
+    done
+    if [ "$display" = 1 ]; then
+        with_display "$@"
+    fi
     exec "$@"
 }
 
 case "$action" in
-start) start_session ;;
+start) start_session "$@" ;;
 stop) stop_session ;;
 run) run_in_session "$@" ;;
 *) echo "usage: test_session.sh start|stop|run DIR ..." >&2; exit 2 ;;

@@ -108,6 +108,10 @@ public:
     SheetSource CurrentSheetSource() const;
 
     // MIDI ports and learning (src/midi/window/keyloomFrameMidi.cpp)
+    // The clock that windows made from now on keep MIDI time by (the
+    // feedback's expiry, the ports look, the loss line); nullptr: the
+    // wall clock. Tests set a fake one rather than wait real seconds.
+    static void UseMidiClock(MidiInput::Clock clock);
     // Lets go of the MIDI client: nothing is delivered after it.
     void CloseMidiInput();
     // Bytes as the MIDI library hands them over (the MIDI thread).

@@ -15,9 +15,25 @@
 #include "midi/window/MidiWakeUp.h"
 #include "ui/MidiMonitorWindow.h"
 
+namespace
+{
+MidiInput::Clock& MidiClockOfNewWindows()
+{
+    static MidiInput::Clock clock;
+    return clock;
+}
+} // namespace
+
+void keyloomFrame::UseMidiClock(MidiInput::Clock clock)
+{
+    MidiClockOfNewWindows() = std::move(clock);
+}
+
 void keyloomFrame::StartMidiProcessing()
 {
-    m_midi = std::make_unique<MidiInput>(std::make_unique<RtMidiBackend>(), RememberedPort());
+    MidiInput::Clock clock = MidiClockOfNewWindows();
+    m_midi = std::make_unique<MidiInput>(std::make_unique<RtMidiBackend>(), RememberedPort(),
+                                         clock ? clock : MidiInput::Clock(&MidiInput::WallClockMs));
     // Only the idle-CPU benchmark turns the once-a-second port look off.
     m_midi->SetPolling(!wxGetEnv("KEYLOOM_NO_PORT_POLLING", nullptr));
     // KEYLOOM_MIDI_TIMER_RULE brings back the 100 ms tick, for the latency
