@@ -98,3 +98,8 @@ wxString PlainReason(int error)
         return wxString(std::strerror(error));
     }
 }
+
+wxString PlainWriteReason(int error)
+{
+    return error == ENOENT ? wxString("folder not found") : PlainReason(error);
+}

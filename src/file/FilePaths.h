@@ -36,6 +36,23 @@ struct FileStamp
 };
 FileStamp StampOf(const wxString& path);
 
+// What the editor knew of a map's file when it last loaded or saved it: the
+// file's stamp, and how many entries the file held when a load had to leave
+// some out (0 when none was left out). A save asks its questions from this,
+// and a recovery copy carries it, so a restored map asks the same ones.
+struct FileKnowledge
+{
+    FileStamp stamp;
+    wxString stampPath;        // the file the stamp is of
+    int32_t shortenedFrom = 0; // entries in the file beyond the map's room, else 0
+    wxString shortenedPath;    // that file
+
+    bool operator==(const FileKnowledge&) const = default;
+};
+
 // An errno value in the plain words the boxes use ("not found", "is a
 // folder", "disk full").
 wxString PlainReason(int error);
+// The same for a file that was to be written: a missing name there means
+// its folder is missing ("folder not found").
+wxString PlainWriteReason(int error);

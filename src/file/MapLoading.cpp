@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "file/FilePaths.h"
 #include "file/MapDocument.h"
 #include "map/MapEditor.h"
 
@@ -54,9 +55,12 @@ MapLoadResult LoadMapFile(const wxString& path, MidiMap& map)
 
 MapLoadResult LoadMapFileInto(const wxString& path, MapEditor& editor)
 {
+    // Stamped before it is read: a change made while it is read then shows
+    // as a change on disk at the next save, never the other way round.
+    const FileStamp stamp = StampOf(path);
     auto loaded = std::make_unique<MidiMap>();
     const MapLoadResult result = LoadMapFile(path, *loaded);
     if (result.parsed)
-        editor.TakeLoaded(std::move(loaded), path, result.inFile, result.dropped);
+        editor.TakeLoaded(std::move(loaded), path, result.inFile, result.dropped, stamp);
     return result;
 }

@@ -29,7 +29,7 @@ void RecoveryKeeper::OnChange(const MapChange& change)
         // The undo history goes with the window: without this the map New or
         // a load replaced would be gone after Exit.
         const MidiMap& replaced = *change.replacedUnsaved;
-        if (m_store.KeepReplaced(replaced, change.replacedPath))
+        if (m_store.KeepReplaced(replaced, change.replacedPath, change.replacedKnown))
         {
             Logger::Info(wxString::Format("The replaced map's unsaved changes (%d entries) were kept in %s",
                                           static_cast<int>(replaced.Count()), m_store.Folder()));
@@ -44,7 +44,7 @@ void RecoveryKeeper::OnChange(const MapChange& change)
     if (!change.document)
         return;
     if (m_editor.WantsRecoveryCopy())
-        m_store.Keep(m_editor.Map(), m_editor.FilePath());
+        m_store.Keep(m_editor.Map(), m_editor.FilePath(), m_editor.Known());
     else
         m_store.Remove();
 }

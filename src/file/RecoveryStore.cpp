@@ -100,11 +100,28 @@ bool ReadCopy(const std::string& path, MidiMap& map, RecoveryCopy& copy)
     copy.sourcePath = wxString::FromUTF8(recovery.attribute("source").as_string());
     copy.keptAt = recovery.attribute("kept").as_llong();
     copy.entryCount = map.Count();
+    copy.known = FileKnowledge();
+    // Copies kept before the stamp was carried have none of these.
+    if (recovery.attribute("inode"))
+    {
+        copy.known.stamp.exists = true;
+        copy.known.stamp.device = recovery.attribute("device").as_ullong();
+        copy.known.stamp.inode = recovery.attribute("inode").as_ullong();
+        copy.known.stamp.size = recovery.attribute("size").as_llong();
+        copy.known.stamp.modifiedNs = recovery.attribute("modified").as_llong();
+        copy.known.stampPath = copy.sourcePath;
+    }
+    if (const int shortened = recovery.attribute("shortened").as_int(); shortened > 0)
+    {
+        copy.known.shortenedFrom = shortened;
+        copy.known.shortenedPath = copy.sourcePath;
+    }
     return true;
 }
-// The copy's file: the map, and the RECOVERY element naming its source.
-bool WriteCopy(const std::string& path, const MidiMap& map, const wxString& sourcePath, int64_t keptAt,
-               wxString& error)
+// The copy's file: the map, and the RECOVERY element naming its source and
+// what the editor knew of that file.
+bool WriteCopy(const std::string& path, const MidiMap& map, const wxString& sourcePath, const FileKnowledge& known,
+               int64_t keptAt, wxString& error)
 {
     CustomXmlWriter writer(PathFromBytes(path));
     const auto nameSource = [&](pugi::xml_document& document)
@@ -112,6 +129,15 @@ bool WriteCopy(const std::string& path, const MidiMap& map, const wxString& sour
         pugi::xml_node recovery = document.document_element().append_child(RECOVERY_ELEMENT);
         recovery.append_attribute("source").set_value(sourcePath.utf8_str().data());
         recovery.append_attribute("kept").set_value(static_cast<long long>(keptAt));
+        if (!sourcePath.empty() && known.stamp.exists && !known.stamp.isFolder && known.stampPath == sourcePath)
+        {
+            recovery.append_attribute("size").set_value(static_cast<long long>(known.stamp.size));
+            recovery.append_attribute("modified").set_value(static_cast<long long>(known.stamp.modifiedNs));
+            recovery.append_attribute("inode").set_value(static_cast<unsigned long long>(known.stamp.inode));
+            recovery.append_attribute("device").set_value(static_cast<unsigned long long>(known.stamp.device));
+        }
+        if (!sourcePath.empty() && known.shortenedFrom > 0 && known.shortenedPath == sourcePath)
+            recovery.append_attribute("shortened").set_value(static_cast<int>(known.shortenedFrom));
     };
     if (WriteMapDocument(map, writer, nameSource))
         return true;
@@ -194,6 +220,7 @@ bool RecoveryStore::Start()
 std::vector<RecoveryCopy> RecoveryStore::FindOrphans()
 {
     std::vector<RecoveryCopy> found;
+    std::vector<std::unique_ptr<MidiMap>> maps; // found[i]'s entries
     auto map = std::make_unique<MidiMap>();
     for (const std::string& name : NamesIn(m_folder, COPY_PREFIX, COPY_SUFFIX))
     {
@@ -213,10 +240,38 @@ std::vector<RecoveryCopy> RecoveryStore::FindOrphans()
         }
         m_orphanLocks[copyPath] = fd;
         found.push_back(copy);
+        maps.push_back(std::move(map));
+        map = std::make_unique<MidiMap>();
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const RecoveryCopy& a, const RecoveryCopy& b) { return a.keptAt > b.keptAt; });
-    return found;
+    std::vector<size_t> order(found.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&found](size_t a, size_t b) { return found[a].keptAt > found[b].keptAt; });
+    // One question per map: a copy the same as a newer one goes.
+    std::vector<RecoveryCopy> offered;
+    std::vector<size_t> offeredIndex;
+    for (const size_t i : order)
+    {
+        const bool repeated = std::any_of(offeredIndex.begin(), offeredIndex.end(),
+                                          [&](size_t kept)
+                                          {
+                                              return SameRecoveredMap(*maps[i], found[i].sourcePath, *maps[kept],
+                                                                      found[kept].sourcePath);
+                                          });
+        if (!repeated)
+        {
+            offered.push_back(found[i]);
+            offeredIndex.push_back(i);
+            continue;
+        }
+        const std::string path = PathBytes(found[i].copyPath);
+        if (unlink(path.c_str()) == 0)
+            Release(found[i].copyPath, true);
+        else
+            offered.push_back(found[i]); // still there: asked about like any other
+    }
+    return offered;
 }
 
 void RecoveryStore::Release(const wxString& copyPath, bool removeLockFile)
@@ -232,6 +287,12 @@ void RecoveryStore::Release(const wxString& copyPath, bool removeLockFile)
 }
 
 bool RecoveryStore::Restore(const RecoveryCopy& copy, MidiMap& map, wxString& sourcePath)
+{
+    FileKnowledge known;
+    return Restore(copy, map, sourcePath, known);
+}
+
+bool RecoveryStore::Restore(const RecoveryCopy& copy, MidiMap& map, wxString& sourcePath, FileKnowledge& known)
 {
     const std::string path = PathBytes(copy.copyPath);
     if (!m_orphanLocks.count(path) || m_lockFd < 0)
@@ -253,6 +314,7 @@ bool RecoveryStore::Restore(const RecoveryCopy& copy, MidiMap& map, wxString& so
     Release(copy.copyPath, true);
     map = *restored;
     sourcePath = read.sourcePath;
+    known = read.known;
     return true;
 }
 
@@ -285,13 +347,13 @@ void RecoveryStore::Leave(const RecoveryCopy& copy)
     Release(copy.copyPath, false);
 }
 
-bool RecoveryStore::KeepReplaced(const MidiMap& map, const wxString& sourcePath)
+bool RecoveryStore::KeepReplaced(const MidiMap& map, const wxString& sourcePath, const FileKnowledge& known)
 {
     // A token of its own: no running editor holds its lock, so the next
     // start finds it as it finds a crashed editor's copy.
     const std::string path = m_folder + "/" + COPY_PREFIX + MakeToken() + COPY_SUFFIX;
     wxString error;
-    if (!WriteCopy(path, map, sourcePath, static_cast<int64_t>(std::time(nullptr)), error))
+    if (!WriteCopy(path, map, sourcePath, known, static_cast<int64_t>(std::time(nullptr)), error))
     {
         m_errorText = error;
         return false;
@@ -317,7 +379,7 @@ void RecoveryStore::TrimKeptAside()
     }
 }
 
-void RecoveryStore::Keep(const MidiMap& map, const wxString& sourcePath)
+void RecoveryStore::Keep(const MidiMap& map, const wxString& sourcePath, const FileKnowledge& known)
 {
     auto command = std::make_unique<Command>();
     {
@@ -329,6 +391,7 @@ void RecoveryStore::Keep(const MidiMap& map, const wxString& sourcePath)
     else
         command->map = std::make_unique<MidiMap>(map);
     command->sourcePath = sourcePath;
+    command->known = known;
     command->keptAt = static_cast<int64_t>(std::time(nullptr));
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_writer.joinable())
@@ -436,7 +499,7 @@ bool RecoveryStore::Carry(const Command& command)
         else
         {
             wxString error;
-            if (!WriteCopy(m_ownCopy, *command.map, command.sourcePath, command.keptAt, error))
+            if (!WriteCopy(m_ownCopy, *command.map, command.sourcePath, command.known, command.keptAt, error))
                 failure = "Cannot keep the recovery copy: " + error;
         }
     }
@@ -459,6 +522,11 @@ bool RecoveryStore::Carry(const Command& command)
     if (m_onFailureChange)
         m_onFailureChange();
     return false;
+}
+
+bool SameRecoveredMap(const MidiMap& a, const wxString& aSource, const MidiMap& b, const wxString& bSource)
+{
+    return aSource == bSource && a.SameEntries(b);
 }
 
 wxString RecoveryQuestionText(const RecoveryCopy& copy)

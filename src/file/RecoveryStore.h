@@ -27,6 +27,7 @@
 
 #include <wx/string.h>
 
+#include "file/FilePaths.h"
 #include "map/MidiMap.h"
 
 struct RecoveryCopy
@@ -35,7 +36,18 @@ struct RecoveryCopy
     wxString sourcePath; // the map file the copy was edited from; empty for a new map
     int32_t entryCount = 0;
     int64_t keptAt = 0; // seconds since the epoch
+    // What the editor knew of the source file when it kept the copy (its
+    // stamp, the count of a load that left entries out), so that a save
+    // after the restore asks what it would have asked before. Only what is
+    // about the source file is carried; a copy written before this was kept
+    // carries nothing, and a save then asks only what the file's name asks.
+    FileKnowledge known;
 };
+
+// Whether two copies are the same map to the user: edited from the same file
+// and holding the same entries in the same order. When they were kept and
+// what their editors knew of the file do not count.
+bool SameRecoveredMap(const MidiMap& a, const wxString& aSource, const MidiMap& b, const wxString& bSource);
 
 // What the user is asked about a copy found at start: how many entries, when
 // it was kept (local time) and which file they were edited from.
@@ -64,7 +76,10 @@ public:
     const wxString& ErrorText() const { return m_errorText; }
 
     // The copies no running editor owns, newest first; a copy that does not
-    // read as a map is left where it is and not offered. This store holds their
+    // read as a map is left where it is and not offered. Of copies that are
+    // the same map (New or a load kept it, then Undo came back to it) only
+    // the newest is offered and the others are removed: they hold nothing
+    // it does not. This store holds their
     // locks until each is restored or kept aside (or the store ends), so a
     // second editor starting meanwhile does not offer them too. Call before
     // the first Keep().
@@ -72,6 +87,8 @@ public:
     // Reads a found copy into `map` and takes it over as this process's own
     // copy, so it is never without an owner on the disk.
     bool Restore(const RecoveryCopy& copy, MidiMap& map, wxString& sourcePath);
+    // The same, and what the copy's editor knew of the source file.
+    bool Restore(const RecoveryCopy& copy, MidiMap& map, wxString& sourcePath, FileKnowledge& known);
     // Renames a found copy to "kept-<UTC date and time>-<token>.bvmidi" and
     // removes the oldest kept-aside copies beyond KEPT_ASIDE_LIMIT that are
     // older than KEPT_ASIDE_DAYS.
@@ -82,11 +99,11 @@ public:
     // a copy of its own with no owner, exactly as an editor that ended
     // would have left it, so the next start offers it. False with
     // ErrorText() when it could not be written.
-    bool KeepReplaced(const MidiMap& map, const wxString& sourcePath);
+    bool KeepReplaced(const MidiMap& map, const wxString& sourcePath, const FileKnowledge& known = {});
     const wxString& Folder() const { return m_folderText; }
 
     // Takes a snapshot (one map copy) for the writer.
-    void Keep(const MidiMap& map, const wxString& sourcePath);
+    void Keep(const MidiMap& map, const wxString& sourcePath, const FileKnowledge& known = {});
     // The map was saved or has no unsaved changes: the copy goes.
     void Remove();
     // Waits until the writer has carried out every command given so far.
@@ -114,6 +131,7 @@ private:
     {
         std::unique_ptr<MidiMap> map; // null: remove the copy
         wxString sourcePath;
+        FileKnowledge known;
         int64_t keptAt = 0;
     };
 

@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include "file/FilePaths.h"
 #include "map/MidiMap.h"
 
 struct MapChange
@@ -31,6 +32,7 @@ struct MapChange
     // that map and the file it came from, so it can be kept.
     std::shared_ptr<const MidiMap> replacedUnsaved;
     wxString replacedPath;
+    FileKnowledge replacedKnown; // what the editor knew of that file
 
     bool Empty() const { return rows == Rows::None && !selection && !document && !replacedUnsaved; }
 
@@ -58,6 +60,7 @@ struct MapChange
         {
             replacedUnsaved = later.replacedUnsaved;
             replacedPath = later.replacedPath;
+            replacedKnown = later.replacedKnown;
         }
     }
 };

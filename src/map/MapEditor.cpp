@@ -170,6 +170,7 @@ MapChange MapEditor::Replacing() const
     {
         change.replacedUnsaved = std::make_shared<MidiMap>(*m_current.map);
         change.replacedPath = *m_current.path;
+        change.replacedKnown = m_known;
     }
     return change;
 }
@@ -374,7 +375,8 @@ bool MapEditor::New()
     return true;
 }
 
-void MapEditor::TakeLoaded(std::unique_ptr<MidiMap> loaded, const wxString& path, int32_t inFile, int32_t dropped)
+void MapEditor::TakeLoaded(std::unique_ptr<MidiMap> loaded, const wxString& path, int32_t inFile, int32_t dropped,
+                           const FileStamp& stamp)
 {
     MapChange change = Replacing();
     RecordReplacement(std::move(loaded), -1, std::make_shared<wxString>(path));
@@ -384,22 +386,25 @@ void MapEditor::TakeLoaded(std::unique_ptr<MidiMap> loaded, const wxString& path
     {
         // The map is not what the file holds: unsaved until written.
         m_savedMap.reset();
-        m_shortenedFrom = inFile;
-        m_shortenedPath = path;
+        m_known.shortenedFrom = inFile;
+        m_known.shortenedPath = path;
     }
     else
     {
         m_savedMap = std::make_unique<MidiMap>(*m_current.map);
-        m_shortenedFrom = 0;
-        m_shortenedPath.clear();
+        m_known.shortenedFrom = 0;
+        m_known.shortenedPath.clear();
     }
+    m_known.stamp = stamp;
+    m_known.stampPath = path;
     Report(std::move(change));
 }
 
-void MapEditor::Adopt(const MidiMap& map, const wxString& path)
+void MapEditor::Adopt(const MidiMap& map, const wxString& path, const FileKnowledge& known)
 {
     MapChange change = Replacing();
     RecordReplacement(std::make_unique<MidiMap>(map), -1, std::make_shared<wxString>(path));
+    m_known = known;
     Report(std::move(change));
 }
 
@@ -433,16 +438,18 @@ void MapEditor::SetFilePath(const wxString& path)
     Report(change);
 }
 
-void MapEditor::MarkSaved()
+void MapEditor::MarkSaved(const FileStamp& stamp)
 {
     m_savedId = m_current.id;
     m_savedMap = std::make_unique<MidiMap>(*m_current.map);
     m_savedPath = *m_current.path;
-    if (m_savedPath == m_shortenedPath)
+    if (m_savedPath == m_known.shortenedPath)
     {
-        m_shortenedFrom = 0;
-        m_shortenedPath.clear();
+        m_known.shortenedFrom = 0;
+        m_known.shortenedPath.clear();
     }
+    m_known.stamp = stamp;
+    m_known.stampPath = m_savedPath;
     MapChange change;
     change.document = true;
     Report(change);

@@ -17,6 +17,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "file/FilePaths.h"
 #include "map/MapChange.h"
 #include "map/MidiMap.h"
 
@@ -151,10 +152,12 @@ public:
     // A map read from `path` replaces map and path and becomes the saved
     // point. `inFile` entries were in the file and `dropped` of them found no
     // slot: then the map is not what the file holds and stays unsaved.
-    void TakeLoaded(std::unique_ptr<MidiMap> loaded, const wxString& path, int32_t inFile, int32_t dropped);
+    // `stamp` is the file as it was read.
+    void TakeLoaded(std::unique_ptr<MidiMap> loaded, const wxString& path, int32_t inFile, int32_t dropped,
+                    const FileStamp& stamp = {});
     // Takes a map read elsewhere (a recovered copy) as unsaved changes to
-    // `path`.
-    void Adopt(const MidiMap& map, const wxString& path);
+    // `path`, with what the editor that kept it knew of that file.
+    void Adopt(const MidiMap& map, const wxString& path, const FileKnowledge& known = {});
 
     // Tells the states of the document apart: each change makes a new one,
     // and undo and redo bring an earlier one back.
@@ -168,7 +171,8 @@ public:
     // A save names the document (Save as) without making a step, and marks
     // the saved point once the file is written.
     void SetFilePath(const wxString& path);
-    void MarkSaved();
+    // `stamp` is the file as written.
+    void MarkSaved(const FileStamp& stamp = {});
     // The map differs from what was last loaded or saved (entries, their
     // order and the file they belong to), whichever route led back or away.
     // An empty map that belongs to no file has nothing to lose.
@@ -177,8 +181,12 @@ public:
     bool WantsRecoveryCopy() const { return IsModified() && m_current.map->Count() > 0; }
     // The last load left entries of the file out (more than the map holds):
     // the file's count, or 0. Saving onto that file would shorten it.
-    int32_t ShortenedFrom() const { return m_shortenedFrom; }
-    const wxString& ShortenedPath() const { return m_shortenedPath; }
+    int32_t ShortenedFrom() const { return m_known.shortenedFrom; }
+    const wxString& ShortenedPath() const { return m_known.shortenedPath; }
+    // What a save onto the file must know (the above, and the file's stamp
+    // at the last load or save). New and undo leave it: it is about the file,
+    // and the save plan uses it only for the file it is of.
+    const FileKnowledge& Known() const { return m_known; }
 
     // Off: no step is recorded and the history is emptied (for measuring
     // what the history costs, and for callers that want none).
@@ -222,8 +230,7 @@ private:
     // null when that is not in memory (a load that left entries out).
     std::unique_ptr<MidiMap> m_savedMap;
     wxString m_savedPath;
-    int32_t m_shortenedFrom = 0;
-    wxString m_shortenedPath;
+    FileKnowledge m_known;
     std::deque<State> m_undo;
     std::deque<State> m_redo;
     std::vector<ChangeListener> m_listeners;

@@ -59,11 +59,41 @@ wxString NumberText(const MidiMapEntry& entry)
     return wxString::Format("%d", static_cast<int>(entry.note));
 }
 
+wxString DirectionText(const MidiMapEntry& entry)
+{
+    if (entry.kind != ENCODER)
+        return wxString();
+    return entry.upOnly ? "up only" : "down only";
+}
+
+namespace
+{
+// The sheet's mode cell: the mode in words, and an encoder's direction.
+wxString ModeCell(const MidiMapEntry& entry)
+{
+    const wxString direction = DirectionText(entry);
+    return direction.empty() ? ModeText(entry.mode) : ModeText(entry.mode) + ", " + direction;
+}
+} // namespace
+
 MapSheet BuildMapSheet(const MidiMap& map, const wxString& fileName, const wxString& date)
 {
+    return BuildMapSheet(map, SheetSource{fileName, false, 0}, date);
+}
+
+MapSheet BuildMapSheet(const MidiMap& map, const SheetSource& source, const wxString& date)
+{
     MapSheet sheet;
-    sheet.title = fileName.empty() ? wxString(UNSAVED_MAP_TITLE) : fileName;
+    if (source.fileName.empty())
+        sheet.title = UNSAVED_MAP_TITLE;
+    else if (source.unsaved)
+        sheet.title = source.fileName + " (" + UNSAVED_CHANGES_NOTE + ")";
+    else
+        sheet.title = source.fileName;
     sheet.date = date;
+    if (source.fileEntries > map.Count())
+        sheet.notice = wxString::Format("The file holds %d entries; only the first %d are shown.",
+                                        static_cast<int>(source.fileEntries), static_cast<int>(map.Count()));
     size_t total = 0;
     wxString parts;
     for (const KindTable& kind : KIND_TABLES)
@@ -79,11 +109,16 @@ MapSheet BuildMapSheet(const MidiMap& map, const wxString& fileName, const wxStr
         table.title = kind.title;
         for (const MidiMapEntry* entry : entries)
             table.rows.push_back({wxString::Format("%d", static_cast<int>(entry->channel)), NumberText(*entry),
-                                  ModeText(entry->mode), entry->action});
+                                  ModeCell(*entry), entry->action});
         sheet.tables.push_back(std::move(table));
     }
     sheet.counts = CountText(total, "entry", "entries") + ": " + parts;
     return sheet;
+}
+
+double HeadingHeightOf(const MapSheet& sheet, const SheetGeometry& geometry)
+{
+    return geometry.headingHeight + (sheet.notice.empty() ? 0.0 : geometry.noticeHeight);
 }
 
 std::vector<SheetPage> PaginateSheet(const MapSheet& sheet, const SheetGeometry& g)
@@ -91,7 +126,7 @@ std::vector<SheetPage> PaginateSheet(const MapSheet& sheet, const SheetGeometry&
     const double bottom = g.pageHeight - g.margin - g.footerHeight;
     std::vector<SheetPage> pages(1);
     pages.front().heading = true;
-    double y = g.margin + g.headingHeight;
+    double y = g.margin + HeadingHeightOf(sheet, g);
     const double tableHead = g.tableTitleHeight + g.columnHeadHeight;
     // Even a page too short for one row takes one, so the layout always ends.
     const auto newPage = [&]
@@ -139,7 +174,7 @@ wxString CsvField(const wxString& text)
 
 std::string MapCsv(const MidiMap& map)
 {
-    wxString csv = "channel,number,note name,kind,mode,action,playback number\r\n";
+    wxString csv = "channel,number,note name,kind,mode,action,playback number,direction\r\n";
     for (const KindTable& kind : KIND_TABLES)
         for (const MidiMapEntry* entry : EntriesOfKind(map, kind.kind))
         {
@@ -151,6 +186,7 @@ std::string MapCsv(const MidiMap& map)
                 ModeText(entry->mode),
                 entry->action,
                 wxString::Format("%d", static_cast<int>(entry->playbackNumber)),
+                DirectionText(*entry),
             };
             for (size_t i = 0; i < WXSIZEOF(fields); ++i)
                 csv += (i == 0 ? "" : ",") + CsvField(fields[i]);

@@ -13,6 +13,8 @@
 #include "map/MidiMap.h"
 
 inline constexpr const char* UNSAVED_MAP_TITLE = "Unsaved map";
+// Beside the file's name when the sheet's map is not what the file holds.
+inline constexpr const char* UNSAVED_CHANGES_NOTE = "unsaved changes";
 
 struct SheetRow
 {
@@ -30,9 +32,12 @@ struct SheetTable
 
 struct MapSheet
 {
-    wxString title;  // the map file's name, or "Unsaved map"
+    wxString title;  // the map file's name (with "(unsaved changes)"), or "Unsaved map"
     wxString date;   // as the caller wants it printed
     wxString counts; // "60 entries: 30 buttons, 20 faders, 10 encoders"
+    // "The file holds 520 entries; only the first 500 are shown." when the
+    // map could take only part of its file; empty otherwise.
+    wxString notice;
     // Only the kinds the map holds, in the order buttons, faders, encoders.
     std::vector<SheetTable> tables;
 };
@@ -48,8 +53,21 @@ bool NumberIsNote(const MidiMapEntry& entry);
 // "36 (2/C)" for a note, as the monitor writes a note's data byte; "7" otherwise.
 wxString NumberText(const MidiMapEntry& entry);
 
-// `fileName` is the map file's name without its folder, empty for a map never
-// saved or loaded.
+// An encoder's direction, "up only" or "down only" (the file holds one of
+// the two); empty for any other kind.
+wxString DirectionText(const MidiMapEntry& entry);
+
+// What the sheet says of the map's file, so that a sheet never passes for
+// the file when it is not.
+struct SheetSource
+{
+    wxString fileName;       // without its folder; empty for a map never saved or loaded
+    bool unsaved = false;    // the map differs from the file
+    int32_t fileEntries = 0; // what the file holds when the map could take only part of it, else 0
+};
+
+MapSheet BuildMapSheet(const MidiMap& map, const SheetSource& source, const wxString& date);
+// A map that is what its file holds.
 MapSheet BuildMapSheet(const MidiMap& map, const wxString& fileName, const wxString& date);
 
 // --- Pages -------------------------------------------------------------------
@@ -61,6 +79,7 @@ struct SheetGeometry
     double pageHeight = 841.89;
     double margin = 42.0;
     double headingHeight = 72.0; // title, date and counts, first page only
+    double noticeHeight = 17.0;  // the heading's notice line, when it has one
     double footerHeight = 24.0;  // "1 / 3"
     double tableTitleHeight = 26.0;
     double columnHeadHeight = 18.0;
@@ -111,6 +130,9 @@ struct SheetPage
     std::vector<SheetSlice> slices;
 };
 
+// The heading's height on the first page: taller by a line with a notice.
+double HeadingHeightOf(const MapSheet& sheet, const SheetGeometry& geometry);
+
 // Lays the tables out top to bottom: a table starts on a new page when its
 // title, headings and first row do not fit, and continues on the next page
 // with its title and headings repeated. Always at least one page.
@@ -126,6 +148,7 @@ wxString PageNumberText(int32_t page, int32_t pages);
 wxString CsvField(const wxString& text);
 
 // A header row, then one row per entry in the sheet's order: channel, number,
-// note name (empty for a controller), kind, mode, action, playback number.
+// note name (empty for a controller), kind, mode, action, playback number,
+// direction (an encoder's; empty for the others).
 // CRLF line ends; returned as UTF-8 bytes.
 std::string MapCsv(const MidiMap& map);

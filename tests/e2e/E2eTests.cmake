@@ -120,3 +120,25 @@ foreach(script IN ITEMS midi_sysex midi_no_switch midi_flood midi_jack_restart m
     set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_${script} PROPERTIES ENVIRONMENT "${e2e_env}" TIMEOUT 300
                          RUN_SERIAL TRUE RESOURCE_LOCK keyloom_jack_server)
 endforeach()
+
+# A restored map asks at "Save" what the map before the crash would have
+# asked: a file changed on disk by another editor, a file of 520 entries, a
+# file that has gone. It types into the window that has the keyboard, so it
+# runs alone.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_recovery_save_questions
+         COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/recovery_save_questions.sh $<TARGET_FILE:keyloom>
+                 ${KEYLOOM_FIXTURES_DIR})
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_recovery_save_questions PROPERTIES ENVIRONMENT "${e2e_env}" TIMEOUT 300
+                     RUN_SERIAL TRUE)
+
+# Files dragged from another program onto the window while "Select key" or
+# the recovery question is open are refused and change nothing; once the
+# dialog has closed the same drag opens the file. The drag source is a small
+# GTK program of its own; the pointer moves with xdotool, so it runs alone.
+add_executable(keyloom_drag_source ${CMAKE_CURRENT_SOURCE_DIR}/e2e/drag_source.cpp)
+target_link_libraries(keyloom_drag_source PRIVATE PkgConfig::GTK3)
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_drop_under_dialog
+         COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/drop_under_dialog.sh $<TARGET_FILE:keyloom>
+                 $<TARGET_FILE:keyloom_drag_source> ${KEYLOOM_FIXTURES_DIR})
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_drop_under_dialog PROPERTIES ENVIRONMENT "${e2e_env}" TIMEOUT 300
+                     RUN_SERIAL TRUE)

@@ -64,7 +64,10 @@ def write_map(path):
         if (channel, note) in keys:
             continue
         keys.add((channel, note))
-        encoders.append({"action": f"ENCODER_WHEEL {len(encoders)}", "note": str(note), "octave": str(channel)})
+        encoder = {"action": f"ENCODER_WHEEL {len(encoders)}", "note": str(note), "octave": str(channel)}
+        if len(encoders) % 2 == 0:
+            encoder["up_only"] = "True"
+        encoders.append(encoder)
     root = ET.Element("MIDIMAP")
     for block, name, items in (("BUTTONS", "BUTTON", buttons), ("FADERS", "FADER", faders),
                                ("ENCODERS", "ENCODER", encoders)):
@@ -79,7 +82,7 @@ def truth(attrs, name):
 
 
 def read_map(path):
-    """Rows per kind, each (channel, number, note name, kind, mode, action, playback)."""
+    """Rows per kind, each (channel, number, note name, kind, mode, action, playback, direction)."""
     tables = {"BUTTON": [], "FADER": [], "ENCODER": []}
     root = ET.parse(path).getroot()
     for element in root.iter():
@@ -88,14 +91,16 @@ def read_map(path):
             mode = 3 if truth(a, "change_mode") else 2 if truth(a, "change_note") else 1 if truth(a, "mode_value") else 0
             note = int(a["note"])
             tables["BUTTON"].append((int(a["octave"]), note, note_name(note) if mode in (0, 1) else "", "BUTTON",
-                                     mode, a.get("action", ""), 0))
+                                     mode, a.get("action", ""), 0, ""))
         elif element.tag == "FADER":
             master = truth(a, "master")
             playback = 0 if master else int(a.get("playback_number", "0"))
             tables["FADER"].append((int(a["octave"]), int(a["note"]), "", "FADER", 4,
-                                    "FADER_MASTER" if master else f"FADER_PLAYBACK_{playback}", playback))
+                                    "FADER_MASTER" if master else f"FADER_PLAYBACK_{playback}", playback, ""))
         elif element.tag == "ENCODER":
-            tables["ENCODER"].append((int(a["octave"]), int(a["note"]), "", "ENCODER", 5, a.get("action", ""), 0))
+            direction = "up only" if truth(a, "up_only") else "down only"
+            tables["ENCODER"].append((int(a["octave"]), int(a["note"]), "", "ENCODER", 5, a.get("action", ""), 0,
+                                      direction))
     for rows in tables.values():
         rows.sort(key=lambda r: (r[0], r[1], r[4]))
     return tables
@@ -119,14 +124,15 @@ def check_pdf(map_path, pdf_path, pages):
     position = 0
     count = 0
     for kind, rows in read_map(map_path).items():
-        for channel, number, name, _, mode, action, _ in rows:
+        for channel, number, name, _, mode, action, _, direction in rows:
             shown = f"{number} ({name})" if name else str(number)
+            mode_text = MODES[mode] + (", " + direction if direction else "")
             pattern = re.compile(r"^\s*" + re.escape(str(channel)) + r"\s+" + re.escape(shown) + r"\s+" +
-                                 re.escape(MODES[mode]) + r"\s+" + re.escape(action) + r"\s*$")
+                                 re.escape(mode_text) + r"\s+" + re.escape(action) + r"\s*$")
             while position < len(lines) and not pattern.match(lines[position]):
                 position += 1
             if position == len(lines):
-                fail(f"{pdf_path}: no row '{channel} {shown} {MODES[mode]} {action}' ({kind}) after the rows before it")
+                fail(f"{pdf_path}: no row '{channel} {shown} {mode_text} {action}' ({kind}) after the rows before it")
             position += 1
             count += 1
     for page in range(1, pages + 1):
@@ -151,11 +157,12 @@ def check_pdf(map_path, pdf_path, pages):
 def check_csv(map_path, csv_path):
     with open(csv_path, newline="", encoding="utf-8") as f:
         rows = list(csv.reader(f))
-    header = ["channel", "number", "note name", "kind", "mode", "action", "playback number"]
+    header = ["channel", "number", "note name", "kind", "mode", "action", "playback number", "direction"]
     if rows[0] != header:
         fail(f"{csv_path}: header {rows[0]}")
-    expected = [[str(c), str(n), name, kind, MODES[mode], action, str(playback)]
-                for table in read_map(map_path).values() for c, n, name, kind, mode, action, playback in table]
+    expected = [[str(c), str(n), name, kind, MODES[mode], action, str(playback), direction]
+                for table in read_map(map_path).values()
+                for c, n, name, kind, mode, action, playback, direction in table]
     if rows[1:] != expected:
         for got, want in zip(rows[1:], expected):
             if got != want:

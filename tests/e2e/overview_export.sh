@@ -66,6 +66,25 @@ pdfinfo "$work/empty.pdf" | grep -Eq '^Pages: +1$' || fail "empty map: not one p
 pdftotext "$work/empty.pdf" - | grep -q "0 entries" || fail "empty map: no counts"
 echo "ok: an empty map"
 
+# --- a file of more entries than a map holds: the first 500, said on the
+# sheet and in one warning line; still status 0
+{
+    echo '<MIDIMAP><BUTTONS>'
+    for i in $(seq 0 519); do echo "<BUTTON action=\"BUTTON_DBO\" note=\"$((i % 128))\" octave=\"$((i / 128))\" />"; done
+    echo '</BUTTONS></MIDIMAP>'
+} >"$work/big520.bvmidi"
+for out in big.pdf big.csv; do
+    export_overview "$out" big520.bvmidi
+    [ "$status" -eq 0 ] || { cat "$work/stderr" >&2; fail "$out of 520 entries: status $status"; }
+    [ "$(wc -l <"$work/stderr")" -eq 1 ] &&
+        grep -qx "keyloom: warning: big520.bvmidi holds 520 entries; the overview shows only the first 500" "$work/stderr" ||
+        { cat "$work/stderr" >&2; fail "$out of 520 entries: not the one warning line"; }
+done
+pdftotext "$work/big.pdf" - | grep -q "The file holds 520 entries; only the first 500 are shown." ||
+    fail "the sheet of 520 entries does not say that only 500 are shown"
+[ "$(($(wc -l <"$work/big.csv") - 1))" -eq 500 ] || fail "the CSV of 520 entries does not hold the first 500"
+echo "ok: a file of 520 entries"
+
 # --- failures: case | OUT | FILE | text the one stderr line holds
 printf '<MIDIMAP><BUTTONS>' >"$work/broken.bvmidi"
 mkdir "$work/folder.bvmidi"
@@ -74,7 +93,9 @@ failures=(
     "file that does not parse|out.pdf|broken.bvmidi|broken.bvmidi: not well-formed XML at line 1"
     "a folder as FILE|out.csv|folder.bvmidi|folder.bvmidi: is a folder"
     "OUT of another type|out.txt|rig.bvmidi|out.txt: the overview is written as .pdf or .csv"
-    "OUT in a missing folder|nowhere/out.pdf|rig.bvmidi|nowhere/out.pdf"
+    "OUT in a missing folder|nowhere/out.pdf|rig.bvmidi|nowhere/out.pdf: folder not found"
+    "CSV in a missing folder|/nonexistdir/x.csv|rig.bvmidi|/nonexistdir/x.csv: folder not found"
+    "PDF in a missing folder|/nonexistdir/x.pdf|rig.bvmidi|/nonexistdir/x.pdf: folder not found"
 )
 for row in "${failures[@]}"; do
     IFS='|' read -r name out file text <<<"$row"

@@ -56,6 +56,15 @@ diff <(pdftotext -layout "$work/menu.pdf" -) <(pdftotext -layout "$work/output.p
     fail "the printed sheet's text differs from the exported one"
 echo "ok: Print… to file: the same text as the export"
 
+# --- the map changed since it was loaded: the heading says so beside the name
+simulate_key 15 127
+choose_file "Export overview" "$work/changed.pdf"
+poll 100 test -s "$work/changed.pdf" || fail "no changed.pdf"
+pdftotext "$work/changed.pdf" - | grep -q "^rig.bvmidi (unsaved changes)$" ||
+    fail "the heading of a changed map does not say \"unsaved changes\""
+pdftotext "$work/changed.pdf" - | grep -q "^61 entries: 31 buttons, 20 faders, 10 encoders$" || fail "changed map: counts"
+echo "ok: a changed map"
+
 # --- an unsaved map: the heading says so
 xdotool windowfocus --sync "$main"
 sleep 0.3

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -423,10 +424,198 @@ TEST(RecoveryStore, UnusableFolderFailsToStartAndKeepSaysWhy)
 
 TEST(RecoveryStore, TheQuestionSaysHowManyWhenAndFromWhere)
 {
-    RecoveryCopy fromFile{"/state/copy-1.bvmidi", "/shows/rig.bvmidi", 12, 0};
+    RecoveryCopy fromFile{"/state/copy-1.bvmidi", "/shows/rig.bvmidi", 12, 0, {}};
     fromFile.keptAt = static_cast<int64_t>(wxDateTime(16, wxDateTime::Dec, 2026, 21, 5, 9).GetTicks());
     EXPECT_EQ(RecoveryQuestionText(fromFile), "Keyloom ended with unsaved changes: 12 entries, kept 2026-12-16 21:05:09, "
                                               "from /shows/rig.bvmidi.\nDo you want to restore them?");
-    const RecoveryCopy unsaved{"/state/copy-2.bvmidi", "", 1, fromFile.keptAt};
+    const RecoveryCopy unsaved{"/state/copy-2.bvmidi", "", 1, fromFile.keptAt, {}};
     EXPECT_TRUE(RecoveryQuestionText(unsaved).Contains("1 entries, kept 2026-12-16 21:05:09, from a new map that was never saved."));
+}
+
+// What the editor knew of the file goes into the copy and comes back with
+// it, by both routes a copy is written (the own copy, a replaced map), so a
+// save after the restore asks what it would have asked; only what is about
+// the copy's own source file is carried, and an older copy carries nothing.
+TEST(RecoveryStore, ACopyCarriesTheFilesStampAndTheShortenedCount)
+{
+    ScratchFolder scratch;
+    const wxString rig = "/shows/rig.bvmidi";
+    FileKnowledge known;
+    known.stamp.exists = true;
+    known.stamp.device = 2049;
+    known.stamp.inode = 0x1234567890ull; // beyond 32 bits
+    known.stamp.size = 61234;
+    known.stamp.modifiedNs = 1798000000123456789ll; // the nanoseconds count
+    known.stampPath = rig;
+    known.shortenedFrom = 520;
+    known.shortenedPath = rig;
+    FileKnowledge aboutAnotherFile = known;
+    aboutAnotherFile.stampPath = "/shows/other.bvmidi";
+    aboutAnotherFile.shortenedPath = "/shows/other.bvmidi";
+    FileKnowledge stampOnly = known;
+    stampOnly.shortenedFrom = 0;
+    stampOnly.shortenedPath.clear();
+
+    struct Case
+    {
+        const char* what;
+        bool replaced; // written by KeepReplaced, else as the own copy
+        FileKnowledge given;
+        FileKnowledge expected;
+    };
+    const Case cases[] = {
+        {"own copy: stamp and count", false, known, known},
+        {"replaced map: stamp and count", true, known, known},
+        {"a stamp without a shortened load", false, stampOnly, stampOnly},
+        {"knowledge of another file is not the copy's", true, aboutAnotherFile, {}},
+        {"nothing known", false, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        {
+            RecoveryStore store(wxString::FromUTF8(scratch.Path()));
+            ASSERT_TRUE(store.Start()) << store.ErrorText();
+            if (c.replaced)
+                ASSERT_TRUE(store.KeepReplaced(MapWith(3), rig, c.given)) << store.ErrorText();
+            else
+                store.Keep(MapWith(3), rig, c.given);
+        }
+        RecoveryStore next(wxString::FromUTF8(scratch.Path()));
+        ASSERT_TRUE(next.Start());
+        const std::vector<RecoveryCopy> found = next.FindOrphans();
+        ASSERT_EQ(found.size(), 1u) << c.what;
+        EXPECT_EQ(found[0].known, c.expected) << c.what;
+        MidiMap restored;
+        wxString source;
+        FileKnowledge back;
+        ASSERT_TRUE(next.Restore(found[0], restored, source, back)) << c.what;
+        EXPECT_EQ(source, rig) << c.what;
+        EXPECT_EQ(back, c.expected) << c.what;
+        next.Remove(); // as a save would: the next case starts with no copy
+    }
+
+    // A copy kept before the stamp was carried still reads, knowing nothing.
+    WriteBytes(scratch.File("copy-1-a.bvmidi"),
+               "<MIDIMAP><BUTTONS><BUTTON note=\"3\" octave=\"0\" action=\"BUTTON_GO 1\"/></BUTTONS>"
+               "<RECOVERY source=\"/shows/rig.bvmidi\" kept=\"1798000000\"/></MIDIMAP>");
+    RecoveryStore old(wxString::FromUTF8(scratch.Path()));
+    ASSERT_TRUE(old.Start());
+    const std::vector<RecoveryCopy> found = old.FindOrphans();
+    ASSERT_EQ(found.size(), 1u);
+    MidiMap restored;
+    wxString source;
+    FileKnowledge back;
+    ASSERT_TRUE(old.Restore(found[0], restored, source, back));
+    EXPECT_EQ(source, rig);
+    EXPECT_EQ(restored.Count(), 1);
+    EXPECT_EQ(back, FileKnowledge());
+}
+
+TEST(RecoveryStore, CopiesAreTheSameMapOnlyWithTheSameFileAndEntries)
+{
+    const MidiMap three = MapWith(3);
+    MidiMap otherAction = three;
+    otherAction[1].action = "BUTTON_GO 2";
+    MidiMap otherMode = three;
+    otherMode[2].mode = NoteValue;
+    MidiMap upOnly = three;
+    upOnly[0].upOnly = true;
+    struct Case
+    {
+        const char* what;
+        const MidiMap& a;
+        wxString aSource;
+        const MidiMap& b;
+        wxString bSource;
+        bool same;
+    };
+    const MidiMap empty;
+    const Case cases[] = {
+        {"same entries, same file", three, "/shows/rig.bvmidi", three, "/shows/rig.bvmidi", true},
+        {"same entries, never saved", three, "", three, "", true},
+        {"same entries, another file", three, "/shows/rig.bvmidi", three, "/shows/rig2.bvmidi", false},
+        {"a file and a new map", three, "/shows/rig.bvmidi", three, "", false},
+        {"one action differs", three, "", otherAction, "", false},
+        {"one mode differs", three, "", otherMode, "", false},
+        {"one flag differs", three, "", upOnly, "", false},
+        {"one entry more", three, "", MapWith(4), "", false},
+        {"empty and three", empty, "", three, "", false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(SameRecoveredMap(c.a, c.aSource, c.b, c.bSource), c.same) << c.what;
+        EXPECT_EQ(SameRecoveredMap(c.b, c.bSource, c.a, c.aSource), c.same) << c.what << " (turned round)";
+    }
+}
+
+// New or a load kept the map, then Undo came back to it and the editor
+// ended: two copies of one map. One question, the newest copy's, and the
+// other goes; a different map beside them is still asked about.
+TEST(RecoveryStore, ACopyTheSameAsANewerOneIsOfferedOnceAndRemoved)
+{
+    ScratchFolder scratch;
+    const auto copyText = [](const char* action, const char* source, long long kept)
+    {
+        return std::string("<MIDIMAP><BUTTONS><BUTTON note=\"3\" octave=\"0\" action=\"") + action +
+               "\"/></BUTTONS><RECOVERY source=\"" + source + "\" kept=\"" + std::to_string(kept) +
+               "\"/></MIDIMAP>";
+    };
+    WriteBytes(scratch.File("copy-1-a.bvmidi"), copyText("BUTTON_GO 1", "/shows/rig.bvmidi", 1700000000));
+    WriteBytes(scratch.File("copy-2-b.bvmidi"), copyText("BUTTON_GO 1", "/shows/rig.bvmidi", 1700000100));
+    WriteBytes(scratch.File("copy-3-c.bvmidi"), copyText("BUTTON_GO 1", "", 1700000050));
+    WriteBytes(scratch.File("copy-4-d.bvmidi"), copyText("BUTTON_GO 1", "/shows/rig.bvmidi", 1700000010));
+
+    RecoveryStore store(wxString::FromUTF8(scratch.Path()));
+    ASSERT_TRUE(store.Start());
+    const std::vector<RecoveryCopy> found = store.FindOrphans();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].copyPath, wxString::FromUTF8(scratch.File("copy-2-b.bvmidi")));
+    EXPECT_EQ(found[1].copyPath, wxString::FromUTF8(scratch.File("copy-3-c.bvmidi")));
+    EXPECT_EQ(Matching(scratch, "copy-[14]-.*"), std::vector<std::string>{});
+
+    // Through the store's own writes: a replaced map kept, then the same map
+    // as the own copy at exit.
+    for (const RecoveryCopy& copy : found)
+        ASSERT_TRUE(store.KeepAside(copy));
+    {
+        RecoveryStore editor(wxString::FromUTF8(scratch.Path()));
+        ASSERT_TRUE(editor.Start());
+        ASSERT_TRUE(editor.KeepReplaced(MapWith(4), "/shows/rig.bvmidi"));
+        editor.Keep(MapWith(4), "/shows/rig.bvmidi");
+    }
+    RecoveryStore next(wxString::FromUTF8(scratch.Path()));
+    ASSERT_TRUE(next.Start());
+    EXPECT_EQ(next.FindOrphans().size(), 1u);
+    EXPECT_EQ(Matching(scratch, "copy-.*\\.bvmidi").size(), 1u) << ::testing::PrintToString(scratch.Names());
+}
+
+// The limit is "more than ten": exactly ten kept aside, an old one among
+// them, all stay; one more and the old one goes.
+TEST(RecoveryStore, TenKeptAsideStayEvenWithAnOldOneAmongThem)
+{
+    const auto recentName = [](int i)
+    {
+        const std::time_t dayAgo = std::time(nullptr) - 24 * 3600 - i;
+        std::tm utc{};
+        gmtime_r(&dayAgo, &utc);
+        char date[32];
+        std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &utc);
+        return std::string("kept-") + date + "-1-" + std::to_string(i) + ".bvmidi";
+    };
+    for (const int recentBefore : {8, 9})
+    {
+        ScratchFolder scratch;
+        WriteBytes(scratch.File("kept-20200101-000000-1-old.bvmidi"), "<MIDIMAP/>");
+        for (int i = 0; i < recentBefore; ++i)
+            WriteBytes(scratch.File(recentName(i)), "<MIDIMAP/>");
+        LeaveCopy(scratch.Path(), 2, "");
+        RecoveryStore store(wxString::FromUTF8(scratch.Path()));
+        ASSERT_TRUE(store.Start());
+        const std::vector<RecoveryCopy> found = store.FindOrphans();
+        ASSERT_EQ(found.size(), 1u);
+        ASSERT_TRUE(store.KeepAside(found[0]));
+        const bool oldStays = recentBefore + 2 <= RecoveryStore::KEPT_ASIDE_LIMIT;
+        EXPECT_EQ(Matching(scratch, "kept-20200101.*").size(), oldStays ? 1u : 0u) << recentBefore;
+        EXPECT_EQ(Matching(scratch, "kept-.*").size(), 10u) << recentBefore;
+    }
 }

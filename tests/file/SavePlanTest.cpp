@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "ScratchFolder.h"
 #include "file/SavePlan.h"
 
@@ -16,6 +19,43 @@ namespace
 void Write(const std::string& path, const std::string& text)
 {
     std::ofstream(path) << text;
+}
+
+timespec ModifiedAt(const std::string& path)
+{
+    struct stat info{};
+    stat(path.c_str(), &info);
+    return info.st_mtim;
+}
+
+void SetModified(const std::string& path, timespec at)
+{
+    const timespec times[2] = {at, at};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// What other programs do to a file behind the editor's back.
+void SavedByAnotherEditor(const std::string& path)
+{
+    Write(path, "<changed/>");
+}
+// cp -p, rsync -t, a restore from backup: another file, another size, the
+// very same modification time.
+void ReplacedKeepingItsTime(const std::string& path)
+{
+    const timespec at = ModifiedAt(path);
+    Write(path + ".new", "<other entries/>");
+    SetModified(path + ".new", at);
+    std::filesystem::rename(path + ".new", path);
+}
+// The same bytes' count written into the same inode within the same second:
+// only the nanoseconds tell.
+void RewrittenInPlaceWithinASecond(const std::string& path)
+{
+    timespec at = ModifiedAt(path);
+    Write(path, "<b/>");
+    at.tv_nsec = (at.tv_nsec + 1) % 1000000000;
+    SetModified(path, at);
 }
 
 std::vector<std::string> Captions(const SavePlan& plan)
@@ -46,18 +86,25 @@ TEST(SavePlan, AsksBeforeReplacingWhatTheUserNeverSawOrDidNotWrite)
         const char* what;
         wxString confirmed;
         SaveKnowledge known;
-        bool touchAfterLoad;
+        void (*changeAfterLoad)(const std::string&);
         std::vector<std::string> questions;
     };
     const Case cases[] = {
-        {"the file the user confirmed is replaced without a question", show, {0, "", 40, asLoaded, show}, false, {}},
-        {"a new file needs no question", wxString::FromUTF8(scratch.File("new.bvmidi")), {}, false, {}},
-        {"the extension added names a file the chooser never showed", bare, {}, false, {addedName}},
-        {"a file the map holds only part of", show, {612, show, 500, asLoaded, show}, false, {shortened}},
-        {"a shortened other file is no reason to ask", show, {612, other, 500, asLoaded, show}, false, {}},
-        {"someone saved since", show, {0, "", 40, asLoaded, show}, true, {changed}},
-        {"all three, in this order", bare, {612, show, 500, asLoaded, show}, true, {addedName, shortened, changed}},
-        {"a stamp of another file says nothing about this one", show, {0, "", 40, StampOf(other), other}, true, {}},
+        {"the file the user confirmed is replaced without a question", show, {0, "", 40, asLoaded, show}, nullptr, {}},
+        {"a new file needs no question", wxString::FromUTF8(scratch.File("new.bvmidi")), {}, nullptr, {}},
+        {"a new name without the extension, and none with it either", wxString::FromUTF8(scratch.File("fresh")), {},
+         nullptr, {}},
+        {"the extension added names a file the chooser never showed", bare, {}, nullptr, {addedName}},
+        {"a file the map holds only part of", show, {612, show, 500, asLoaded, show}, nullptr, {shortened}},
+        {"a shortened other file is no reason to ask", show, {612, other, 500, asLoaded, show}, nullptr, {}},
+        {"someone saved since", show, {0, "", 40, asLoaded, show}, SavedByAnotherEditor, {changed}},
+        {"replaced by a file with the same time", show, {0, "", 40, asLoaded, show}, ReplacedKeepingItsTime, {changed}},
+        {"rewritten in place, same size, same second", show, {0, "", 40, asLoaded, show},
+         RewrittenInPlaceWithinASecond, {changed}},
+        {"all three, in this order", bare, {612, show, 500, asLoaded, show}, SavedByAnotherEditor,
+         {addedName, shortened, changed}},
+        {"a stamp of another file says nothing about this one", show, {0, "", 40, StampOf(other), other},
+         SavedByAnotherEditor, {}},
     };
     for (const Case& c : cases)
     {
@@ -67,8 +114,8 @@ TEST(SavePlan, AsksBeforeReplacingWhatTheUserNeverSawOrDidNotWrite)
         SaveKnowledge known = c.known;
         if (known.stampPath == show)
             known.stamp = StampOf(show);
-        if (c.touchAfterLoad)
-            Write(scratch.File("show.bvmidi"), "<changed/>");
+        if (c.changeAfterLoad)
+            c.changeAfterLoad(scratch.File("show.bvmidi"));
         const SavePlan plan = PlanSave(c.confirmed, known);
         EXPECT_EQ(plan.target, c.confirmed.EndsWith(".bvmidi") ? c.confirmed : c.confirmed + ".bvmidi") << c.what;
         EXPECT_FALSE(plan.targetIsFolder) << c.what;

@@ -741,6 +741,47 @@ TEST(MapEditor, AShortenedLoadIsRememberedUntilThatFileIsWritten)
     EXPECT_EQ(editor.ShortenedFrom(), 0);
 }
 
+// What the layer knows of its file (the stamp, a shortened load) follows the
+// load, the save and a restore, goes with a replaced map, and stays over
+// New: Undo back to the file's map still needs it.
+TEST(MapEditor, WhatItKnowsOfTheFileFollowsLoadSaveAndRestore)
+{
+    ScratchFolder scratch;
+    std::vector<Row> many;
+    for (int32_t i = 0; i < 520; ++i)
+        many.push_back({BUTTON, i / 128, i % 128, PressRelease, "BUTTON_DBO"});
+    const wxString big = wxString::FromUTF8(WriteFile(scratch, "big.bvmidi", FileText(many)));
+    MapEditor editor;
+    std::vector<MapChange> changes;
+    editor.Subscribe([&](const MapChange& change) { changes.push_back(change); });
+    ASSERT_TRUE(LoadMapFileInto(big, editor).parsed);
+    EXPECT_EQ(editor.Known().stamp, StampOf(big));
+    EXPECT_TRUE(editor.Known().stamp.exists);
+    EXPECT_EQ(editor.Known().stampPath, big);
+    EXPECT_EQ(editor.Known().shortenedFrom, 520);
+
+    const FileKnowledge loaded = editor.Known();
+    ASSERT_TRUE(editor.New());
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().replacedKnown, loaded) << "the replaced shortened map goes with what was known";
+    EXPECT_EQ(editor.Known(), loaded);
+
+    FileKnowledge restored;
+    restored.stamp.exists = true;
+    restored.stamp.inode = 77;
+    restored.stamp.modifiedNs = 1798000000123456789ll;
+    restored.stampPath = "/shows/rig.bvmidi";
+    editor.Adopt(MidiMap(), "/shows/rig.bvmidi", restored);
+    EXPECT_EQ(editor.Known(), restored);
+
+    FileStamp written;
+    written.exists = true;
+    written.inode = 78;
+    editor.MarkSaved(written);
+    EXPECT_EQ(editor.Known().stamp, written);
+    EXPECT_EQ(editor.Known().stampPath, "/shows/rig.bvmidi");
+}
+
 TEST(MapEditorDecisions, WindowTitleNamesTheMapAndItsUnsavedChanges)
 {
     const struct

@@ -138,6 +138,9 @@ TEST(SheetPages, TablesBreakAcrossPagesWithTheirHeadingsRepeated)
         {SheetWithRows({30, 10}), "[0:0+30 1:0+4 ][1:4+6* ]"},
         // Too little room for a head and one row: the table starts on a new page.
         {SheetWithRows({35, 10}), "[0:0+35 ][1:0+10 ]"},
+        // After 34 rows, 775.89 - 716 leaves room for the head (44) but not
+        // for its first row as well: the head must not stand alone at the foot.
+        {SheetWithRows({34, 10}), "[0:0+34 ][1:0+10 ]"},
         {SheetWithRows({24, 24, 12}), "[0:0+24 1:0+10 ][1:10+14* 2:0+12 ]"},
     };
     for (const auto& c : cases)
@@ -152,6 +155,48 @@ TEST(SheetPages, TablesBreakAcrossPagesWithTheirHeadingsRepeated)
     // Letter is shorter than A4: fewer rows on its first page.
     EXPECT_EQ(Layout(PaginateSheet(SheetWithRows({38}), SheetGeometry::Letter())), "[0:0+35 ][0:35+3* ]");
     EXPECT_EQ(PageNumberText(1, 3), "1 / 3");
+}
+
+// The heading never lets the sheet pass for the file when it is not: the
+// map's unsaved changes, a file the map holds only part of. An encoder's
+// row says which way it turns.
+TEST(MapSheet, TheHeadingSaysWhatTheSheetShowsOfTheFile)
+{
+    MidiMapEntry up = Entry(ENCODER, 0, 16, EncoderValue, "ENCODER_WHEEL");
+    up.upOnly = true;
+    const MidiMap map = MapOf({up, Entry(ENCODER, 0, 17, EncoderValue, ""), Entry(BUTTON, 0, 36, PressRelease, "")});
+    const struct
+    {
+        const char* what;
+        SheetSource source;
+        const char* title;
+        const char* notice;
+    } cases[] = {
+        {"as the file holds it", {"rig.bvmidi", false, 0}, "rig.bvmidi", ""},
+        {"changed since", {"rig.bvmidi", true, 0}, "rig.bvmidi (unsaved changes)", ""},
+        {"never saved", {"", true, 0}, "Unsaved map", ""},
+        {"a file of more", {"big.bvmidi", true, 520}, "big.bvmidi (unsaved changes)",
+         "The file holds 520 entries; only the first 3 are shown."},
+        {"a count no larger than the map's says nothing", {"rig.bvmidi", false, 3}, "rig.bvmidi", ""},
+    };
+    for (const auto& c : cases)
+    {
+        const MapSheet sheet = BuildMapSheet(map, c.source, "2026-12-16");
+        EXPECT_EQ(sheet.title, wxString::FromUTF8(c.title)) << c.what;
+        EXPECT_EQ(sheet.notice, wxString::FromUTF8(c.notice)) << c.what;
+    }
+
+    const MapSheet sheet = BuildMapSheet(map, "rig.bvmidi", "");
+    ASSERT_EQ(sheet.tables.size(), 2u);
+    EXPECT_EQ(sheet.tables[0].rows[0].mode, "press/release");
+    EXPECT_EQ(sheet.tables[1].rows[0].mode, "encoder value, up only");
+    EXPECT_EQ(sheet.tables[1].rows[1].mode, "encoder value, down only");
+
+    // The notice is a line more of heading: one row less on the first page.
+    MapSheet full = SheetWithRows({38});
+    EXPECT_EQ(Layout(PaginateSheet(full, SheetGeometry::A4())), "[0:0+38 ]");
+    full.notice = "The file holds 520 entries; only the first 500 are shown.";
+    EXPECT_EQ(Layout(PaginateSheet(full, SheetGeometry::A4())), "[0:0+37 ][0:37+1* ]");
 }
 
 TEST(SheetPages, TheLocalesPaperInMillimetres)
@@ -204,11 +249,16 @@ TEST(Csv, OneHeaderRowThenOneRowPerEntryInTheSheetsOrder)
         Entry(BUTTON, 0, 36, PressRelease, "BUTTON_GO, \"main\""),
         Entry(BUTTON, 2, 64, ChangeNote, "Bühne"),
     });
-    EXPECT_EQ(MapCsv(map), "channel,number,note name,kind,mode,action,playback number\r\n"
-                           "0,36,2/C,BUTTON,press/release,\"BUTTON_GO, \"\"main\"\"\",0\r\n"
-                           "2,64,,BUTTON,change note,B\xC3\xBChne,0\r\n"
-                           "1,7,,FADER,fader value,FADER_PLAYBACK 3,3\r\n"
-                           "0,16,,ENCODER,encoder value,,0\r\n");
-    EXPECT_EQ(MapCsv(MidiMap()), "channel,number,note name,kind,mode,action,playback number\r\n");
+    MidiMapEntry upOnly = Entry(ENCODER, 0, 17, EncoderValue, "ENCODER_WHEEL");
+    upOnly.upOnly = true;
+    MidiMap withUp = map;
+    withUp[4] = upOnly;
+    EXPECT_EQ(MapCsv(withUp), "channel,number,note name,kind,mode,action,playback number,direction\r\n"
+                              "0,36,2/C,BUTTON,press/release,\"BUTTON_GO, \"\"main\"\"\",0,\r\n"
+                              "2,64,,BUTTON,change note,B\xC3\xBChne,0,\r\n"
+                              "1,7,,FADER,fader value,FADER_PLAYBACK 3,3,\r\n"
+                              "0,16,,ENCODER,encoder value,,0,down only\r\n"
+                              "0,17,,ENCODER,encoder value,ENCODER_WHEEL,0,up only\r\n");
+    EXPECT_EQ(MapCsv(MidiMap()), "channel,number,note name,kind,mode,action,playback number,direction\r\n");
 }
 } // namespace

@@ -55,8 +55,7 @@ TEST_F(OverviewExport, AFailedWriteSaysWhereAndWhyAndLeavesNoFile)
     wxTEST_DIALOG(ChooseMenu(EXPORT_ITEM), ExpectFileDialog(wxString::FromUTF8(target)),
                   ExpectMessageBox()
                       .Caption("Error exporting the overview")
-                      .TextContains(wxString::FromUTF8(target))
-                      .TextContains("No such file or directory")
+                      .TextContains(wxString::FromUTF8(target) + ": folder not found")
                       .Style(wxOK | wxICON_ERROR, wxYES_NO | wxCANCEL));
     EXPECT_TRUE(m_folder.Names().empty());
 

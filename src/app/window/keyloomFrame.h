@@ -31,6 +31,7 @@
 #include "ui/MapListRenderer.h"
 
 class RecoveryKeeper;
+struct SheetSource;
 class RecoveryStore;
 class wxDC;
 class wxTimer;
@@ -102,6 +103,9 @@ public:
     // The overview sheet (src/sheet/window/keyloomFrameSheet.cpp)
     void PrintSheet();
     void ExportOverviewTo(const wxString& path);
+    // What the sheet's heading says of the map's file: its name, unsaved
+    // changes, a file the map holds only part of.
+    SheetSource CurrentSheetSource() const;
 
     // MIDI ports and learning (src/midi/window/keyloomFrameMidi.cpp)
     // Lets go of the MIDI client: nothing is delivered after it.
@@ -214,10 +218,6 @@ protected:
     void StartRecovery();
     wxString m_pendingNote;          // what became of a replaced map: shown until the list is rebuilt
     wxString m_recoveryFailureShown; // what status field 2 says about a failing copy
-    // The file as the editor last read or wrote it, to tell when another
-    // program changed it before a save replaces it.
-    FileStamp m_fileStamp;
-    wxString m_stampPath;
     // The questions before a save replaces `target`; false when the user said No.
     // The list, editor and status after the map was replaced as a whole
     // (New, load, undo, redo).

@@ -77,8 +77,6 @@ int32_t keyloomFrame::LoadMapFile(const wxString& path)
                      "Error loading the file", wxOK | wxICON_INFORMATION);
         return 0;
     }
-    m_fileStamp = StampOf(path);
-    m_stampPath = path;
     Logger::Info("Loaded " + path);
     ForgetMidiPairing();
     return result.inFile;
@@ -148,8 +146,9 @@ void keyloomFrame::SaveToCurrentPath()
 
 bool keyloomFrame::SaveMapTo(const wxString& confirmed)
 {
-    const SavePlan plan = PlanSave(confirmed, {m_editor.ShortenedFrom(), m_editor.ShortenedPath(),
-                                               CurrentMap().Count(), m_fileStamp, m_stampPath});
+    const FileKnowledge& known = m_editor.Known();
+    const SavePlan plan = PlanSave(confirmed, {known.shortenedFrom, known.shortenedPath, CurrentMap().Count(),
+                                               known.stamp, known.stampPath});
     if (plan.targetIsFolder)
     {
         wxMessageBox("The filename is not a valid one, or there are some problems accessing the hard disk." +
@@ -164,9 +163,7 @@ bool keyloomFrame::SaveMapTo(const wxString& confirmed)
         return false;
     // Only a save that went ahead moves the path "Save" writes to.
     SetFilePath(plan.target);
-    m_fileStamp = StampOf(plan.target);
-    m_stampPath = plan.target;
-    m_editor.MarkSaved();
+    m_editor.MarkSaved(StampOf(plan.target));
     ShowChanges();
     return true;
 }

@@ -24,7 +24,6 @@ void keyloomFrame::NewMap()
     // it is. A map with unsaved changes is kept for recovery by the layer's
     // subscriber before it goes.
     m_editor.New();
-    m_fileStamp = FileStamp();
     ForgetMidiPairing();
     // The list starts over even when nothing was replaced, and with it the
     // notes about the map that was there.
@@ -150,15 +149,17 @@ bool keyloomFrame::OfferRecovery()
         }
         MidiMap map;
         wxString sourcePath;
-        if (!m_recovery->Restore(copy, map, sourcePath))
+        FileKnowledge known;
+        if (!m_recovery->Restore(copy, map, sourcePath, known))
         {
             Logger::Error("The recovered copy " + copy.copyPath + " could not be read");
             continue;
         }
         // A copy restored earlier in this round is not lost to a later one:
         // the layer's recovery subscriber keeps it.
-        m_editor.Adopt(map, sourcePath);
-        m_fileStamp = FileStamp();
+        // With what its editor knew of the file, so a save asks what it
+        // would have asked before the crash.
+        m_editor.Adopt(map, sourcePath, known);
         ForgetMidiPairing();
         ShowWholeMap();
         restored = true;

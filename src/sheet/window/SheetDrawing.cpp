@@ -4,12 +4,14 @@
 #include <cairo.h>
 
 #include "file/CustomXmlWriter.h"
+#include "file/FilePaths.h"
 
 namespace
 {
 constexpr const char* FONT = "DejaVu Sans";
 // Column starts as parts of the text width: channel, number, mode, action.
-constexpr double COLUMN_STARTS[] = {0.0, 0.13, 0.33, 0.56};
+// The mode column takes an encoder's direction too ("encoder value, down only").
+constexpr double COLUMN_STARTS[] = {0.0, 0.11, 0.29, 0.60};
 constexpr double CELL_PADDING = 4.0;
 
 void SetFont(cairo_t* cr, double points, bool bold)
@@ -58,6 +60,11 @@ void DrawHeading(cairo_t* cr, const MapSheet& sheet, const SheetGeometry& g)
     SetFont(cr, SHEET_BODY_POINTS, false);
     Show(cr, g.margin, g.margin + 40, Fitted(cr, sheet.date, width));
     Show(cr, g.margin, g.margin + 57, Fitted(cr, sheet.counts, width));
+    if (!sheet.notice.empty())
+    {
+        SetFont(cr, SHEET_BODY_POINTS, true);
+        Show(cr, g.margin, g.margin + 74, Fitted(cr, sheet.notice, width));
+    }
 }
 
 // Returns the height it took.
@@ -136,7 +143,7 @@ void DrawSheetPage(cairo_t* cr, const MapSheet& sheet, const std::vector<SheetPa
     if (page.heading)
     {
         DrawHeading(cr, sheet, geometry);
-        y += geometry.headingHeight;
+        y += HeadingHeightOf(sheet, geometry);
     }
     for (const SheetSlice& slice : page.slices)
         y += DrawSlice(cr, sheet, slice, y, geometry);
@@ -168,7 +175,7 @@ bool WriteSheetPdf(const MapSheet& sheet, const SheetGeometry& geometry, const w
     }
     if (!sink.Commit())
     {
-        error = sink.ErrorText();
+        error = path + ": " + PlainWriteReason(sink.ErrorCode());
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 
 #include "file/CustomXmlWriter.h"
+#include "file/FilePaths.h"
 #include "file/MapLoading.h"
 #include "sheet/MapSheet.h"
 #include "sheet/window/SheetDrawing.h"
@@ -36,15 +37,12 @@ wxString SheetDate()
     return wxDateTime::Now().FormatISODate();
 }
 
-bool ExportOverview(const MidiMap& map, const wxString& mapPath, const wxString& outputPath, wxString& error)
+bool ExportOverview(const MidiMap& map, const SheetSource& source, const wxString& outputPath, wxString& error)
 {
     switch (OverviewFormatOf(outputPath))
     {
     case OverviewFormat::Pdf:
-    {
-        const wxString name = mapPath.empty() ? wxString() : wxFileName(mapPath).GetFullName();
-        return WriteSheetPdf(BuildMapSheet(map, name, SheetDate()), LocalePaper(), outputPath, error);
-    }
+        return WriteSheetPdf(BuildMapSheet(map, source, SheetDate()), LocalePaper(), outputPath, error);
     case OverviewFormat::Csv:
     {
         const std::string bytes = MapCsv(map);
@@ -52,7 +50,7 @@ bool ExportOverview(const MidiMap& map, const wxString& mapPath, const wxString&
         sink.write(bytes.data(), bytes.size());
         if (sink.Commit())
             return true;
-        error = sink.ErrorText();
+        error = outputPath + ": " + PlainWriteReason(sink.ErrorCode());
         return false;
     }
     case OverviewFormat::Unknown:
@@ -80,11 +78,16 @@ int RunOverviewExport(const wxString& outputPath, const wxString& mapPath)
                      static_cast<const char*>(loaded.problem.utf8_str()));
         return 1;
     }
+    const SheetSource source{wxFileName(mapPath).GetFullName(), false, loaded.inFile};
     wxString error;
-    if (!ExportOverview(map, mapPath, outputPath, error))
+    if (!ExportOverview(map, source, outputPath, error))
     {
         std::fprintf(stderr, "keyloom: %s\n", static_cast<const char*>(error.utf8_str()));
         return 1;
     }
+    if (loaded.inFile > map.Count())
+        std::fprintf(stderr, "keyloom: warning: %s holds %d entries; the overview shows only the first %d\n",
+                     static_cast<const char*>(mapPath.utf8_str()), static_cast<int>(loaded.inFile),
+                     static_cast<int>(map.Count()));
     return 0;
 }

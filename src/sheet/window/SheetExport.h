@@ -25,11 +25,13 @@ wxString SheetDate();
 // nearly everywhere else, as the print dialog proposes it too.
 SheetGeometry LocalePaper();
 
-// Writes the overview of `map` (loaded from `mapPath`, empty when never
-// saved) to `outputPath`, on the locale's paper for a PDF. On failure
-// `error` says why.
-bool ExportOverview(const MidiMap& map, const wxString& mapPath, const wxString& outputPath, wxString& error);
+// Writes the overview of `map` to `outputPath`, on the locale's paper for a
+// PDF; `source` says what the heading says of the map's file. On failure
+// `error` names the output and says why in plain words.
+bool ExportOverview(const MidiMap& map, const SheetSource& source, const wxString& outputPath, wxString& error);
 
 // The command line's whole export: reads FILE, writes OUT. Returns the exit
-// status (0, or 1 with one line on standard error naming what failed).
+// status (0, or 1 with one line on standard error naming what failed). A
+// FILE of more entries than a map holds is exported in part, with one
+// warning line on standard error (status 0).
 int RunOverviewExport(const wxString& outputPath, const wxString& mapPath);

@@ -28,6 +28,17 @@ wxString CurrentFolder()
 }
 } // namespace
 
+SheetSource keyloomFrame::CurrentSheetSource() const
+{
+    const wxString& path = m_editor.FilePath();
+    SheetSource source;
+    source.fileName = path.empty() ? wxString() : wxFileName(path).GetFullName();
+    source.unsaved = m_editor.IsModified();
+    if (!path.empty() && m_editor.ShortenedPath() == path)
+        source.fileEntries = m_editor.ShortenedFrom();
+    return source;
+}
+
 void keyloomFrame::OnPrint(wxCommandEvent& event)
 {
     PrintSheet();
@@ -69,7 +80,7 @@ void keyloomFrame::ExportOverviewTo(const wxString& path)
     wxString error;
     {
         wxLogNull noToolkitBoxes;
-        if (ExportOverview(m_editor.Map(), m_editor.FilePath(), path, error))
+        if (ExportOverview(m_editor.Map(), CurrentSheetSource(), path, error))
         {
             SetStatusText("Overview written to " + path, 2);
             return;
@@ -82,8 +93,7 @@ void keyloomFrame::PrintSheet()
 {
     if (!m_printData)
         m_printData = std::make_unique<wxPrintDialogData>();
-    const wxString name = m_editor.FilePath().empty() ? wxString() : wxFileName(m_editor.FilePath()).GetFullName();
-    SheetPrintout printout(BuildMapSheet(m_editor.Map(), name, SheetDate()));
+    SheetPrintout printout(BuildMapSheet(m_editor.Map(), CurrentSheetSource(), SheetDate()));
     wxPrinter printer(m_printData.get());
     bool printed = false;
     {
