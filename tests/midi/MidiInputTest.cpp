@@ -595,6 +595,33 @@ TEST_F(MidiInputTest, HousekeepingIsDueOnlyForSomething)
     EXPECT_FALSE(m_input->TakeChangeNotice());
 }
 
+// Under the timer rule the ports are looked at on the first tick and then
+// on every tenth; in an outage the next tick is due when the back-off's
+// time is up, counted from the failed try, not a whole back-off from now.
+TEST_F(MidiInputTest, HousekeepingTicksAndTheTimeLeftOfABackOff)
+{
+    m_service.ports = {"Alpha"};
+    StartEditor();
+    std::vector<int> polledTicks;
+    for (int tick = 1; tick <= 25; ++tick)
+        if (m_input->PollDue(true))
+            polledTicks.push_back(tick);
+    EXPECT_EQ(polledTicks, (std::vector<int>{1, 11, 21}));
+
+    m_service.Stop();
+    Show(m_input->Poll());
+    ASSERT_EQ(m_input->HousekeepingDueInMs(), 1000);
+    m_nowMs += 400;
+    EXPECT_EQ(m_input->HousekeepingDueInMs(), 600);
+    m_nowMs += 600;
+    ASSERT_TRUE(m_input->PollDue(false));
+    Show(m_input->Poll());
+    m_nowMs += 1500;
+    EXPECT_EQ(m_input->HousekeepingDueInMs(), 500) << "the rest of the 2 s back-off";
+    m_nowMs += 600;
+    EXPECT_EQ(m_input->HousekeepingDueInMs(), 0) << "overdue: at once";
+}
+
 // A library that tells of nothing (the ALSA sequencer's input) is looked at
 // once a second while its service answers, and not at all when none does.
 TEST_F(MidiInputTest, ClientsThatTellNothingArePolled)

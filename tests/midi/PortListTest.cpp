@@ -215,6 +215,20 @@ TEST(PortList, ChooserFollowsTheHardware)
              {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {back}},
              {POLL, {}, 0, {}, -1, true, "", {gone}},
          }},
+        {"a pass-through port never gives way to another pass-through port",
+         "",
+         {
+             {POLL, {"Through"}, 0, {"Through"}, 0, false, "Through", {only("Through")}},
+             {POLL, {"Through", "Other Through"}, 0, {"Through", "Other Through"}, 0, false, "", {}},
+         }},
+        {"a picked port with no port left at all: the choice reads \"No midi\", not the pick as gone",
+         "",
+         {
+             {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {second("Ctl")}},
+             {PICK, {}, 1, {"Through", "Ctl"}, 1, false, "Ctl", {}},
+             {POLL, {}, 0, {}, -1, true, "", {gone}},
+             {POLL, {"Ctl"}, 0, {"Ctl"}, 0, false, "Ctl", {back}},
+         }},
         {"the remembered port is opened wherever it is listed",
          "Ctl11",
          {
