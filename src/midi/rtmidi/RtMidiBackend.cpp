@@ -17,12 +17,14 @@
 #include <wx/thread.h>
 
 #include "app/Logger.h"
+#include "midi/MidiDevices.h"
 #include "midi/rtmidi/JackMidiInput.h"
 
 namespace
 {
-const char* const CLIENT_NAME = "RtMidi Input Client";
-const char* const INPUT_PORT_NAME = "RtMidi Input";
+// The device list knows the editor's own ports by this client name.
+const char* const CLIENT_NAME = MIDI_CLIENT_NAME;
+const char* const INPUT_PORT_NAME = "in";
 constexpr unsigned int LIBRARY_QUEUE_LIMIT = 100;
 
 // The libraries' own notes (no sequencer device, no JACK server, and so on)
