@@ -6,12 +6,14 @@
 // the monitor), so the whole order of events is checked without a display.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "midi/DecodedMessage.h"
 #include "midi/GestureRecogniser.h"
+#include "midi/MidiBackend.h"
 #include "midi/MidiDecoding.h"
 #include "midi/MidiMonitor.h"
 #include "midi/MidiQueue.h"
@@ -20,16 +22,28 @@
 class MidiIntake
 {
 public:
-    // A port was opened: times count from now, and no pair spans two devices.
+    // A port was opened in place of all others: times count from now, and
+    // no pair spans two devices.
     void PortOpened(int64_t nowNs)
     {
         m_portOpenedNs = nowNs;
         ForgetLastMessage();
     }
+    // One more port was opened beside the others (all inputs open): its
+    // device starts afresh, the others' gestures go on.
+    void SourceOpened(uint8_t source, int64_t nowNs)
+    {
+        // Times count from the first opening.
+        if (m_portOpenedNs == 0)
+            m_portOpenedNs = nowNs;
+        if (source < m_recognisers.size())
+            m_recognisers[source].Reset();
+    }
     // "New", a loaded map: the next message starts afresh.
     void ForgetLastMessage()
     {
-        m_recogniser.Reset();
+        for (GestureRecogniser& recogniser : m_recognisers)
+            recogniser.Reset();
         m_last = DecodedMessage{};
     }
     // The last channel message taken since the port opened or a reset.
@@ -67,7 +81,9 @@ public:
             {
                 // Taken before acting: a box that learning opens runs a
                 // nested loop, and a reset there must not be undone after.
-                const Gesture gesture = m_recogniser.Take(message, event.timeNs / 1'000'000);
+                // Each device has its own: messages of two never pair.
+                GestureRecogniser& recogniser = m_recognisers[event.source % m_recognisers.size()];
+                const Gesture gesture = recogniser.Take(message, event.timeNs / 1'000'000);
                 m_last = message;
                 RecordGesture(row, gesture);
                 if (gesture.pair.action == PairAction::Learn)
@@ -99,7 +115,7 @@ private:
             rows->push_back(DroppedRow(count));
     }
 
-    GestureRecogniser m_recogniser;
+    std::array<GestureRecogniser, MAX_MIDI_SOURCES> m_recognisers;
     DecodedMessage m_last{};
     MonitorRow m_lastPair;
     int64_t m_portOpenedNs = 0;

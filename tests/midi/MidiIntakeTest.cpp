@@ -17,10 +17,11 @@ class IntakeTest : public testing::Test
 protected:
     void SetUp() override { m_intake.PortOpened(OPENED_NS); }
 
-    void Send(std::vector<unsigned char> bytes, int64_t ms = 0)
+    void Send(std::vector<unsigned char> bytes, int64_t ms = 0, uint8_t source = 0)
     {
         MidiEvent event;
         ASSERT_TRUE(DecodeMidiEvent(bytes.data(), bytes.size(), OPENED_NS + ms * 1'000'000, event));
+        event.source = source;
         m_queue->Push(event);
     }
 
@@ -192,4 +193,32 @@ TEST_F(IntakeTest, MessagesArrivingDuringABatchWaitForTheNext)
     EXPECT_EQ(m_queue->Size(), 2u) << "the messages that came during the batch wait";
     EXPECT_EQ(Tick(), (std::vector<wxString>{"no gesture (nothing before it to pair with)",
                                              "learned BUTTON 0/37 press/release"}));
+}
+
+// With all inputs open, two devices may send the same channel and number:
+// a press on one and a release on the other is no tap, and a device whose
+// port opens beside the others starts afresh without cutting their gestures.
+TEST_F(IntakeTest, MessagesOfTwoDevicesNeverPair)
+{
+    Send({0x90, 36, 100}, 1, 0);
+    Send({0x80, 36, 0}, 20, 1);
+    Tick();
+    EXPECT_EQ(m_map->Count(), 0) << "a press on one device and a release on another";
+
+    m_intake.SourceOpened(1, OPENED_NS);
+    Send({0x80, 36, 0}, 40, 0);
+    Tick();
+    EXPECT_EQ(m_map->Count(), 1) << "the first device's tap, across the other's opening";
+    EXPECT_GE(m_map->FindEntry(0, 36, PressRelease), 0);
+
+    // A fader's values from two devices at once, on the same number: each
+    // learns from its own.
+    for (int value = 10; value < 22; ++value)
+    {
+        Send({0xB0, 7, static_cast<unsigned char>(value)}, 100 + value, 0);
+        Send({0xB0, 7, static_cast<unsigned char>(100 - value)}, 100 + value, 1);
+    }
+    Tick();
+    EXPECT_EQ(m_map->Count(), 2);
+    EXPECT_TRUE(m_log.empty());
 }

@@ -109,6 +109,8 @@ void keyloomFrame::ShowMidi(const MidiInput::Shown& shown)
     // Times count from the opening.
     if (shown.portOpened)
         m_intake.PortOpened(MidiClockNow());
+    for (const uint8_t source : shown.sourcesOpened)
+        m_intake.SourceOpened(source, MidiClockNow());
     ScheduleHousekeeping();
 }
 
