@@ -6,6 +6,7 @@
 
 #include "app/Logger.h"
 #include "midi/MidiDecoding.h"
+#include "midi/MidiDevices.h"
 
 namespace
 {
@@ -333,6 +334,18 @@ void MidiInput::CloseSource(const wxString& name)
 wxString MidiInput::SourceName(uint8_t source) const
 {
     return source < m_sourceNames.size() ? m_sourceNames[source] : wxString();
+}
+
+wxString MidiInput::DeviceName(uint8_t source) const
+{
+    const wxString port = SourceName(source);
+    if (port.empty())
+        return port;
+    std::vector<wxString> listed;
+    for (const wxString& name : m_libraryNames)
+        if (!name.empty())
+            listed.push_back(name);
+    return DeviceNameOf(ListMidiDevices(listed, {}), port);
 }
 
 std::vector<wxString> MidiInput::OpenPorts() const

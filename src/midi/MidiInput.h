@@ -117,6 +117,9 @@ public:
     // The name of the port open as `source` (the device of a monitor row);
     // empty when none is.
     wxString SourceName(uint8_t source) const;
+    // The device open as `source`, as the monitor names it: its client's
+    // name, two of a kind numbered in the order their ports are listed.
+    wxString DeviceName(uint8_t source) const;
     // Every port open now, in source order.
     std::vector<wxString> OpenPorts() const;
     // One decoded message into the queue, as Receive does after parsing.

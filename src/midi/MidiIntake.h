@@ -39,6 +39,12 @@ public:
         if (source < m_recognisers.size())
             m_recognisers[source].Reset();
     }
+    // The name the monitor gives the device open as `source`.
+    void SetDeviceName(uint8_t source, const wxString& name)
+    {
+        if (source < m_deviceNames.size())
+            m_deviceNames[source] = name;
+    }
     // "New", a loaded map: the next message starts afresh.
     void ForgetLastMessage()
     {
@@ -76,6 +82,7 @@ public:
             if (dropped > 0)
                 Lost(dropped, result, rows);
             MonitorRow row = MonitorRowFor(event, m_portOpenedNs);
+            row.device = m_deviceNames[event.source % m_deviceNames.size()];
             DecodedMessage message;
             if (ChannelMessage(event, message))
             {
@@ -116,6 +123,7 @@ private:
     }
 
     std::array<GestureRecogniser, MAX_MIDI_SOURCES> m_recognisers;
+    std::array<wxString, MAX_MIDI_SOURCES> m_deviceNames;
     DecodedMessage m_last{};
     MonitorRow m_lastPair;
     int64_t m_portOpenedNs = 0;

@@ -378,6 +378,8 @@ wxString MonitorCellText(const MonitorRow& row, int column)
         return wxString::Format("%d", row.data2);
     case MidiMonitor::OUTCOME:
         return OutcomeText(row);
+    case MidiMonitor::DEVICE:
+        return row.device;
     default:
         return wxEmptyString;
     }
@@ -399,6 +401,8 @@ wxString MidiMonitor::ColumnTitle(int column)
         return "Data 2";
     case OUTCOME:
         return "Outcome";
+    case DEVICE:
+        return "Device";
     default:
         return wxEmptyString;
     }

@@ -54,6 +54,7 @@ struct MonitorRow
     int32_t fineNumber = -1;     // of a 14-bit fader: its fine part's CC
     uint64_t dropped = 0;        // of a Dropped row, and the messages a Paused row stands for
     wxString text;               // of a Note row
+    wxString device;             // the device that sent the message ("APC MINI #2")
     // After a Learned or SelectedExisting outcome: the action given with the
     // action chosen first (", BUTTON_GO 3") and the conflicts learning made
     // ("; 0/38 also has a FADER entry").
@@ -110,6 +111,7 @@ public:
         DATA1,
         DATA2,
         OUTCOME,
+        DEVICE,
         COLUMN_COUNT,
     };
     static wxString ColumnTitle(int column);

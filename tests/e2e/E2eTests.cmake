@@ -113,7 +113,7 @@ set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_overview_menu PROPERTIES ENVIRONM
 # and a show day: a series through an unplugged desk, a crash and the restore.
 foreach(script IN ITEMS midi_sysex midi_no_switch midi_flood midi_jack_restart midi_learn_series midi_monitor_add
                        midi_show_day midi_series_faders midi_series_double_tap midi_pads_and_keys midi_encoders
-                       midi_fader_14bit midi_cannot_hold midi_series_story)
+                       midi_fader_14bit midi_cannot_hold midi_series_story midi_all_inputs)
     add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_${script}
              COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:keyloom>
                      $<TARGET_FILE:keyloom_virtual_controller>)

@@ -693,6 +693,8 @@ TEST_F(MidiInputTest, AllInputsKeepEachDevicesOwnStream)
     EXPECT_EQ(events[1].status, 0x90);
     EXPECT_EQ(events[1].data2, 100);
     EXPECT_EQ(m_input->SourceName(1), "wing:out");
+    EXPECT_EQ(m_input->DeviceName(1), "wing");
+    EXPECT_EQ(m_input->DeviceName(5), "") << "no port open as that source";
 
     m_notes.clear();
     m_service.ports = {"Midi Through", "wing:out"};

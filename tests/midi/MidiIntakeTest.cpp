@@ -206,8 +206,14 @@ TEST_F(IntakeTest, MessagesOfTwoDevicesNeverPair)
     EXPECT_EQ(m_map->Count(), 0) << "a press on one device and a release on another";
 
     m_intake.SourceOpened(1, OPENED_NS);
+    m_intake.SetDeviceName(0, "APC MINI");
+    m_intake.SetDeviceName(1, "APC MINI #2");
     Send({0x80, 36, 0}, 40, 0);
+    Send({0xF8}, 41, 1);
     Tick();
+    ASSERT_GE(m_rows.size(), 2u);
+    EXPECT_EQ(MonitorCellText(m_rows[m_rows.size() - 2], MidiMonitor::DEVICE), "APC MINI");
+    EXPECT_EQ(MonitorCellText(m_rows.back(), MidiMonitor::DEVICE), "APC MINI #2") << "every row names its device";
     EXPECT_EQ(m_map->Count(), 1) << "the first device's tap, across the other's opening";
     EXPECT_GE(m_map->FindEntry(0, 36, PressRelease), 0);
 
