@@ -176,3 +176,11 @@ wxString DeviceNameOf(const std::vector<MidiDevice>& devices, const wxString& in
             return device.name;
     return input;
 }
+
+wxString SharedControlText(int32_t channel, int32_t number, const std::vector<wxString>& devices)
+{
+    wxString names;
+    for (size_t i = 0; i < devices.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == devices.size() ? " and " : ", ") + devices[i];
+    return wxString::Format("%d/%d is sent by %s: give one of them another MIDI channel", channel, number, names);
+}

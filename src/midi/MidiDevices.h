@@ -7,6 +7,7 @@
 // editor's own ports are no device.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <wx/string.h>
@@ -41,6 +42,11 @@ bool IsOwnPort(const wxString& name);
 // "capture", "playback"), else the one output of a client with one input.
 // Devices of the same name are numbered in the order their ports appear.
 std::vector<MidiDevice> ListMidiDevices(const std::vector<wxString>& inputs, const std::vector<wxString>& outputs);
+
+// What the list's tooltip and the status bar say of a control that two or
+// more devices send: "0/48 is sent by APC MINI and nanoKONTROL2: give one of
+// them another MIDI channel".
+wxString SharedControlText(int32_t channel, int32_t number, const std::vector<wxString>& devices);
 
 // The device name of an input port in `devices`; the port's own name when
 // it is none of them.

@@ -1,5 +1,7 @@
 #include "midi/MidiMonitor.h"
 
+#include <set>
+
 #include "map/EntryText.h"
 #include "map/MapConflicts.h"
 
@@ -379,7 +381,7 @@ wxString MonitorCellText(const MonitorRow& row, int column)
     case MidiMonitor::OUTCOME:
         return OutcomeText(row);
     case MidiMonitor::DEVICE:
-        return row.device;
+        return row.device ? *row.device : wxString();
     default:
         return wxEmptyString;
     }
@@ -493,4 +495,12 @@ wxString MidiMonitor::CopyText() const
         text << "\n";
     }
     return text;
+}
+
+const wxString* InternDeviceName(const wxString& name)
+{
+    static std::set<wxString> names;
+    if (name.empty())
+        return nullptr;
+    return &*names.insert(name).first;
 }

@@ -56,7 +56,7 @@ save_as both.bvmidi
 check_map "$work/both.bvmidi" "
 BUTTON 0/60 press-release *
 BUTTON 0/61 press-release *
-BUTTON 0/18 press-release *
+BUTTON 0/18 note-value *
 FADER 0/0 *"
 
 # 2. The wing goes and comes back.

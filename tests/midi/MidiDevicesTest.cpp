@@ -76,5 +76,7 @@ TEST(MidiDevices, SplitsNamesAndFindsADevicesName)
     const Devices devices = ListMidiDevices({"pads:out", "pads-01:out"}, {});
     EXPECT_EQ(DeviceNameOf(devices, "pads-01:out"), "pads-01");
     EXPECT_EQ(DeviceNameOf(devices, "gone:out"), "gone:out");
+    EXPECT_EQ(SharedControlText(2, 7, {"pads", "wing", "pads #2"}),
+              "2/7 is sent by pads, wing and pads #2: give one of them another MIDI channel");
 }
 } // namespace

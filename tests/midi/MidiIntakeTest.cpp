@@ -228,3 +228,30 @@ TEST_F(IntakeTest, MessagesOfTwoDevicesNeverPair)
     EXPECT_EQ(m_map->Count(), 2);
     EXPECT_TRUE(m_log.empty());
 }
+
+// A control two devices send is one a map cannot tell apart: what learns it
+// says so, and the senders are known until a device's port opens anew.
+TEST_F(IntakeTest, AControlSentByTwoDevicesIsSaid)
+{
+    m_intake.SetDeviceName(0, "APC MINI");
+    m_intake.SetDeviceName(1, "nanoKONTROL2");
+    Send({0x90, 48, 100}, 1, 0);
+    Send({0x80, 48, 0}, 30, 0);
+    Tick();
+    EXPECT_EQ(m_intake.SendersOf(0, 48), (std::vector<wxString>{"APC MINI"}));
+
+    Send({0xB0, 48, 1}, 100, 1);
+    Send({0xB0, 48, 2}, 110, 1);
+    Send({0xB0, 48, 3}, 120, 1);
+    const std::vector<wxString> outcomes = Tick();
+    EXPECT_EQ(m_intake.SendersOf(0, 48), (std::vector<wxString>{"APC MINI", "nanoKONTROL2"}));
+    ASSERT_FALSE(outcomes.empty());
+    const wxString shared = "0/48 is sent by APC MINI and nanoKONTROL2: give one of them another MIDI channel";
+    bool said = false;
+    for (const wxString& outcome : outcomes)
+        said = said || outcome.EndsWith("; " + shared);
+    EXPECT_TRUE(said) << "the fader learned on the shared control says it";
+
+    m_intake.SourceOpened(1, OPENED_NS);
+    EXPECT_EQ(m_intake.SendersOf(0, 48), (std::vector<wxString>{"APC MINI"})) << "the other device's port opened anew";
+}

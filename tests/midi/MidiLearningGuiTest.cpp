@@ -562,6 +562,53 @@ wxString OpenName(FramePeer* frame)
 
 // The monitor shows every message in order with what its pair did; Pause
 // stops the list while learning goes on; the status bar says the same.
+// Two controllers at once: the monitor names the device of each row, and a
+// control both send is marked in the list and said in the status bar.
+TEST_F(MidiLearning, TwoDevicesAreNamedAndTheirSharedControlIsMarked)
+{
+    Controller& pads = AddController();
+    Controller& wing = AddController();
+    ASSERT_TRUE(pads.Ok() && wing.Ok());
+    StartEditor();
+    ChooseMenu("MIDI monitor");
+    MidiMonitorWindow* monitor = m_frame->MonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_TRUE(TapUntilLearned(m_frame, pads, 36));
+    ASSERT_TRUE(TapUntilLearned(m_frame, wing, 37));
+    const MidiMonitor& model = monitor->Model();
+    const wxString padsName = pads.PortName().BeforeFirst(':');
+    const wxString wingName = wing.PortName().BeforeFirst(':');
+    bool padsRow = false;
+    bool wingRow = false;
+    for (size_t i = 0; i < model.Count(); ++i)
+    {
+        if (model.CellText(i, MidiMonitor::OUTCOME) == "learned BUTTON 0/36 press/release")
+            padsRow = model.CellText(i, MidiMonitor::DEVICE) == padsName;
+        if (model.CellText(i, MidiMonitor::OUTCOME) == "learned BUTTON 0/37 press/release")
+            wingRow = model.CellText(i, MidiMonitor::DEVICE) == wingName;
+    }
+    EXPECT_TRUE(padsRow) << "the pads' tap names the pads";
+    EXPECT_TRUE(wingRow) << "the wing's tap names the wing";
+    EXPECT_NE(model.CopyText().Find("\t" + wingName + "\n"), wxNOT_FOUND) << "the copied text names it too";
+
+    const int32_t row = m_frame->CurrentMap().FindEntry(0, 36, PressRelease);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(m_frame->m_mapGrid->GetRowLabelValue(row).Find(wxString::FromUTF8("\u26A0")), wxNOT_FOUND);
+    const wxString shared = wxString::Format("0/36 is sent by %s and %s: give one of them another MIDI channel",
+                                             padsName, wingName);
+    // The order of the names is the order of the sources, which follows the
+    // order the ports were opened in.
+    const wxString sharedOther = wxString::Format(
+        "0/36 is sent by %s and %s: give one of them another MIDI channel", wingName, padsName);
+    wing.Gesture({0x90, 36, 100}, {0x80, 36, 0});
+    ASSERT_TRUE(WaitFor([&] { return m_frame->m_mapGrid->GetRowLabelValue(row).Find(wxString::FromUTF8("\u26A0")) !=
+                                     wxNOT_FOUND; }))
+        << "the row of a control both devices send is marked";
+    const wxString status = m_frame->m_statusBar->GetStatusText(2);
+    EXPECT_TRUE(status.Contains(shared) || status.Contains(sharedOther)) << status;
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 2) << "the map stays as it is";
+}
+
 TEST_F(MidiLearning, MonitorShowsRowsInOrderAndPauseKeepsLearning)
 {
     Controller& controller = AddController();

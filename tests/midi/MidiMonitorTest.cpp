@@ -262,7 +262,7 @@ TEST(MidiMonitor, CopyTextOfTheRows)
 
     MonitorRow on = RowOf({0x90, 36, 100}, 5);
     RecordPair(on, PairResult{});
-    on.device = "APC MINI #2";
+    on.device = InternDeviceName("APC MINI #2");
     auto map = std::make_unique<MidiMap>();
     map->AddLearnedEntry(0, 36, PressRelease);
     MonitorRow off = RowOf({0x80, 36, 0}, 130);
