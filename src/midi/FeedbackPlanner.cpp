@@ -35,9 +35,8 @@ void FeedbackPlanner::SetMap(const MidiMap& map, int32_t selected, bool on)
 std::vector<FeedbackMessage> FeedbackPlanner::Take(int64_t nowMs)
 {
     std::vector<FeedbackMessage> messages;
-    m_sentTimes.erase(m_sentTimes.begin(),
-                      std::find_if(m_sentTimes.begin(), m_sentTimes.end(),
-                                   [nowMs](int64_t sent) { return sent > nowMs - 1000; }));
+    m_sentTimes.erase(m_sentTimes.begin(), std::find_if(m_sentTimes.begin(), m_sentTimes.end(),
+                                                        [nowMs](int64_t sent) { return sent > nowMs - 1000; }));
     const bool blinkOn = (nowMs / BLINK_MS) % 2 == 0;
     for (size_t key = 0; key < CONTROLS; ++key)
     {

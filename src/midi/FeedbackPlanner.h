@@ -17,7 +17,7 @@ struct FeedbackMessage
 {
     uint8_t status = 0; // 0x9c note-on or 0xBc control change
     uint8_t number = 0;
-    uint8_t value = 0;  // 0x7F lit, 0x00 dark
+    uint8_t value = 0; // 0x7F lit, 0x00 dark
 
     friend bool operator==(const FeedbackMessage&, const FeedbackMessage&) = default;
 };
@@ -56,7 +56,7 @@ private:
     {
         int16_t wanted = -1; // -1: dark, never lit; else the value it should show
         bool blinking = false;
-        int16_t shown = -1;  // what was sent last; -1: nothing
+        int16_t shown = -1; // what was sent last; -1: nothing
         int64_t sentMs = -1'000'000;
     };
     std::array<Control, CONTROLS> m_controls{};

@@ -27,8 +27,8 @@ bool EndsWithAddress(const wxString& name, wxString& rest)
 // A port name without the words that say which way it carries messages.
 wxString WithoutDirection(const wxString& port)
 {
-    static const wxString words[] = {"in", "out", "input", "output", "capture", "playback", "(capture)",
-                                     "(playback)", "midi_in", "midi_out", "midiin", "midiout"};
+    static const wxString words[] = {"in",        "out",        "input",   "output",   "capture", "playback",
+                                     "(capture)", "(playback)", "midi_in", "midi_out", "midiin",  "midiout"};
     wxString kept;
     wxStringTokenizer tokens(port.Lower(), " _-:", wxTOKEN_STRTOK);
     while (tokens.HasMoreTokens())
@@ -154,13 +154,12 @@ std::vector<MidiDevice> ListMidiDevices(const std::vector<wxString>& inputs, con
         {
             if (&other == &device)
                 break;
-            sameName += SplitPortName(other.input).client == in.client &&
-                        SplitPortName(other.input).port == in.port;
+            sameName += SplitPortName(other.input).client == in.client && SplitPortName(other.input).port == in.port;
         }
         size_t samePortsPerClient = 0;
         for (const MidiDevice& other : devices)
-            samePortsPerClient += SplitPortName(other.input).client == in.client &&
-                                  SplitPortName(other.input).port == in.port;
+            samePortsPerClient +=
+                SplitPortName(other.input).client == in.client && SplitPortName(other.input).port == in.port;
         const bool severalPorts = ofClient > samePortsPerClient;
         device.name = severalPorts && !in.port.empty() ? in.client + ": " + in.port : in.client;
         if (sameName > 0)

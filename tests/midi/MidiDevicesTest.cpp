@@ -52,10 +52,7 @@ TEST(MidiDevices, PairsInputsWithOutputsAndNamesThem)
          {"Midi Through:Midi Through Port-0 14:0", "loop:Through", "Keyloom:in", "pads:out"},
          {"Keyloom:out", "pads:Through"},
          {{"pads", "pads:out", ""}}},
-        {"a port that vanished since the count (empty) is none",
-         {"", "pads:out"},
-         {""},
-         {{"pads", "pads:out", ""}}},
+        {"a port that vanished since the count (empty) is none", {"", "pads:out"}, {""}, {{"pads", "pads:out", ""}}},
         {"no port at all", {}, {}, {}},
     };
     for (const Case& c : cases)
