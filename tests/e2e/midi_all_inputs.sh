@@ -67,6 +67,7 @@ wait_log "MIDI port \"$wing:out\" is back and open again"
 tap_until_learned "$wing" 63
 [ "$(grep -c "\"$wing:out\" is gone" "$out")" -eq 1 ] || fail "not one line for the wing going"
 [ "$(grep -c "\"$wing:out\" is back" "$out")" -eq 1 ] || fail "not one line for the wing coming back"
+xdotool windowfocus --sync "$window"
 xdotool key ctrl+s
 poll 100 grep -q 'note="63"' "$work/both.bvmidi" || fail "Ctrl+S did not save the wing's tap after it came back"
 quit_editor
