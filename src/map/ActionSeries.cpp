@@ -105,22 +105,16 @@ const PendingLearning::Given* PendingLearning::GivenTo(int32_t channel, int32_t 
 
 bool PendingLearning::Undone(uint64_t now)
 {
-    bool back = false;
-    // A learning that has ended is over: undo no longer reopens it.
-    while (Active() && !m_given.empty() && m_next > 0)
-    {
-        const Given& last = m_given.back();
-        if (last.stateAfter == now)
-            break;
-        // Its step was taken back (or it made none on a state taken back).
-        const bool itsStep = last.stateBefore == now && last.stateAfter != now;
-        m_given.pop_back();
-        --m_next;
-        back = true;
-        if (itsStep)
-            break;
-    }
-    return back;
+    // Only the undo of the step that gave the last action gives it back; a
+    // series that ended with that action waits for it again.
+    if (m_given.empty() || m_next == 0)
+        return false;
+    const Given& last = m_given.back();
+    if (last.stateBefore != now || last.stateAfter == last.stateBefore)
+        return false;
+    m_given.pop_back();
+    --m_next;
+    return true;
 }
 
 PendingLearnResult LearnForPending(MapEditor& editor, PendingLearning& pending, int32_t channel, int32_t note,

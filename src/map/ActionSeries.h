@@ -69,8 +69,9 @@ public:
     bool GiveCurrent(int32_t channel, int32_t note, int32_t mode, uint64_t before, uint64_t after);
     // The control's action of this learning, if one was given to it.
     const Given* GivenTo(int32_t channel, int32_t note, int32_t mode) const;
-    // An undo brought the document to state `now`: the actions whose steps
-    // it took back are current again. True when one came back.
+    // An undo brought the document to state `now`: when it took back the
+    // step that gave the last action, that action is current again (a
+    // series ended by it waits again). True when one came back.
     bool Undone(uint64_t now);
     // "Move the control for BUTTON_GO 3 (Escape cancels)"; a series says how
     // far it has come: "(3 of 10, Escape cancels)". Empty when not active.

@@ -54,11 +54,11 @@ bool RelativeDirection(RelativeCode code, int32_t value, bool& up);
 
 struct Gesture
 {
-    PairResult pair;                       // action, mode, reason, log text, the message paired with
-    bool upOnly = false;                   // of an encoder: its first turn went up (clockwise)
+    PairResult pair;                        // action, mode, reason, log text, the message paired with
+    bool upOnly = false;                    // of an encoder: its first turn went up (clockwise)
     RelativeCode code = RelativeCode::None; // of an encoder
-    int32_t fineNumber = -1;               // of a 14-bit fader: its fine part's CC
-    bool tell = false;                     // the status bar has something to say about this message
+    int32_t fineNumber = -1;                // of a 14-bit fader: its fine part's CC
+    bool tell = false;                      // the status bar has something to say about this message
 };
 
 class GestureRecogniser

@@ -102,8 +102,8 @@ private:
                 if (pending.Active())
                 {
                     row.mode = mode;
-                    const PendingLearnResult learned = LearnForPending(editor, pending, channel, note, mode,
-                                                                       row.reason == PairReason::VelocityPad);
+                    const PendingLearnResult learned =
+                        LearnForPending(editor, pending, channel, note, mode, row.reason == PairReason::VelocityPad);
                     RecordPendingLearning(row, editor.Map(), learned);
                     return;
                 }
@@ -122,8 +122,8 @@ private:
 
 bool operator==(const Entry& a, const Entry& b)
 {
-    return a.kind == b.kind && a.channel == b.channel && a.note == b.note && a.mode == b.mode &&
-           a.upOnly == b.upOnly && (a.action.empty() || b.action.empty() || a.action == b.action);
+    return a.kind == b.kind && a.channel == b.channel && a.note == b.note && a.mode == b.mode && a.upOnly == b.upOnly &&
+           (a.action.empty() || b.action.empty() || a.action == b.action);
 }
 std::ostream& operator<<(std::ostream& out, const Entry& e)
 {
@@ -152,9 +152,8 @@ std::vector<wxString> Family(const wxString& stem, int count)
 // undo step per movement, and what no map can hold is said once.
 TEST(GestureRecogniser, EachControllersTraceLearnsItsControls)
 {
-    const std::vector<Entry> sliders = {{FADER, 0, 0, FaderValue}, {FADER, 0, 1, FaderValue},
-                                        {FADER, 0, 2, FaderValue}, {FADER, 0, 3, FaderValue},
-                                        {FADER, 0, 4, FaderValue}, {FADER, 0, 5, FaderValue},
+    const std::vector<Entry> sliders = {{FADER, 0, 0, FaderValue}, {FADER, 0, 1, FaderValue}, {FADER, 0, 2, FaderValue},
+                                        {FADER, 0, 3, FaderValue}, {FADER, 0, 4, FaderValue}, {FADER, 0, 5, FaderValue},
                                         {FADER, 0, 6, FaderValue}, {FADER, 0, 7, FaderValue}};
     std::vector<Entry> sAndM = Buttons(0, 32, 35, ChangeNote);
     for (const Entry& e : Buttons(0, 48, 51, ChangeNote))
@@ -163,7 +162,7 @@ TEST(GestureRecogniser, EachControllersTraceLearnsItsControls)
     {
         const char* trace;
         std::vector<Entry> entries;
-        int learns;         // learns and selects: one per movement
+        int learns; // learns and selects: one per movement
         int logLines = 0;
         int notProcessable = 0; // monitor rows saying what a map cannot hold
     } cases[] = {
@@ -196,7 +195,9 @@ TEST(GestureRecogniser, EachControllersTraceLearnsItsControls)
         {"dj_play_cue.trace", {{BUTTON, 0, 11, NoteValue}, {BUTTON, 0, 12, NoteValue}}, 2},
         {"keyboard_key_running_status.trace", {{FADER, 0, 60, FaderValue}}, 1},
         {"keyboard_melody.trace",
-         {{FADER, 0, 60, FaderValue}, {FADER, 0, 64, FaderValue}, {FADER, 0, 67, FaderValue},
+         {{FADER, 0, 60, FaderValue},
+          {FADER, 0, 64, FaderValue},
+          {FADER, 0, 67, FaderValue},
           {FADER, 0, 72, FaderValue}},
          -1},
         {"keyboard_mod_wheel.trace", {{FADER, 0, 1, FaderValue}}, 1},
@@ -369,6 +370,16 @@ TEST(GestureRecogniser, UndoInASeriesGivesTheActionBack)
                                                   {BUTTON, 0, 2, NoteValue, false, "BUTTON_GO 2"}}));
     EXPECT_EQ(desk.Entries()[1].action, "BUTTON_GO 2");
     EXPECT_EQ(desk.pending.Current(), "BUTTON_GO 3");
+    // The series' last action undone: the series waits for it again.
+    desk.Send({0x90, 3, 0x7F}, 1800);
+    desk.Send({0x90, 3, 0}, 1850);
+    desk.Send({0x90, 4, 0x7F}, 2400);
+    desk.Send({0x90, 4, 0}, 2450);
+    ASSERT_FALSE(desk.pending.Active());
+    ASSERT_TRUE(desk.editor.Undo());
+    EXPECT_TRUE(desk.pending.Undone(desk.editor.StateId()));
+    ASSERT_TRUE(desk.pending.Active());
+    EXPECT_EQ(desk.pending.Current(), "BUTTON_GO 4");
     // An undo of a step the series did not make gives nothing back.
     desk.pending.Start(Family("BUTTON_GO ", 4), BUTTON, true);
     ASSERT_TRUE(desk.editor.Undo());
@@ -434,9 +445,9 @@ TEST(GestureRecogniser, OtherMessagesBetweenAPressAndItsReleaseBreakNothing)
 TEST(GestureRecogniser, MessagesOfTypesNoEntryHoldsPairWithNothing)
 {
     const std::vector<std::vector<unsigned char>> pairs[] = {
-        {{0xA0, 36, 0x40}, {0x80, 36, 0}},    // key pressure, then a note-off of its key
+        {{0xA0, 36, 0x40}, {0x80, 36, 0}},     // key pressure, then a note-off of its key
         {{0xE0, 0x07, 0x40}, {0xB0, 7, 0x41}}, // pitch bend, then a control change
-        {{0xD0, 0x40}, {0xB0, 0, 0x20}},      // channel pressure, then a control change
+        {{0xD0, 0x40}, {0xB0, 0, 0x20}},       // channel pressure, then a control change
     };
     for (const auto& pair : pairs)
     {
@@ -459,14 +470,14 @@ TEST(GestureRecogniser, RelativeCodes)
         bool fits;
         bool up;
     } cases[] = {
-        {RelativeCode::TwosComplement, 0x01, true, true},  {RelativeCode::TwosComplement, 0x0F, true, true},
-        {RelativeCode::TwosComplement, 0x7F, true, false}, {RelativeCode::TwosComplement, 0x71, true, false},
+        {RelativeCode::TwosComplement, 0x01, true, true},   {RelativeCode::TwosComplement, 0x0F, true, true},
+        {RelativeCode::TwosComplement, 0x7F, true, false},  {RelativeCode::TwosComplement, 0x71, true, false},
         {RelativeCode::TwosComplement, 0x40, false, false}, {RelativeCode::TwosComplement, 0x00, false, false},
-        {RelativeCode::OffsetBinary, 0x41, true, true},    {RelativeCode::OffsetBinary, 0x4F, true, true},
-        {RelativeCode::OffsetBinary, 0x3F, true, false},   {RelativeCode::OffsetBinary, 0x31, true, false},
-        {RelativeCode::OffsetBinary, 0x01, false, false},  {RelativeCode::SignMagnitude, 0x01, true, true},
-        {RelativeCode::SignMagnitude, 0x0F, true, true},   {RelativeCode::SignMagnitude, 0x41, true, false},
-        {RelativeCode::SignMagnitude, 0x4F, true, false},  {RelativeCode::SignMagnitude, 0x7F, false, false},
+        {RelativeCode::OffsetBinary, 0x41, true, true},     {RelativeCode::OffsetBinary, 0x4F, true, true},
+        {RelativeCode::OffsetBinary, 0x3F, true, false},    {RelativeCode::OffsetBinary, 0x31, true, false},
+        {RelativeCode::OffsetBinary, 0x01, false, false},   {RelativeCode::SignMagnitude, 0x01, true, true},
+        {RelativeCode::SignMagnitude, 0x0F, true, true},    {RelativeCode::SignMagnitude, 0x41, true, false},
+        {RelativeCode::SignMagnitude, 0x4F, true, false},   {RelativeCode::SignMagnitude, 0x7F, false, false},
     };
     for (const auto& c : cases)
     {
@@ -500,7 +511,7 @@ TEST(GestureRecogniser, FirstValuesDecideFaderButtonOrEncoder)
         {{0x41, 0x3F}, EncoderValue, true, RelativeCode::OffsetBinary},
         {{0x3E, 0x42}, EncoderValue, false, RelativeCode::OffsetBinary},
         {{0x02, 0x43}, EncoderValue, true, RelativeCode::SignMagnitude},
-        {{0x01, 0x02}, -1, false, RelativeCode::None},           // one direction: waits
+        {{0x01, 0x02}, -1, false, RelativeCode::None}, // one direction: waits
         {{0x01, 0x03, 0x02}, EncoderValue, true, RelativeCode::TwosComplement},
         {{0x42, 0x44, 0x43}, EncoderValue, true, RelativeCode::OffsetBinary},
         {{0x01, 0x02, 0x03}, FaderValue, false, RelativeCode::None}, // a fader from the bottom, or ticks
@@ -542,8 +553,8 @@ TEST(GestureRecogniser, AMovementEndsAfterAQuietGap)
     int learned = 0;
     int64_t ms = 0;
     for (int value = 0x20; value < 0x60; ++value)
-        learned += recogniser.Take({11, 0, 7, value}, ms += GestureRecogniser::QUIET_MS / 2).pair.action ==
-                   PairAction::Learn;
+        learned +=
+            recogniser.Take({11, 0, 7, value}, ms += GestureRecogniser::QUIET_MS / 2).pair.action == PairAction::Learn;
     EXPECT_EQ(learned, 1);
     ms += GestureRecogniser::QUIET_MS + 1;
     const Gesture again = recogniser.Take({11, 0, 7, 0x50}, ms);
