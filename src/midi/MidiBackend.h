@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
-// Where a client hands the bytes it received. Runs on the library's own
-// thread: it may not allocate, lock or do I/O.
-using MidiBytesReceiver = void (*)(const unsigned char* bytes, size_t size, void* context);
+// Where a client hands the bytes it received from the port open as
+// `source`. Runs on the library's own thread: it may not allocate, lock or
+// do I/O.
+using MidiBytesReceiver = void (*)(const unsigned char* bytes, size_t size, int32_t source, void* context);
+
+// How many input ports may be open at once ("All MIDI inputs"), each as its
+// own source 0 .. MAX_MIDI_SOURCES - 1.
+inline constexpr int32_t MAX_MIDI_SOURCES = 16;
 // Where a client tells, on one of the library's threads, that ports came,
 // went or were renamed, or that the service shut it down. Same limits as
 // the receiver.
@@ -62,12 +67,14 @@ public:
     virtual bool HasClient() const = 0;
 
     virtual MidiPortScan Scan() = 0;
-    // Opens the port at library number `number`; on failure `error` holds
-    // the library's words and no port is left half open.
-    virtual bool Open(int32_t number, std::string& error) = 0;
-    // Closes the open port, if any; false with the library's words in
-    // `error` when that failed.
-    virtual bool Close(std::string& error) = 0;
+    // Opens the port at library number `number` as `source`, whose bytes
+    // reach the receiver with that number; on failure `error` holds the
+    // library's words and no port is left half open. Other sources stay.
+    virtual bool Open(int32_t number, int32_t source, std::string& error) = 0;
+    // Closes the port open as `source`, if any; false with the library's
+    // words in `error` when that failed.
+    virtual bool Close(int32_t source, std::string& error) = 0;
+    // Any port open.
     virtual bool PortOpen() const = 0;
 
     // The service shut the client down (a JACK server stopped): it never

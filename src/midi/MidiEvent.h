@@ -14,6 +14,7 @@ struct MidiEvent
     uint8_t data1 = 0;  // 0 when the message is shorter than two bytes
     uint8_t data2 = 0;  // 0 when the message is shorter than three bytes
     bool unterminated = false; // a system exclusive message ended by a status byte, not by F7
+    uint8_t source = 0;        // the input it came from: with all inputs open, one per device
 
     friend bool operator==(const MidiEvent&, const MidiEvent&) = default;
 };

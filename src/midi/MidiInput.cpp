@@ -6,12 +6,13 @@
 
 #include "app/Logger.h"
 #include "midi/MidiDecoding.h"
+#include "midi/MidiDevices.h"
 
 namespace
 {
-void ReceiveBytes(const unsigned char* bytes, size_t size, void* context)
+void ReceiveBytes(const unsigned char* bytes, size_t size, int32_t source, void* context)
 {
-    static_cast<MidiInput*>(context)->Receive(bytes, size, MidiClockNow());
+    static_cast<MidiInput*>(context)->Receive(bytes, size, MidiClockNow(), source);
 }
 } // namespace
 
@@ -74,6 +75,7 @@ void MidiInput::Stop()
         ClosePort();
     m_backend->DropClient();
     m_chooser.Closed();
+    m_sourceNames.fill(wxString());
 }
 
 // A client that the service shut down, or that never reached one, answers
@@ -155,7 +157,16 @@ MidiInput::PortView MidiInput::Ports() const
         view.items.push_back(ShownPortText(port));
     view.selection = m_chooser.Selection();
     // Two ports of one device often differ only at the end of the name.
-    if (view.selection >= 0)
+    if (m_chooser.AllInputs())
+    {
+        view.tooltip = "All MIDI inputs:";
+        const std::vector<wxString> open = OpenPorts();
+        for (size_t i = 0; i < open.size(); ++i)
+            view.tooltip += (i == 0 ? " " : ", ") + open[i];
+        if (open.empty())
+            view.tooltip += " none open";
+    }
+    else if (view.selection >= 0)
         view.tooltip = shown[static_cast<size_t>(view.selection)].name;
     return view;
 }
@@ -231,6 +242,7 @@ bool MidiInput::RenewClient()
                                        wxString::FromUTF8(closeError)));
     m_retry.Succeeded();
     m_chooser.Closed();
+    m_sourceNames.fill(wxString());
     m_clientDead = false;
     m_serviceLost = false;
     m_noServiceLogged = false;
@@ -283,30 +295,85 @@ void MidiInput::Apply(const PortChooser::Action& action, Shown& shown)
         ClosePort();
         m_chooser.Closed();
     }
+    for (const wxString& name : action.closeSome)
+        CloseSource(name);
     for (const wxString& line : action.log)
     {
         Logger::Warn(line);
         shown.notes.push_back(line);
     }
     if (!action.open.empty())
-        OpenByName(action.open, shown);
+        OpenByName(action.open, true, shown);
+    for (const wxString& name : action.openMore)
+        OpenByName(name, false, shown);
 }
 
 void MidiInput::ClosePort()
 {
+    for (size_t source = 0; source < m_sourceNames.size(); ++source)
+        if (!m_sourceNames[source].empty())
+            CloseSource(m_sourceNames[source]);
+    // A port the backend holds under no name (a failed open) goes too.
     std::string error;
-    if (!m_backend->Close(error))
-        Logger::Error(
-            wxString::Format("Cannot close MIDI port \"%s\": %s", m_chooser.OpenName(), wxString::FromUTF8(error)));
+    m_backend->Close(0, error);
+}
+
+void MidiInput::CloseSource(const wxString& name)
+{
+    for (size_t source = 0; source < m_sourceNames.size(); ++source)
+    {
+        if (m_sourceNames[source] != name)
+            continue;
+        std::string error;
+        if (!m_backend->Close(static_cast<int32_t>(source), error))
+            Logger::Error(wxString::Format("Cannot close MIDI port \"%s\": %s", name, wxString::FromUTF8(error)));
+        m_sourceNames[source].clear();
+    }
+}
+
+wxString MidiInput::SourceName(uint8_t source) const
+{
+    return source < m_sourceNames.size() ? m_sourceNames[source] : wxString();
+}
+
+wxString MidiInput::DeviceName(uint8_t source) const
+{
+    const wxString port = SourceName(source);
+    if (port.empty())
+        return port;
+    std::vector<wxString> listed;
+    for (const wxString& name : m_libraryNames)
+        if (!name.empty())
+            listed.push_back(name);
+    return DeviceNameOf(ListMidiDevices(listed, {}), port);
+}
+
+std::vector<wxString> MidiInput::OpenPorts() const
+{
+    std::vector<wxString> names;
+    for (const wxString& name : m_sourceNames)
+        if (!name.empty())
+            names.push_back(name);
+    return names;
 }
 
 // The number is looked up now, in the library's current list: numbers shift
 // whenever a port before this one comes or goes.
-bool MidiInput::OpenByName(const wxString& name, Shown& shown)
+bool MidiInput::OpenByName(const wxString& name, bool alone, Shown& shown)
 {
     if (!m_backend->HasClient())
         return false;
-    ClosePort();
+    if (alone)
+        ClosePort();
+    int32_t source = 0;
+    while (source < MAX_MIDI_SOURCES && !m_sourceNames[static_cast<size_t>(source)].empty())
+        ++source;
+    if (source == MAX_MIDI_SOURCES)
+    {
+        Logger::Error(wxString::Format("Cannot open MIDI port \"%s\": %d ports are open already", name,
+                                       MAX_MIDI_SOURCES));
+        return false;
+    }
     ScanPorts();
     int32_t number = FindPortNumber(m_libraryNames, name);
     if (number < 0)
@@ -316,14 +383,14 @@ bool MidiInput::OpenByName(const wxString& name, Shown& shown)
         return false;
     }
     std::string error;
-    bool opened = m_backend->Open(number, error);
-    if (!opened && RenewClient())
+    bool opened = m_backend->Open(number, source, error);
+    if (!opened && alone && RenewClient())
     {
         // The service had gone and is back: once more with a new client.
         ScanPorts();
         number = FindPortNumber(m_libraryNames, name);
         std::string again;
-        opened = number >= 0 && m_backend->Open(number, again);
+        opened = number >= 0 && m_backend->Open(number, source, again);
     }
     if (!opened)
     {
@@ -333,19 +400,33 @@ bool MidiInput::OpenByName(const wxString& name, Shown& shown)
         return false;
     }
     m_chooser.Opened(name);
+    m_sourceNames[static_cast<size_t>(source)] = name;
     // A pair never spans two devices. Whatever the parser half read belongs
     // to the port before: the MIDI thread starts afresh at its next delivery.
-    m_parserResetPending.store(true, std::memory_order_release);
-    m_queue.Discard();
-    shown.portOpened = true;
+    m_parserResetPending[static_cast<size_t>(source)].store(true, std::memory_order_release);
+    if (alone)
+    {
+        m_queue.Discard();
+        shown.portOpened = true;
+    }
+    else
+        shown.sourcesOpened.push_back(static_cast<uint8_t>(source));
     return true;
 }
 
-void MidiInput::Receive(const unsigned char* bytes, size_t size, int64_t timeNs)
+void MidiInput::Receive(const unsigned char* bytes, size_t size, int64_t timeNs, int32_t source)
 {
-    if (m_parserResetPending.exchange(false, std::memory_order_acquire))
-        m_parser.Reset();
-    m_parser.Feed(bytes, size, timeNs, [this](const MidiEvent& event) { Queue(event); });
+    if (source < 0 || source >= MAX_MIDI_SOURCES)
+        return;
+    const auto index = static_cast<size_t>(source);
+    if (m_parserResetPending[index].exchange(false, std::memory_order_acquire))
+        m_parsers[index].Reset();
+    m_parsers[index].Feed(bytes, size, timeNs,
+                          [this, source](MidiEvent event)
+                          {
+                              event.source = static_cast<uint8_t>(source);
+                              Queue(event);
+                          });
 }
 
 // At most one wake-up is ever pending: the GUI thread clears the flag before

@@ -12,6 +12,7 @@
 // on the library's thread.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -41,7 +42,8 @@ public:
     {
         bool portsChanged = false;     // refill the choice from Ports()
         bool selectionChanged = false; // the choice's tooltip from Ports()
-        bool portOpened = false;       // a port was opened: no pair spans two devices
+        bool portOpened = false;       // a port was opened alone: no pair spans two devices
+        std::vector<uint8_t> sourcesOpened; // opened beside others: each device starts afresh
         std::vector<wxString> notes;   // logged already; one monitor row each
     };
     // The port choice as it should read.
@@ -90,6 +92,7 @@ public:
     PortView Ports() const;
     const wxString& OpenPortName() const { return m_chooser.OpenName(); }
     bool PortOpen() const { return m_backend->PortOpen(); }
+    bool AllInputs() const { return m_chooser.AllInputs(); }
     bool HasClient() const { return m_backend->HasClient(); }
 
     // Housekeeping's ports look: every POLL_TICKS ticks under the timer
@@ -110,7 +113,15 @@ public:
 
     // The MIDI thread: bytes as the library delivered them. Decoded into the
     // queue; the first message after the window took a batch wakes it.
-    void Receive(const unsigned char* bytes, size_t size, int64_t timeNs);
+    void Receive(const unsigned char* bytes, size_t size, int64_t timeNs, int32_t source = 0);
+    // The name of the port open as `source` (the device of a monitor row);
+    // empty when none is.
+    wxString SourceName(uint8_t source) const;
+    // The device open as `source`, as the monitor names it: its client's
+    // name, two of a kind numbered in the order their ports are listed.
+    wxString DeviceName(uint8_t source) const;
+    // Every port open now, in source order.
+    std::vector<wxString> OpenPorts() const;
     // One decoded message into the queue, as Receive does after parsing.
     void Queue(const MidiEvent& event);
     MidiEventQueue& Events() { return m_queue; }
@@ -159,9 +170,9 @@ private:
     std::vector<wxString> ScanPorts();
     bool RenewClient();
     void Apply(const PortChooser::Action& action, Shown& shown);
-    bool OpenByName(const wxString& name, Shown& shown);
-    bool TryOpen(int32_t number, std::string& error);
+    bool OpenByName(const wxString& name, bool alone, Shown& shown);
     void ClosePort();
+    void CloseSource(const wxString& name);
 
     std::unique_ptr<MidiBackend> m_backend;
     RememberedPort m_remembered;
@@ -181,8 +192,11 @@ private:
 
     // The hand-off to the GUI thread.
     MidiEventQueue m_queue;
-    MidiStreamParser m_parser;                     // the MIDI thread's only
-    std::atomic<bool> m_parserResetPending{false}; // set when a port opens
+    // One parser per source, so the bytes of two devices never make one
+    // message; each the MIDI thread's only.
+    std::array<MidiStreamParser, MAX_MIDI_SOURCES> m_parsers;
+    std::array<std::atomic<bool>, MAX_MIDI_SOURCES> m_parserResetPending{}; // set when its port opens
+    std::array<wxString, MAX_MIDI_SOURCES> m_sourceNames;                    // GUI thread
     std::atomic<bool> m_wakePending{false};
     std::atomic<bool> m_changeNoticed{false};
     void (*m_wake)(void*) = nullptr;

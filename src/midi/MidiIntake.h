@@ -6,12 +6,15 @@
 // the monitor), so the whole order of events is checked without a display.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "midi/DecodedMessage.h"
 #include "midi/GestureRecogniser.h"
+#include "midi/MidiBackend.h"
+#include "midi/MidiDevices.h"
 #include "midi/MidiDecoding.h"
 #include "midi/MidiMonitor.h"
 #include "midi/MidiQueue.h"
@@ -20,16 +23,53 @@
 class MidiIntake
 {
 public:
-    // A port was opened: times count from now, and no pair spans two devices.
+    // A port was opened in place of all others: times count from now, and
+    // no pair spans two devices.
     void PortOpened(int64_t nowNs)
     {
         m_portOpenedNs = nowNs;
         ForgetLastMessage();
+        m_senders.fill(0);
+    }
+    // One more port was opened beside the others (all inputs open): its
+    // device starts afresh, the others' gestures go on.
+    void SourceOpened(uint8_t source, int64_t nowNs)
+    {
+        // Times count from the first opening.
+        if (m_portOpenedNs == 0)
+            m_portOpenedNs = nowNs;
+        if (source < m_recognisers.size())
+            m_recognisers[source].Reset();
+        // Another device may have taken the source's place.
+        for (uint16_t& senders : m_senders)
+            senders &= static_cast<uint16_t>(~(1u << source));
+    }
+
+    // The devices that sent notes or control changes on `channel` and
+    // `number` since their ports opened, by name; two or more cannot be told
+    // apart by a map, which holds no device.
+    std::vector<wxString> SendersOf(int32_t channel, int32_t number) const
+    {
+        std::vector<wxString> names;
+        if (channel < 0 || channel > 15 || number < 0 || number > 127)
+            return names;
+        const uint16_t senders = m_senders[static_cast<size_t>(channel * 128 + number)];
+        for (size_t source = 0; source < m_deviceNames.size(); ++source)
+            if ((senders >> source) & 1u)
+                names.push_back(m_deviceNames[source] ? *m_deviceNames[source] : wxString());
+        return names;
+    }
+    // The name the monitor gives the device open as `source`.
+    void SetDeviceName(uint8_t source, const wxString& name)
+    {
+        if (source < m_deviceNames.size())
+            m_deviceNames[source] = InternDeviceName(name);
     }
     // "New", a loaded map: the next message starts afresh.
     void ForgetLastMessage()
     {
-        m_recogniser.Reset();
+        for (GestureRecogniser& recogniser : m_recognisers)
+            recogniser.Reset();
         m_last = DecodedMessage{};
     }
     // The last channel message taken since the port opened or a reset.
@@ -41,6 +81,7 @@ public:
     struct TickResult
     {
         bool closedPair = false; // the status bar has a gesture to tell
+        bool sharedControl = false; // a control is now sent by a second device
         uint64_t dropped = 0;    // messages lost to a full queue, told now
     };
 
@@ -62,16 +103,26 @@ public:
             if (dropped > 0)
                 Lost(dropped, result, rows);
             MonitorRow row = MonitorRowFor(event, m_portOpenedNs);
+            row.device = m_deviceNames[event.source % m_deviceNames.size()];
             DecodedMessage message;
             if (ChannelMessage(event, message))
             {
                 // Taken before acting: a box that learning opens runs a
                 // nested loop, and a reset there must not be undone after.
-                const Gesture gesture = m_recogniser.Take(message, event.timeNs / 1'000'000);
+                const bool shared = NoteSender(message, event.source);
+                result.sharedControl = result.sharedControl || shared;
+                // Each device has its own: messages of two never pair.
+                GestureRecogniser& recogniser = m_recognisers[event.source % m_recognisers.size()];
+                const Gesture gesture = recogniser.Take(message, event.timeNs / 1'000'000);
                 m_last = message;
                 RecordGesture(row, gesture);
                 if (gesture.pair.action == PairAction::Learn)
+                {
                     learn(message.channel, message.data1, gesture.pair.mode, row);
+                    const std::vector<wxString> senders = SendersOf(message.channel, message.data1);
+                    if (senders.size() >= 2)
+                        row.detail += "; " + SharedControlText(message.channel, message.data1, senders);
+                }
                 else if (gesture.pair.action == PairAction::Log)
                     log(gesture.pair.logText);
                 if (gesture.tell)
@@ -89,6 +140,20 @@ public:
     }
 
 private:
+    // Notes and control changes are what a map's entries stand for.
+    bool NoteSender(const DecodedMessage& message, uint8_t source)
+    {
+        const int32_t type = message.type;
+        if (type != 0x8 && type != 0x9 && type != 0xA && type != 0xB)
+            return false;
+        uint16_t& senders = m_senders[static_cast<size_t>((message.channel & 0x0F) * 128 + (message.data1 & 0x7F))];
+        const auto bit = static_cast<uint16_t>(1u << (source % MAX_MIDI_SOURCES));
+        if (senders & bit)
+            return false;
+        senders |= bit;
+        return senders != bit;
+    }
+
     // A message lost between two others could have been half of either
     // gesture: the next pair starts afresh rather than learn what no hand did.
     void Lost(uint64_t count, TickResult& result, std::vector<MonitorRow>* rows)
@@ -99,7 +164,9 @@ private:
             rows->push_back(DroppedRow(count));
     }
 
-    GestureRecogniser m_recogniser;
+    std::array<GestureRecogniser, MAX_MIDI_SOURCES> m_recognisers;
+    std::array<const wxString*, MAX_MIDI_SOURCES> m_deviceNames{};
+    std::array<uint16_t, 16 * 128> m_senders{}; // a bit per source, for each channel and number
     DecodedMessage m_last{};
     MonitorRow m_lastPair;
     int64_t m_portOpenedNs = 0;

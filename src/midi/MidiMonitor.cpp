@@ -1,5 +1,7 @@
 #include "midi/MidiMonitor.h"
 
+#include <set>
+
 #include "map/EntryText.h"
 #include "map/MapConflicts.h"
 
@@ -378,6 +380,8 @@ wxString MonitorCellText(const MonitorRow& row, int column)
         return wxString::Format("%d", row.data2);
     case MidiMonitor::OUTCOME:
         return OutcomeText(row);
+    case MidiMonitor::DEVICE:
+        return row.device ? *row.device : wxString();
     default:
         return wxEmptyString;
     }
@@ -399,6 +403,8 @@ wxString MidiMonitor::ColumnTitle(int column)
         return "Data 2";
     case OUTCOME:
         return "Outcome";
+    case DEVICE:
+        return "Device";
     default:
         return wxEmptyString;
     }
@@ -489,4 +495,12 @@ wxString MidiMonitor::CopyText() const
         text << "\n";
     }
     return text;
+}
+
+const wxString* InternDeviceName(const wxString& name)
+{
+    static std::set<wxString> names;
+    if (name.empty())
+        return nullptr;
+    return &*names.insert(name).first;
 }

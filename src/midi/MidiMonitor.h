@@ -54,6 +54,9 @@ struct MonitorRow
     int32_t fineNumber = -1;     // of a 14-bit fader: its fine part's CC
     uint64_t dropped = 0;        // of a Dropped row, and the messages a Paused row stands for
     wxString text;               // of a Note row
+    // The device that sent the message ("APC MINI #2"), from InternDeviceName:
+    // rows are copied by the thousand in a flood, a pointer costs nothing.
+    const wxString* device = nullptr;
     // After a Learned or SelectedExisting outcome: the action given with the
     // action chosen first (", BUTTON_GO 3") and the conflicts learning made
     // ("; 0/38 also has a FADER entry").
@@ -110,6 +113,7 @@ public:
         DATA1,
         DATA2,
         OUTCOME,
+        DEVICE,
         COLUMN_COUNT,
     };
     static wxString ColumnTitle(int column);
@@ -159,6 +163,10 @@ bool EntryKeyOfRow(const MonitorRow& row, int32_t kind, int32_t& channel, int32_
 
 // Timing clock and active sensing, which the monitor hides unless asked.
 bool IsClockRow(const MonitorRow& row);
+
+// The one lasting copy of a device name, for MonitorRow::device (GUI
+// thread); device names are few, so the copies are never let go.
+const wxString* InternDeviceName(const wxString& name);
 
 // The text of one column of a row.
 wxString MonitorCellText(const MonitorRow& row, int column);

@@ -1,6 +1,9 @@
 #include "midi/PortList.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "midi/MidiDevices.h"
 
 namespace
 {
@@ -81,6 +84,16 @@ bool IsPassThroughPort(const wxString& name)
     return name.Lower().Contains("through");
 }
 
+bool IsControllerPort(const wxString& name)
+{
+    return !name.empty() && !IsPassThroughPort(name) && !IsOwnPort(name);
+}
+
+wxString AllInputsOpenText(const wxString& name)
+{
+    return wxString::Format("MIDI port \"%s\" opened: all MIDI inputs are open", name);
+}
+
 wxString AutoOpenText(const wxString& name, const wxString& replaced, bool replacedGone, bool remembered,
                       size_t listed)
 {
@@ -123,8 +136,82 @@ PortChooser::Action PortChooser::Refresh(const std::vector<wxString>& system)
     return Apply(system, true);
 }
 
+// Until the user picks, two controllers mean both are listened to, unless
+// the port remembered from an earlier run is listed: that choice holds.
+bool PortChooser::WantsAll(const std::vector<wxString>& system) const
+{
+    if (m_userPicked)
+        return m_all;
+    if (m_remembered == ALL_INPUTS_TEXT || m_all)
+        return true;
+    if (!m_remembered.empty() && Listed(system, m_remembered))
+        return false;
+    return std::count_if(system.begin(), system.end(), IsControllerPort) >= 2;
+}
+
+PortChooser::Action PortChooser::ApplyAll(const std::vector<wxString>& system, bool reopen)
+{
+    Action action;
+    // With no port at all the choice says "No midi", whatever it was.
+    std::vector<ShownPort> shown;
+    if (!system.empty())
+        shown.push_back({ALL_INPUTS_TEXT, false});
+    for (const wxString& name : system)
+        shown.push_back({name, false});
+    const int32_t selection = system.empty() ? -1 : 0;
+    action.listChanged = shown != m_shown || m_selection != selection;
+    m_shown = std::move(shown);
+    m_selection = selection;
+
+    if (!m_all)
+    {
+        // From one port to all of them: each opens as one of all.
+        m_all = true;
+        action.close = !m_openName.empty();
+        m_openName.clear();
+        m_lostName.clear();
+        m_allOpen.clear();
+        m_allLost.clear();
+    }
+    for (const wxString& name : std::vector<wxString>(m_allOpen))
+        if (!Listed(system, name))
+        {
+            action.log.push_back(PortGoneText(name));
+            action.closeSome.push_back(name);
+            m_allOpen.erase(std::find(m_allOpen.begin(), m_allOpen.end(), name));
+            m_allLost.push_back(name);
+        }
+    // "Refresh Midi" opens again what is open, without a word.
+    std::vector<wxString> silent;
+    if (reopen && !m_allOpen.empty())
+    {
+        action.close = true;
+        action.closeSome.clear();
+        silent = std::exchange(m_allOpen, {});
+    }
+    for (const wxString& name : system)
+    {
+        if (!IsControllerPort(name) || Listed(m_allOpen, name) || Listed(action.openMore, name))
+            continue;
+        action.openMore.push_back(name);
+        const auto lost = std::find(m_allLost.begin(), m_allLost.end(), name);
+        if (Listed(silent, name))
+            continue;
+        if (lost != m_allLost.end())
+        {
+            action.log.push_back(PortBackText(name));
+            m_allLost.erase(lost);
+        }
+        else
+            action.log.push_back(AllInputsOpenText(name));
+    }
+    return action;
+}
+
 PortChooser::Action PortChooser::Apply(const std::vector<wxString>& system, bool reopen)
 {
+    if (WantsAll(system))
+        return ApplyAll(system, reopen);
     Action action;
 
     wxString target = m_picked;
@@ -146,6 +233,8 @@ PortChooser::Action PortChooser::Apply(const std::vector<wxString>& system, bool
     const bool targetListed = !target.empty() && Listed(system, target);
 
     std::vector<ShownPort> shown;
+    if (std::count_if(system.begin(), system.end(), IsControllerPort) >= 2)
+        shown.push_back({ALL_INPUTS_TEXT, false});
     for (const wxString& name : system)
         shown.push_back({name, false});
     // With no port at all the choice says "No midi"; otherwise a pick that went
@@ -190,6 +279,29 @@ PortChooser::Action PortChooser::Pick(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= m_shown.size())
         return action;
     m_userPicked = true;
+    const bool wasAll = m_all;
+    if (m_shown[static_cast<size_t>(index)].name == ALL_INPUTS_TEXT && index == 0)
+    {
+        if (wasAll)
+            return action; // picked again: nothing changes
+        std::vector<wxString> system;
+        for (const ShownPort& port : m_shown)
+            if (!port.gone && port.name != ALL_INPUTS_TEXT)
+                system.push_back(port.name);
+        m_picked = ALL_INPUTS_TEXT;
+        action = ApplyAll(system, false);
+        action.close = true;
+        return action;
+    }
+    if (wasAll)
+    {
+        // From all to one: the others close, and "All MIDI inputs" stays
+        // offered while two controllers are listed.
+        m_all = false;
+        m_allOpen.clear();
+        m_allLost.clear();
+        action.close = true;
+    }
     m_picked = m_shown[static_cast<size_t>(index)].name;
     m_lostName.clear();
     m_selection = index;
@@ -207,6 +319,13 @@ PortChooser::Action PortChooser::Pick(int32_t index)
 
 void PortChooser::Opened(const wxString& name)
 {
+    if (m_all)
+    {
+        if (!Listed(m_allOpen, name))
+            m_allOpen.push_back(name);
+        m_allLost.erase(std::remove(m_allLost.begin(), m_allLost.end(), name), m_allLost.end());
+        return;
+    }
     m_openName = name;
     if (name == m_lostName)
         m_lostName.clear();
@@ -216,6 +335,8 @@ PortChooser::Action PortChooser::OpenMissing(const wxString& name)
 {
     Action action;
     action.log.push_back(PortMissingText(name));
+    if (m_all)
+        return action; // the next look finds it gone, or opens it
     m_openName.clear();
     const int32_t index = IndexOf(name);
     if (index >= 0 && !m_shown[static_cast<size_t>(index)].gone)

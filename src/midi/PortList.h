@@ -31,6 +31,14 @@ int32_t StartPortIndex(const std::vector<wxString>& names, const wxString& remem
 // that appears may take its place before the user has picked a port.
 bool IsPassThroughPort(const wxString& name);
 
+// The choice's first entry whenever two controllers are listed (or it is
+// chosen): every input port open at once, except pass-through ports and
+// the editor's own. Remembered under the same words.
+inline constexpr const char* ALL_INPUTS_TEXT = "All MIDI inputs";
+// A port "All MIDI inputs" opens: neither pass-through nor the editor's own.
+bool IsControllerPort(const wxString& name);
+wxString AllInputsOpenText(const wxString& name);
+
 struct ShownPort
 {
     wxString name;
@@ -73,6 +81,10 @@ public:
         bool listChanged = false;  // refill the choice from Shown() and Selection()
         bool close = false;        // close the open port
         wxString open;             // then open this port by name (closing first); empty: none
+        // With all inputs open: ports to close, then ports to open beside
+        // the others, one log line each.
+        std::vector<wxString> closeSome;
+        std::vector<wxString> openMore;
         std::vector<wxString> log; // one line each, for the log and the monitor
     };
 
@@ -95,15 +107,26 @@ public:
     void Opened(const wxString& name);
     // The name is not in the library's list: shown as gone, with one line.
     Action OpenMissing(const wxString& name);
-    void Closed() { m_openName.clear(); }
+    // Everything open was closed; all inputs' ports open again when listed.
+    void Closed()
+    {
+        m_openName.clear();
+        m_allLost.insert(m_allLost.end(), m_allOpen.begin(), m_allOpen.end());
+        m_allOpen.clear();
+    }
 
     const std::vector<ShownPort>& Shown() const { return m_shown; }
     int32_t Selection() const { return m_selection; } // -1: "No midi"
     bool UserPicked() const { return m_userPicked; }
     const wxString& OpenName() const { return m_openName; }
+    // "All MIDI inputs" is the choice, and the ports it has open.
+    bool AllInputs() const { return m_all; }
+    const std::vector<wxString>& AllOpen() const { return m_allOpen; }
 
 private:
     Action Apply(const std::vector<wxString>& system, bool reopen);
+    bool WantsAll(const std::vector<wxString>& system) const;
+    Action ApplyAll(const std::vector<wxString>& system, bool reopen);
     int32_t IndexOf(const wxString& name) const;
 
     std::vector<ShownPort> m_shown;
@@ -113,4 +136,7 @@ private:
     wxString m_openName; // the port open now
     wxString m_lostName; // the open port that went away, until it is back or another opens
     bool m_userPicked = false;
+    bool m_all = false;               // "All MIDI inputs" is the choice
+    std::vector<wxString> m_allOpen;  // the ports it has open
+    std::vector<wxString> m_allLost;  // those it had open that went away
 };

@@ -21,7 +21,7 @@ public:
         : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES),
           m_model(model)
     {
-        const int widths[] = {80, 200, 70, 100, 60, 420};
+        const int widths[] = {80, 200, 70, 100, 60, 420, 160};
         for (int column = 0; column < MidiMonitor::COLUMN_COUNT; ++column)
             AppendColumn(MidiMonitor::ColumnTitle(column), wxLIST_FORMAT_LEFT, FromDIP(widths[column]));
     }

@@ -5,6 +5,7 @@
 #include "app/window/keyloomFrame.h"
 
 #include "map/MapConflicts.h"
+#include "midi/MidiDevices.h"
 
 namespace
 {
@@ -28,12 +29,17 @@ void keyloomFrame::ShowConflictMarks()
     for (int32_t i = 0; i < count; ++i)
     {
         const EntryConflicts& c = conflicts[static_cast<size_t>(i)];
+        wxString& text = m_conflictTexts[static_cast<size_t>(i)];
         if (c.Any())
-            m_conflictTexts[static_cast<size_t>(i)] = ConflictText(map, i, c);
+            text = ConflictText(map, i, c);
+        // A control two connected devices send: the map cannot tell them apart.
+        const std::vector<wxString> senders = m_intake.SendersOf(map[i].channel, map[i].note);
+        if (senders.size() >= 2)
+            text += (text.empty() ? "" : "; ") + SharedControlText(map[i].channel, map[i].note, senders);
         // Every label is set: rows inserted or deleted move the table's own
         // labels with them, and an empty one would show no number.
         const wxString label =
-            (c.Any() ? ConflictSign() : wxString()) + wxString::Format("%d", static_cast<int>(i + 1));
+            (text.empty() ? wxString() : ConflictSign()) + wxString::Format("%d", static_cast<int>(i + 1));
         if (m_mapGrid->GetRowLabelValue(i) != label)
             m_mapGrid->SetRowLabelValue(i, label);
     }

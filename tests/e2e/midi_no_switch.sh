@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # No silent switch, on the real binary with virtual controllers on the run's
 # JACK server:
-#   1. Alpha, Bravo and Charlie present: the editor opens Bravo (the second
-#      port) and says so. Alpha unplugged, then Delta plugged in: the editor
-#      stays on Bravo, whose taps are learned; Charlie's are not.
+#   1. Alpha, Bravo and Charlie present, Bravo picked in an earlier run: the
+#      editor opens Bravo alone and says so. Alpha unplugged, then Delta
+#      plugged in: the editor stays on Bravo, whose taps are learned;
+#      Charlie's and Delta's are not.
 #   2. A pass-through port (its name says "Through") alone at start gives way
 #      to a controller plugged in later, with one line naming both.
 # Usage: midi_no_switch.sh path/to/keyloom path/to/keyloom_virtual_controller
@@ -22,10 +23,12 @@ alpha="keyloom-e2e-alpha-$$" bravo="keyloom-e2e-bravo-$$" charlie="keyloom-e2e-c
 ctl_start "$alpha"
 ctl_start "$bravo"
 ctl_start "$charlie"
+mkdir -p "$work/config"
+printf 'MidiPort=%s\n' "$bravo:out" >"$work/config/keyloom"
 start_editor
 window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
 xdotool windowfocus --sync "$window"
-wait_log "MIDI port \"$bravo:out\" opened: the second port listed"
+wait_log "MIDI port \"$bravo:out\" opened: the port picked in an earlier run"
 tap_until_learned "$bravo" 40
 
 ctl_stop "$alpha"
@@ -48,7 +51,7 @@ ctl_stop "$charlie"
 ctl_stop "$delta"
 
 # 2. A pass-through port alone at start, a controller later.
-rm -rf "$work/state"
+rm -rf "$work/state" "$work/config"
 through="keyloom-e2e-Through-$$" pad="keyloom-e2e-pad-$$"
 ctl_start "$through"
 start_editor

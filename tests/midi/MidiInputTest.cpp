@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -88,21 +89,23 @@ public:
             return {};
         return {m_service.ports, true};
     }
-    bool Open(int32_t number, std::string& error) override
+    bool Open(int32_t number, int32_t source, std::string& error) override
     {
         if (m_service.openFails || !m_service.running || m_dead)
         {
             error = "cannot connect";
             return false;
         }
-        m_open = m_service.ports.at(static_cast<size_t>(number));
+        m_open[source] = m_service.ports.at(static_cast<size_t>(number));
         return true;
     }
-    bool Close(std::string&) override
+    bool Close(int32_t source, std::string&) override
     {
-        m_open.clear();
+        m_open.erase(source);
         return true;
     }
+    // The ports open, by source.
+    const std::map<int32_t, std::string>& OpenPorts() const { return m_open; }
     bool PortOpen() const override { return !m_open.empty(); }
     bool ClientShutDown() override
     {
@@ -114,7 +117,10 @@ public:
         return m_dead;
     }
 
-    void Deliver(std::vector<unsigned char> bytes) { m_receiver(bytes.data(), bytes.size(), m_context); }
+    void Deliver(std::vector<unsigned char> bytes, int32_t source = 0)
+    {
+        m_receiver(bytes.data(), bytes.size(), source, m_context);
+    }
 
 private:
     void NewClient()
@@ -128,7 +134,7 @@ private:
     FakeService& m_service;
     bool m_hasClient = false;
     bool m_dead = false;
-    std::string m_open;
+    std::map<int32_t, std::string> m_open;
     MidiBytesReceiver m_receiver = nullptr;
     void* m_context = nullptr;
     MidiChangeNotice m_notice = nullptr;
@@ -179,7 +185,18 @@ public: // the scenario table's stories drive the fixture
         const MidiInput::PortView view = m_input->Ports();
         return view.selection >= 0 ? view.items[static_cast<size_t>(view.selection)] : wxString("(none)");
     }
-    wxString Open() const { return m_input->PortOpen() ? m_input->OpenPortName() : wxString("(closed)"); }
+    // What is open: the port, or with all inputs every port, as the backend holds them.
+    wxString Open() const
+    {
+        if (!m_input->PortOpen())
+            return "(closed)";
+        if (!m_input->AllInputs())
+            return m_input->OpenPortName();
+        wxString names;
+        for (const auto& [source, name] : m_backend->OpenPorts())
+            names += (names.empty() ? "" : ", ") + wxString::FromUTF8(name);
+        return names;
+    }
     int LogLines(const std::string& text) const
     {
         std::ifstream in(m_folder.File("keyloom.log"));
@@ -215,18 +232,26 @@ TEST_F(MidiInputTest, ServiceScenarios)
         int clientsMade;
     } cases[] = {
         {"the start rule: the second port, the first being the pass-through one",
+         {"Midi Through", "Alpha"},
+         "",
+         [](MidiInputTest&) {},
+         {"Midi Through", "Alpha"},
+         "Alpha",
+         "Alpha",
+         1},
+        {"the start rule with two controllers: all inputs but the pass-through port",
          {"Midi Through", "Alpha", "Bravo"},
          "",
          [](MidiInputTest&) {},
-         {"Midi Through", "Alpha", "Bravo"},
-         "Alpha",
-         "Alpha",
+         {"All MIDI inputs", "Midi Through", "Alpha", "Bravo"},
+         "All MIDI inputs",
+         "Alpha, Bravo",
          1},
         {"the remembered port, wherever it is listed",
          {"Midi Through", "Alpha", "Bravo"},
          "Bravo",
          [](MidiInputTest&) {},
-         {"Midi Through", "Alpha", "Bravo"},
+         {"All MIDI inputs", "Midi Through", "Alpha", "Bravo"},
          "Bravo",
          "Bravo",
          1},
@@ -238,11 +263,11 @@ TEST_F(MidiInputTest, ServiceScenarios)
              t.m_service.ports.push_back("Pad");
              t.Seconds(2);
          },
-         {"Midi Through", "Alpha", "Pad"},
+         {"All MIDI inputs", "Midi Through", "Alpha", "Pad"},
          "Alpha",
          "Alpha",
          1},
-        {"an unrelated port unplugged: the open one stays",
+        {"an unrelated port unplugged: the others stay open",
          {"Alpha", "Bravo", "Charlie"},
          "",
          [](MidiInputTest& t)
@@ -250,15 +275,15 @@ TEST_F(MidiInputTest, ServiceScenarios)
              t.m_service.ports.erase(t.m_service.ports.begin());
              t.Seconds(1);
          },
-         {"Bravo", "Charlie"},
-         "Bravo",
-         "Bravo",
+         {"All MIDI inputs", "Bravo", "Charlie"},
+         "All MIDI inputs",
+         "Bravo, Charlie",
          1},
         {"more than ten ports, the remembered one last",
          {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11", "P12"},
          "P12",
          [](MidiInputTest&) {},
-         {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11", "P12"},
+         {"All MIDI inputs", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11", "P12"},
          "P12",
          "P12",
          1},
@@ -321,14 +346,14 @@ TEST_F(MidiInputTest, ServiceScenarios)
          "",
          [](MidiInputTest& t)
          {
-             t.Show(t.m_input->Pick(0));
+             t.Show(t.m_input->Pick(1));
              t.m_service.Stop();
              t.Seconds(3);
              t.m_service.running = true;
              t.m_service.ports = {"Bravo", "Alpha"};
              t.Seconds(4);
          },
-         {"Bravo", "Alpha"},
+         {"All MIDI inputs", "Bravo", "Alpha"},
          "Alpha",
          "Alpha",
          2},
@@ -431,7 +456,7 @@ TEST_F(MidiInputTest, APickIsRememberedAndShownWithItsFullName)
 {
     m_service.ports = {"Midi Through", "Alpha", "Bravo"};
     StartEditor();
-    const MidiInput::Shown shown = m_input->Pick(2);
+    const MidiInput::Shown shown = m_input->Pick(3);
     EXPECT_TRUE(shown.selectionChanged);
     EXPECT_EQ(Open(), "Bravo");
     EXPECT_EQ(m_input->Ports().tooltip, "Bravo");
@@ -554,7 +579,7 @@ TEST_F(MidiInputTest, HousekeepingIsDueOnlyForSomething)
     EXPECT_TRUE(m_input->TakeChangeNotice());
     EXPECT_FALSE(m_input->TakeChangeNotice()) << "taken once";
     Show(m_input->Poll());
-    EXPECT_EQ(Choice(), (Names{"Alpha", "Bravo"}));
+    EXPECT_EQ(Choice(), (Names{"All MIDI inputs", "Alpha", "Bravo"}));
 
     // The feedback's expiry and a burst's loss line set the next tick.
     m_input->FeedbackShown();
@@ -595,6 +620,33 @@ TEST_F(MidiInputTest, HousekeepingIsDueOnlyForSomething)
     EXPECT_FALSE(m_input->TakeChangeNotice());
 }
 
+// Under the timer rule the ports are looked at on the first tick and then
+// on every tenth; in an outage the next tick is due when the back-off's
+// time is up, counted from the failed try, not a whole back-off from now.
+TEST_F(MidiInputTest, HousekeepingTicksAndTheTimeLeftOfABackOff)
+{
+    m_service.ports = {"Alpha"};
+    StartEditor();
+    std::vector<int> polledTicks;
+    for (int tick = 1; tick <= 25; ++tick)
+        if (m_input->PollDue(true))
+            polledTicks.push_back(tick);
+    EXPECT_EQ(polledTicks, (std::vector<int>{1, 11, 21}));
+
+    m_service.Stop();
+    Show(m_input->Poll());
+    ASSERT_EQ(m_input->HousekeepingDueInMs(), 1000);
+    m_nowMs += 400;
+    EXPECT_EQ(m_input->HousekeepingDueInMs(), 600);
+    m_nowMs += 600;
+    ASSERT_TRUE(m_input->PollDue(false));
+    Show(m_input->Poll());
+    m_nowMs += 1500;
+    EXPECT_EQ(m_input->HousekeepingDueInMs(), 500) << "the rest of the 2 s back-off";
+    m_nowMs += 600;
+    EXPECT_EQ(m_input->HousekeepingDueInMs(), 0) << "overdue: at once";
+}
+
 // A library that tells of nothing (the ALSA sequencer's input) is looked at
 // once a second while its service answers, and not at all when none does.
 TEST_F(MidiInputTest, ClientsThatTellNothingArePolled)
@@ -612,6 +664,56 @@ TEST_F(MidiInputTest, ClientsThatTellNothingArePolled)
     withoutService.Activated();
     EXPECT_EQ(withoutService.HousekeepingDueInMs(), -1);
     EXPECT_FALSE(withoutService.PollDue(false));
+}
+
+// With all inputs open each port is its own source: running status and a
+// message cut in two belong to their own device, and a port that comes,
+// goes or comes back opens or closes alone, with one line.
+TEST_F(MidiInputTest, AllInputsKeepEachDevicesOwnStream)
+{
+    m_service.ports = {"Midi Through", "pads:out", "wing:out"};
+    StartEditor();
+    ASSERT_TRUE(m_input->AllInputs());
+    EXPECT_EQ(Open(), "pads:out, wing:out");
+    EXPECT_EQ(m_notes, (Names{AllInputsOpenText("pads:out"), AllInputsOpenText("wing:out")}));
+    EXPECT_EQ(m_input->Ports().tooltip, "All MIDI inputs: pads:out, wing:out");
+
+    m_backend->Deliver({0x90, 36}, 0);       // half a note-on
+    m_backend->Deliver({0xB1, 7, 64, 65}, 1); // a control change, then running status
+    m_backend->Deliver({100}, 0);            // the note-on's velocity
+    std::vector<MidiEvent> events;
+    MidiEvent event;
+    uint64_t dropped = 0;
+    while (m_input->Events().Pop(event, dropped))
+        events.push_back(event);
+    ASSERT_EQ(events.size(), 2u) << "the running status byte 65 waits for its second data byte";
+    EXPECT_EQ(events[0].source, 1);
+    EXPECT_EQ(events[0].status, 0xB1);
+    EXPECT_EQ(events[1].source, 0);
+    EXPECT_EQ(events[1].status, 0x90);
+    EXPECT_EQ(events[1].data2, 100);
+    EXPECT_EQ(m_input->SourceName(1), "wing:out");
+    EXPECT_EQ(m_input->DeviceName(1), "wing");
+    EXPECT_EQ(m_input->DeviceName(5), "") << "no port open as that source";
+
+    m_notes.clear();
+    m_service.ports = {"Midi Through", "wing:out"};
+    Seconds(1);
+    EXPECT_EQ(Open(), "wing:out");
+    m_service.ports = {"Midi Through", "wing:out", "pads:out", "Other Through"};
+    Seconds(1);
+    EXPECT_EQ(Open(), "pads:out, wing:out") << "the free source taken again";
+    EXPECT_EQ(m_notes, (Names{PortGoneText("pads:out"), PortBackText("pads:out")}));
+    EXPECT_EQ(m_portOpenings, 0) << "no opening alone: the other device's gestures go on";
+
+    // One port picked: the others close, and the pick is remembered.
+    Show(m_input->Pick(2));
+    EXPECT_FALSE(m_input->AllInputs());
+    EXPECT_EQ(Open(), "wing:out");
+    EXPECT_EQ(m_backend->OpenPorts().size(), 1u);
+    Show(m_input->Pick(0));
+    EXPECT_EQ(Open(), "wing:out, pads:out");
+    EXPECT_EQ(RememberedPort(m_folder.File("config")).Load(), "All MIDI inputs");
 }
 
 TEST_F(MidiInputTest, GestureFeedback)

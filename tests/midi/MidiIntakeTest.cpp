@@ -17,10 +17,11 @@ class IntakeTest : public testing::Test
 protected:
     void SetUp() override { m_intake.PortOpened(OPENED_NS); }
 
-    void Send(std::vector<unsigned char> bytes, int64_t ms = 0)
+    void Send(std::vector<unsigned char> bytes, int64_t ms = 0, uint8_t source = 0)
     {
         MidiEvent event;
         ASSERT_TRUE(DecodeMidiEvent(bytes.data(), bytes.size(), OPENED_NS + ms * 1'000'000, event));
+        event.source = source;
         m_queue->Push(event);
     }
 
@@ -192,4 +193,65 @@ TEST_F(IntakeTest, MessagesArrivingDuringABatchWaitForTheNext)
     EXPECT_EQ(m_queue->Size(), 2u) << "the messages that came during the batch wait";
     EXPECT_EQ(Tick(), (std::vector<wxString>{"no gesture (nothing before it to pair with)",
                                              "learned BUTTON 0/37 press/release"}));
+}
+
+// With all inputs open, two devices may send the same channel and number:
+// a press on one and a release on the other is no tap, and a device whose
+// port opens beside the others starts afresh without cutting their gestures.
+TEST_F(IntakeTest, MessagesOfTwoDevicesNeverPair)
+{
+    Send({0x90, 36, 100}, 1, 0);
+    Send({0x80, 36, 0}, 20, 1);
+    Tick();
+    EXPECT_EQ(m_map->Count(), 0) << "a press on one device and a release on another";
+
+    m_intake.SourceOpened(1, OPENED_NS);
+    m_intake.SetDeviceName(0, "APC MINI");
+    m_intake.SetDeviceName(1, "APC MINI #2");
+    Send({0x80, 36, 0}, 40, 0);
+    Send({0xF8}, 41, 1);
+    Tick();
+    ASSERT_GE(m_rows.size(), 2u);
+    EXPECT_EQ(MonitorCellText(m_rows[m_rows.size() - 2], MidiMonitor::DEVICE), "APC MINI");
+    EXPECT_EQ(MonitorCellText(m_rows.back(), MidiMonitor::DEVICE), "APC MINI #2") << "every row names its device";
+    EXPECT_EQ(m_map->Count(), 1) << "the first device's tap, across the other's opening";
+    EXPECT_GE(m_map->FindEntry(0, 36, PressRelease), 0);
+
+    // A fader's values from two devices at once, on the same number: each
+    // learns from its own.
+    for (int value = 10; value < 22; ++value)
+    {
+        Send({0xB0, 7, static_cast<unsigned char>(value)}, 100 + value, 0);
+        Send({0xB0, 7, static_cast<unsigned char>(100 - value)}, 100 + value, 1);
+    }
+    Tick();
+    EXPECT_EQ(m_map->Count(), 2);
+    EXPECT_TRUE(m_log.empty());
+}
+
+// A control two devices send is one a map cannot tell apart: what learns it
+// says so, and the senders are known until a device's port opens anew.
+TEST_F(IntakeTest, AControlSentByTwoDevicesIsSaid)
+{
+    m_intake.SetDeviceName(0, "APC MINI");
+    m_intake.SetDeviceName(1, "nanoKONTROL2");
+    Send({0x90, 48, 100}, 1, 0);
+    Send({0x80, 48, 0}, 30, 0);
+    Tick();
+    EXPECT_EQ(m_intake.SendersOf(0, 48), (std::vector<wxString>{"APC MINI"}));
+
+    Send({0xB0, 48, 1}, 100, 1);
+    Send({0xB0, 48, 2}, 110, 1);
+    Send({0xB0, 48, 3}, 120, 1);
+    const std::vector<wxString> outcomes = Tick();
+    EXPECT_EQ(m_intake.SendersOf(0, 48), (std::vector<wxString>{"APC MINI", "nanoKONTROL2"}));
+    ASSERT_FALSE(outcomes.empty());
+    const wxString shared = "0/48 is sent by APC MINI and nanoKONTROL2: give one of them another MIDI channel";
+    bool said = false;
+    for (const wxString& outcome : outcomes)
+        said = said || outcome.EndsWith("; " + shared);
+    EXPECT_TRUE(said) << "the fader learned on the shared control says it";
+
+    m_intake.SourceOpened(1, OPENED_NS);
+    EXPECT_EQ(m_intake.SendersOf(0, 48), (std::vector<wxString>{"APC MINI"})) << "the other device's port opened anew";
 }

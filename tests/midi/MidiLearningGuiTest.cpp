@@ -236,9 +236,11 @@ TEST_F(MidiLearning, APortOpenedWhileTheControllerSendsLearnsFromItsFirstMessage
     Controller& other = AddController();
     ASSERT_TRUE(playing.Ok() && other.Ok());
     StartEditor();
+    // Two controllers: all inputs open at start; the other one picked alone.
+    PickPort(m_frame, IndexOfPort(other));
     const int index = IndexOfPort(playing);
     ASSERT_NE(index, wxNOT_FOUND);
-    ASSERT_NE(m_frame->m_portChoice->GetSelection(), index) << "the other port is the one open at start";
+    ASSERT_NE(m_frame->m_portChoice->GetSelection(), index) << "the other port is the one open";
 
     // Taps on distinct keys (channel, note), one every 10 ms, numbered.
     constexpr int TAPS = 400;
@@ -309,6 +311,8 @@ TEST_F(MidiLearning, UnprocessablePairIsLoggedAndLearnsNothing)
     EXPECT_EQ(m_frame->SelectedIndex(), -1);
 }
 
+// Two controllers: both are heard at start without touching the choice;
+// picking one closes the other, and picking all opens both again.
 TEST_F(MidiLearning, TwoPortsOpenTheSecondAndPickingReopens)
 {
     Controller& first = AddController();
@@ -317,25 +321,27 @@ TEST_F(MidiLearning, TwoPortsOpenTheSecondAndPickingReopens)
     StartEditor();
 
     const int firstIndex = IndexOfPort(first);
-    const int secondIndex = IndexOfPort(second);
     ASSERT_NE(firstIndex, wxNOT_FOUND);
-    ASSERT_NE(secondIndex, wxNOT_FOUND);
-    EXPECT_EQ(m_frame->m_portChoice->GetCount(), 2u);
-    EXPECT_EQ(m_frame->m_portChoice->GetSelection(), 1);
+    ASSERT_NE(IndexOfPort(second), wxNOT_FOUND);
+    EXPECT_EQ(m_frame->m_portChoice->GetCount(), 3u);
+    EXPECT_EQ(m_frame->m_portChoice->GetSelection(), 0);
+    EXPECT_EQ(m_frame->m_portChoice->GetStringSelection(), "All MIDI inputs");
 
-    Controller& selected = secondIndex == 1 ? second : first;
-    Controller& other = secondIndex == 1 ? first : second;
-    other.Gesture({0x90, 50, 100}, {0x80, 50, 0});
-    selected.Gesture({0x90, 51, 100}, {0x80, 51, 0});
+    first.Gesture({0x90, 50, 100}, {0x80, 50, 0});
+    second.Gesture({0x90, 51, 100}, {0x80, 51, 0});
     ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 51, PressRelease); }));
-    EXPECT_FALSE(HasEntry(m_frame, 0, 50, PressRelease)) << "only the selected port is open";
+    ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 50, PressRelease); }));
+
+    PickPort(m_frame, firstIndex);
+    EXPECT_TRUE(m_frame->PortOpen());
+    second.Gesture({0x90, 53, 100}, {0x80, 53, 0});
+    first.Gesture({0x90, 52, 100}, {0x80, 52, 0});
+    ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 52, PressRelease); }));
+    EXPECT_FALSE(HasEntry(m_frame, 0, 53, PressRelease)) << "the other port was closed";
 
     PickPort(m_frame, 0);
-    EXPECT_TRUE(m_frame->PortOpen());
-    selected.Gesture({0x90, 52, 100}, {0x80, 52, 0});
-    other.Gesture({0x90, 53, 100}, {0x80, 53, 0});
-    ASSERT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 53, PressRelease); }));
-    EXPECT_FALSE(HasEntry(m_frame, 0, 52, PressRelease)) << "the port picked before was closed";
+    second.Gesture({0x90, 54, 100}, {0x80, 54, 0});
+    EXPECT_TRUE(WaitFor([&] { return HasEntry(m_frame, 0, 54, PressRelease); })) << "all inputs open again";
 }
 
 TEST_F(MidiLearning, RefreshAfterThePortDisappearedShowsNoMidi)
@@ -556,6 +562,53 @@ wxString OpenName(FramePeer* frame)
 
 // The monitor shows every message in order with what its pair did; Pause
 // stops the list while learning goes on; the status bar says the same.
+// Two controllers at once: the monitor names the device of each row, and a
+// control both send is marked in the list and said in the status bar.
+TEST_F(MidiLearning, TwoDevicesAreNamedAndTheirSharedControlIsMarked)
+{
+    Controller& pads = AddController();
+    Controller& wing = AddController();
+    ASSERT_TRUE(pads.Ok() && wing.Ok());
+    StartEditor();
+    ChooseMenu("MIDI monitor");
+    MidiMonitorWindow* monitor = m_frame->MonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_TRUE(TapUntilLearned(m_frame, pads, 36));
+    ASSERT_TRUE(TapUntilLearned(m_frame, wing, 37));
+    const MidiMonitor& model = monitor->Model();
+    const wxString padsName = pads.PortName().BeforeFirst(':');
+    const wxString wingName = wing.PortName().BeforeFirst(':');
+    bool padsRow = false;
+    bool wingRow = false;
+    for (size_t i = 0; i < model.Count(); ++i)
+    {
+        if (model.CellText(i, MidiMonitor::OUTCOME) == "learned BUTTON 0/36 press/release")
+            padsRow = model.CellText(i, MidiMonitor::DEVICE) == padsName;
+        if (model.CellText(i, MidiMonitor::OUTCOME) == "learned BUTTON 0/37 press/release")
+            wingRow = model.CellText(i, MidiMonitor::DEVICE) == wingName;
+    }
+    EXPECT_TRUE(padsRow) << "the pads' tap names the pads";
+    EXPECT_TRUE(wingRow) << "the wing's tap names the wing";
+    EXPECT_NE(model.CopyText().Find("\t" + wingName + "\n"), wxNOT_FOUND) << "the copied text names it too";
+
+    const int32_t row = m_frame->CurrentMap().FindEntry(0, 36, PressRelease);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(m_frame->m_mapGrid->GetRowLabelValue(row).Find(wxString::FromUTF8("\u26A0")), wxNOT_FOUND);
+    const wxString shared = wxString::Format("0/36 is sent by %s and %s: give one of them another MIDI channel",
+                                             padsName, wingName);
+    // The order of the names is the order of the sources, which follows the
+    // order the ports were opened in.
+    const wxString sharedOther = wxString::Format(
+        "0/36 is sent by %s and %s: give one of them another MIDI channel", wingName, padsName);
+    wing.Gesture({0x90, 36, 100}, {0x80, 36, 0});
+    ASSERT_TRUE(WaitFor([&] { return m_frame->m_mapGrid->GetRowLabelValue(row).Find(wxString::FromUTF8("\u26A0")) !=
+                                     wxNOT_FOUND; }))
+        << "the row of a control both devices send is marked";
+    const wxString status = m_frame->m_statusBar->GetStatusText(2);
+    EXPECT_TRUE(status.Contains(shared) || status.Contains(sharedOther)) << status;
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 2) << "the map stays as it is";
+}
+
 TEST_F(MidiLearning, MonitorShowsRowsInOrderAndPauseKeepsLearning)
 {
     Controller& controller = AddController();
@@ -709,7 +762,7 @@ TEST_F(MidiLearning, EveryPortListedByNameAndTheRememberedOneOpened)
     StartEditor();
     RememberedPort().Save(wxString());
 
-    EXPECT_EQ(m_frame->m_portChoice->GetCount(), 12u);
+    EXPECT_EQ(m_frame->m_portChoice->GetCount(), 13u) << "\"All MIDI inputs\" and the twelve ports";
     EXPECT_NE(IndexOfPort(utf8), wxNOT_FOUND) << "shown as UTF-8";
     EXPECT_EQ(m_frame->m_portChoice->GetStringSelection(), utf8.PortName());
     EXPECT_EQ(m_frame->m_portChoice->GetToolTipText(), utf8.PortName());
@@ -733,7 +786,7 @@ TEST_F(MidiLearning, APortVanishingBeforeThePickKeepsThePick)
     Controller& next = *m_controllers[3];
     PickPort(m_frame, IndexOfPort(picked));
     m_controllers.erase(m_controllers.begin());
-    ASSERT_TRUE(WaitFor([&] { return m_frame->m_portChoice->GetCount() == 3u; }, 10s));
+    ASSERT_TRUE(WaitFor([&] { return m_frame->m_portChoice->GetCount() == 4u; }, 10s));
     EXPECT_EQ(m_frame->m_portChoice->GetStringSelection(), picked.PortName());
     EXPECT_EQ(OpenName(m_frame), picked.PortName());
 

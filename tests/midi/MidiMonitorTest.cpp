@@ -27,8 +27,9 @@ MidiEvent RowEvent(std::vector<unsigned char> bytes)
 
 std::vector<wxString> Cells(const MonitorRow& row)
 {
+    // The message's own columns; the device has a test of its own.
     std::vector<wxString> cells;
-    for (int column = 0; column < MidiMonitor::COLUMN_COUNT; ++column)
+    for (int column = 0; column < MidiMonitor::DEVICE; ++column)
         cells.push_back(MonitorCellText(row, column));
     return cells;
 }
@@ -257,18 +258,19 @@ TEST(MidiMonitor, HidesClockAndActiveSensingUnlessAsked)
 TEST(MidiMonitor, CopyTextOfTheRows)
 {
     auto monitor = std::make_unique<MidiMonitor>();
-    EXPECT_EQ(monitor->CopyText(), "Time (ms)\tType\tChannel\tData 1\tData 2\tOutcome\n");
+    EXPECT_EQ(monitor->CopyText(), "Time (ms)\tType\tChannel\tData 1\tData 2\tOutcome\tDevice\n");
 
     MonitorRow on = RowOf({0x90, 36, 100}, 5);
     RecordPair(on, PairResult{});
+    on.device = InternDeviceName("APC MINI #2");
     auto map = std::make_unique<MidiMap>();
     map->AddLearnedEntry(0, 36, PressRelease);
     MonitorRow off = RowOf({0x80, 36, 0}, 130);
     RecordLearning(off, *map, -1, 0, PressRelease);
     monitor->AddBatch(std::vector<MonitorRow>{on, RowOf({0xC0, 3}, 131), DroppedRow(2), off});
-    EXPECT_EQ(monitor->CopyText(), "Time (ms)\tType\tChannel\tData 1\tData 2\tOutcome\n"
-                                   "5\tNote on\t0\t36 (2/C)\t100\tno gesture\n"
-                                   "131\tProgram change\t0\t3\t\tprogram change: never learned\n"
-                                   "\t2 messages\t\t\t\tdropped: queue full\n"
-                                   "130\tNote off\t0\t36 (2/C)\t0\tlearned BUTTON 0/36 press/release\n");
+    EXPECT_EQ(monitor->CopyText(), "Time (ms)\tType\tChannel\tData 1\tData 2\tOutcome\tDevice\n"
+                                   "5\tNote on\t0\t36 (2/C)\t100\tno gesture\tAPC MINI #2\n"
+                                   "131\tProgram change\t0\t3\t\tprogram change: never learned\t\n"
+                                   "\t2 messages\t\t\t\tdropped: queue full\t\n"
+                                   "130\tNote off\t0\t36 (2/C)\t0\tlearned BUTTON 0/36 press/release\t\n");
 }

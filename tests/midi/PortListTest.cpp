@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -154,6 +156,19 @@ TEST(PortList, ChooserFollowsTheHardware)
     const auto forThrough = [](const wxString& name, const wxString& through)
     { return AutoOpenText(name, through, false, false, 0); };
     const wxString gone = "MIDI port \"Ctl\" is gone";
+    // With two controllers listed the choice offers all of them first.
+    const auto all = [](Names names)
+    {
+        names.insert(names.begin(), ALL_INPUTS_TEXT);
+        return names;
+    };
+    const auto allOpen = [](const Names& names)
+    {
+        Names lines;
+        for (const wxString& name : names)
+            lines.push_back(AllInputsOpenText(name));
+        return lines;
+    };
     const wxString back = "MIDI port \"Ctl\" is back and open again";
     struct Scenario
     {
@@ -173,7 +188,9 @@ TEST(PortList, ChooserFollowsTheHardware)
          {
              {POLL, {"Through"}, 0, {"Through"}, 0, false, "Through", {only("Through")}},
              {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {forThrough("Ctl", "Through")}},
-             {POLL, {"Through", "Ctl", "Other"}, 0, {"Through", "Ctl", "Other"}, 1, false, "", {}},
+             // A second controller: both are listened to, the first opened again among all.
+             {POLL, {"Through", "Ctl", "Other"}, 0, all({"Through", "Ctl", "Other"}), 0, true, "",
+              allOpen({"Ctl", "Other"})},
          }},
         {"ALSA's pass-through port gives way too, wherever the controller is listed",
          "",
@@ -189,23 +206,36 @@ TEST(PortList, ChooserFollowsTheHardware)
               "Pad:Pad MIDI 1 20:0",
               {forThrough("Pad:Pad MIDI 1 20:0", "Midi Through:Midi Through Port-0 14:0")}},
          }},
-        {"no silent switch: the open controller stays while others come and go",
+        {"all inputs: each controller opened or closed as it comes, goes or comes back, one line each",
          "",
          {
-             {POLL, {"Alpha", "Bravo", "Charlie"}, 0, {"Alpha", "Bravo", "Charlie"}, 1, false, "Bravo",
-              {second("Bravo")}},
-             {POLL, {"Bravo", "Charlie"}, 0, {"Bravo", "Charlie"}, 0, false, "", {}},
-             {POLL, {"Bravo", "Charlie", "Delta"}, 0, {"Bravo", "Charlie", "Delta"}, 0, false, "", {}},
-             {REFRESH, {"Delta", "Bravo", "Charlie"}, 0, {"Delta", "Bravo", "Charlie"}, 1, false, "Bravo", {}},
-             // Only the open port going away moves the editor, and it says so.
-             {POLL,
-              {"Delta", "Charlie"},
-              0,
-              {"Delta", "Charlie"},
-              1,
-              true,
-              "Charlie",
-              {"MIDI port \"Bravo\" is gone", forGone("Charlie", "Bravo")}},
+             {POLL, {"Alpha", "Bravo", "Charlie"}, 0, all({"Alpha", "Bravo", "Charlie"}), 0, false, "",
+              allOpen({"Alpha", "Bravo", "Charlie"})},
+             {POLL, {"Bravo", "Charlie"}, 0, all({"Bravo", "Charlie"}), 0, false, "", {"MIDI port \"Alpha\" is gone"}},
+             {POLL, {"Bravo", "Charlie", "Delta"}, 0, all({"Bravo", "Charlie", "Delta"}), 0, false, "",
+              allOpen({"Delta"})},
+             // "Refresh Midi" opens all again, without a word.
+             {REFRESH, {"Delta", "Bravo", "Charlie"}, 0, all({"Delta", "Bravo", "Charlie"}), 0, true, "", {}},
+             {POLL, {"Delta"}, 0, all({"Delta"}), 0, false, "",
+              {"MIDI port \"Bravo\" is gone", "MIDI port \"Charlie\" is gone"}},
+             {POLL, {"Midi Through", "Delta", "Alpha"}, 0, all({"Midi Through", "Delta", "Alpha"}), 0, false, "",
+              {"MIDI port \"Alpha\" is back and open again"}},
+             {POLL, {}, 0, {}, -1, false, "", {"MIDI port \"Delta\" is gone", "MIDI port \"Alpha\" is gone"}},
+         }},
+        {"one controller, then a second: the first stays open, among all",
+         "",
+         {
+             {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {second("Ctl")}},
+             {POLL, {"Through", "Ctl", "Pad"}, 0, all({"Through", "Ctl", "Pad"}), 0, true, "",
+              allOpen({"Ctl", "Pad"})},
+             {POLL, {"Through", "Ctl"}, 0, all({"Through", "Ctl"}), 0, false, "", {"MIDI port \"Pad\" is gone"}},
+         }},
+        {"the remembered choice of all inputs, with one controller",
+         ALL_INPUTS_TEXT,
+         {
+             {POLL, {"Through", "Ctl"}, 0, all({"Through", "Ctl"}), 0, false, "", allOpen({"Ctl"})},
+             {PICK, {}, 2, all({"Through", "Ctl"}), 2, true, "Ctl", {}},
+             {PICK, {}, 0, all({"Through", "Ctl"}), 0, true, "", allOpen({"Ctl"})},
          }},
         {"the open port vanishes and comes back before any pick",
          "",
@@ -215,30 +245,45 @@ TEST(PortList, ChooserFollowsTheHardware)
              {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {back}},
              {POLL, {}, 0, {}, -1, true, "", {gone}},
          }},
+        {"a pass-through port never gives way to another pass-through port",
+         "",
+         {
+             {POLL, {"Through"}, 0, {"Through"}, 0, false, "Through", {only("Through")}},
+             {POLL, {"Through", "Other Through"}, 0, {"Through", "Other Through"}, 0, false, "", {}},
+         }},
+        {"a picked port with no port left at all: the choice reads \"No midi\", not the pick as gone",
+         "",
+         {
+             {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {second("Ctl")}},
+             {PICK, {}, 1, {"Through", "Ctl"}, 1, false, "Ctl", {}},
+             {POLL, {}, 0, {}, -1, true, "", {gone}},
+             {POLL, {"Ctl"}, 0, {"Ctl"}, 0, false, "Ctl", {back}},
+         }},
         {"the remembered port is opened wherever it is listed",
          "Ctl11",
          {
              {POLL, {"Through"}, 0, {"Through"}, 0, false, "Through", {only("Through")}},
-             {POLL, Through12, 0, Through12, 11, false, "Ctl11", {forThrough("Ctl11", "Through")}},
+             {POLL, Through12, 0, all(Through12), 12, false, "Ctl11", {forThrough("Ctl11", "Through")}},
          }},
         {"the remembered port at start",
          "Ctl3",
          {
-             {POLL, Ports(4), 0, Ports(4), 2, false, "Ctl3", {AutoOpenText("Ctl3", "", false, true, 4)}},
+             {POLL, Ports(4), 0, all(Ports(4)), 3, false, "Ctl3", {AutoOpenText("Ctl3", "", false, true, 4)}},
          }},
         {"a pick is never left for a new port",
          "",
          {
              {POLL, {"Through", "Ctl"}, 0, {"Through", "Ctl"}, 1, false, "Ctl", {second("Ctl")}},
              {PICK, {}, 0, {"Through", "Ctl"}, 0, false, "Through", {}},
-             {POLL, {"Through", "Ctl", "New"}, 0, {"Through", "Ctl", "New"}, 0, false, "", {}},
-             {POLL, {"New", "Through", "Ctl"}, 0, {"New", "Through", "Ctl"}, 1, false, "", {}},
+             {POLL, {"Through", "Ctl", "New"}, 0, all({"Through", "Ctl", "New"}), 1, false, "", {}},
+             {POLL, {"New", "Through", "Ctl"}, 0, all({"New", "Through", "Ctl"}), 2, false, "", {}},
          }},
         {"the picked port vanishes, is shown as gone, and is reopened when back",
          "",
          {
-             {POLL, {"Through", "Ctl", "Pad"}, 0, {"Through", "Ctl", "Pad"}, 1, false, "Ctl", {second("Ctl")}},
-             {PICK, {}, 2, {"Through", "Ctl", "Pad"}, 2, false, "Pad", {}},
+             {POLL, {"Through", "Ctl", "Pad"}, 0, all({"Through", "Ctl", "Pad"}), 0, false, "",
+              allOpen({"Ctl", "Pad"})},
+             {PICK, {}, 3, all({"Through", "Ctl", "Pad"}), 3, true, "Pad", {}},
              {POLL,
               {"Through", "Ctl"},
               0,
@@ -251,8 +296,8 @@ TEST(PortList, ChooserFollowsTheHardware)
              {POLL,
               {"Pad", "Through", "Ctl"},
               0,
-              {"Pad", "Through", "Ctl"},
-              0,
+              all({"Pad", "Through", "Ctl"}),
+              1,
               false,
               "Pad",
               {"MIDI port \"Pad\" is back and open again"}},
@@ -260,13 +305,13 @@ TEST(PortList, ChooserFollowsTheHardware)
         {"a port vanishing before the picked one changes nothing open",
          "",
          {
-             {POLL, Ports(12), 0, Ports(12), 1, false, "Ctl2", {second("Ctl2")}},
-             {PICK, {}, 3, Ports(12), 3, false, "Ctl4", {}},
+             {POLL, Ports(12), 0, all(Ports(12)), 0, false, "", allOpen(Ports(12))},
+             {PICK, {}, 4, all(Ports(12)), 4, true, "Ctl4", {}},
              {POLL,
               {"Ctl2", "Ctl3", "Ctl4", "Ctl5", "Ctl6", "Ctl7", "Ctl8", "Ctl9", "Ctl10", "Ctl11", "Ctl12"},
               0,
-              {"Ctl2", "Ctl3", "Ctl4", "Ctl5", "Ctl6", "Ctl7", "Ctl8", "Ctl9", "Ctl10", "Ctl11", "Ctl12"},
-              2,
+              all({"Ctl2", "Ctl3", "Ctl4", "Ctl5", "Ctl6", "Ctl7", "Ctl8", "Ctl9", "Ctl10", "Ctl11", "Ctl12"}),
+              3,
               false,
               "",
               {}},
@@ -274,10 +319,11 @@ TEST(PortList, ChooserFollowsTheHardware)
         {"refresh keeps the pick and opens it again",
          "",
          {
-             {REFRESH, {"Through", "Ctl", "Pad"}, 0, {"Through", "Ctl", "Pad"}, 1, false, "Ctl", {second("Ctl")}},
-             {PICK, {}, 2, {"Through", "Ctl", "Pad"}, 2, false, "Pad", {}},
-             {REFRESH, {"Through", "Ctl", "Pad"}, 0, {"Through", "Ctl", "Pad"}, 2, false, "Pad", {}},
-             {REFRESH, {"Pad", "Ctl"}, 0, {"Pad", "Ctl"}, 0, false, "Pad", {}},
+             {REFRESH, {"Through", "Ctl", "Pad"}, 0, all({"Through", "Ctl", "Pad"}), 0, false, "",
+              allOpen({"Ctl", "Pad"})},
+             {PICK, {}, 3, all({"Through", "Ctl", "Pad"}), 3, true, "Pad", {}},
+             {REFRESH, {"Through", "Ctl", "Pad"}, 0, all({"Through", "Ctl", "Pad"}), 3, false, "Pad", {}},
+             {REFRESH, {"Pad", "Ctl"}, 0, all({"Pad", "Ctl"}), 1, false, "Pad", {}},
          }},
         {"refresh with no port leaves the open one alone and shows no midi",
          "",
@@ -289,25 +335,25 @@ TEST(PortList, ChooserFollowsTheHardware)
         {"picking a port that quit without a refresh",
          "",
          {
-             {POLL, Ports(3), 0, Ports(3), 1, false, "Ctl2", {second("Ctl2")}},
-             {PICK, {}, 2, Ports(3), 2, false, "Ctl3", {}},
+             {POLL, Ports(3), 0, all(Ports(3)), 0, false, "", allOpen(Ports(3))},
+             {PICK, {}, 3, all(Ports(3)), 3, true, "Ctl3", {}},
              {OPEN_FAILS,
               {},
               0,
-              {"Ctl1", "Ctl2", "Ctl3 (gone)"},
-              2,
+              all({"Ctl1", "Ctl2", "Ctl3 (gone)"}),
+              3,
               false,
               "",
               {"Cannot open MIDI port \"Ctl3\": it is gone"}},
              {PICK,
               {},
-              2,
-              {"Ctl1", "Ctl2", "Ctl3 (gone)"},
-              2,
+              3,
+              all({"Ctl1", "Ctl2", "Ctl3 (gone)"}),
+              3,
               true,
               "",
               {"Cannot open MIDI port \"Ctl3\": it is gone"}},
-             {POLL, {"Ctl1", "Ctl2"}, 0, {"Ctl1", "Ctl2", "Ctl3 (gone)"}, 2, false, "", {}},
+             {POLL, {"Ctl1", "Ctl2"}, 0, all({"Ctl1", "Ctl2", "Ctl3 (gone)"}), 3, false, "", {}},
          }},
     };
 
@@ -339,9 +385,17 @@ TEST(PortList, ChooserFollowsTheHardware)
             EXPECT_EQ(action.close, c.close) << where;
             EXPECT_EQ(action.open, c.open) << where;
             EXPECT_EQ(action.log, c.log) << where;
-            // The window opens what it was told to, and succeeds.
+            // The window closes and opens what it was told to, and succeeds.
+            if (action.close)
+                chooser.Closed();
             if (!action.open.empty())
                 chooser.Opened(action.open);
+            for (const wxString& name : action.openMore)
+                chooser.Opened(name);
+            if (chooser.AllInputs() && (c.step == POLL || c.step == REFRESH))
+                EXPECT_EQ(chooser.AllOpen().size(),
+                          static_cast<size_t>(std::count_if(c.system.begin(), c.system.end(), IsControllerPort)))
+                    << where << ": every controller open, nothing else";
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <jack/midiport.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -31,7 +32,6 @@ class JackMidiInput : public MidiInApi
 public:
     JackMidiInput(const std::string& clientName, unsigned int queueSizeLimit) : MidiInApi(queueSizeLimit)
     {
-        m_delivery.reserve(DELIVERY_BYTES);
         initialize(clientName);
     }
 
@@ -45,16 +45,24 @@ public:
 
     void openPort(unsigned int portNumber, const std::string& portName) override
     {
-        if (!Connect())
+        OpenSource(portNumber, 0, portName);
+    }
+
+    // One input port of our own per source, each connected to one device's
+    // port, so every event is known by the device that sent it.
+    void OpenSource(unsigned int portNumber, int32_t source, const std::string& portName)
+    {
+        if (source < 0 || source >= MAX_MIDI_SOURCES || !Connect())
             return;
-        const std::string source = getPortName(portNumber);
-        if (source.empty())
+        const std::string from = getPortName(portNumber);
+        if (from.empty())
         {
             error(RtMidiError::INVALID_PARAMETER, "JackMidiInput::openPort: no port number " +
                                                       std::to_string(portNumber));
             return;
         }
-        if (!m_port.load())
+        std::atomic<jack_port_t*>& slot = m_ports[static_cast<size_t>(source)];
+        if (!slot.load())
         {
             jack_port_t* port =
                 jack_port_register(m_client, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
@@ -63,14 +71,36 @@ public:
                 error(RtMidiError::DRIVER_ERROR, "JackMidiInput::openPort: JACK error creating port");
                 return;
             }
-            m_port = port;
+            slot = port;
         }
-        if (jack_connect(m_client, source.c_str(), jack_port_name(m_port.load())) != 0)
+        if (jack_connect(m_client, from.c_str(), jack_port_name(slot.load())) != 0)
         {
-            error(RtMidiError::DRIVER_ERROR, "JackMidiInput::openPort: cannot connect \"" + source + "\"");
+            error(RtMidiError::DRIVER_ERROR, "JackMidiInput::openPort: cannot connect \"" + from + "\"");
+            CloseSource(source);
             return;
         }
         connected_ = true;
+    }
+
+    void CloseSource(int32_t source)
+    {
+        if (source < 0 || source >= MAX_MIDI_SOURCES)
+            return;
+        if (jack_port_t* port = m_ports[static_cast<size_t>(source)].exchange(nullptr); port && m_client)
+        {
+            // The process thread may still hold it for this cycle: it reads
+            // the pointer once per cycle, and unregistering waits for none.
+            jack_port_unregister(m_client, port);
+        }
+        connected_ = false;
+        for (const auto& port : m_ports)
+            connected_ = connected_ || port.load() != nullptr;
+    }
+
+    void SetSourceReceiver(MidiBytesReceiver receiver, void* context)
+    {
+        m_receiverContext = context;
+        m_receiver = receiver;
     }
 
     void openVirtualPort(const std::string&) override
@@ -80,13 +110,8 @@ public:
 
     void closePort() override
     {
-        if (jack_port_t* port = m_port.exchange(nullptr); port && m_client)
-        {
-            // The process thread may still hold it for this cycle: it reads
-            // the pointer once per cycle, and unregistering waits for none.
-            jack_port_unregister(m_client, port);
-        }
-        connected_ = false;
+        for (int32_t source = 0; source < MAX_MIDI_SOURCES; ++source)
+            CloseSource(source);
     }
 
     void setClientName(const std::string&) override {}
@@ -165,22 +190,29 @@ private:
     static int Process(jack_nframes_t frames, void* arg)
     {
         auto* self = static_cast<JackMidiInput*>(arg);
-        jack_port_t* port = self->m_port.load();
-        RtMidiInData& data = self->inputData_;
-        if (!port || !data.usingCallback || !data.userCallback)
+        const MidiBytesReceiver receiver = self->m_receiver.load();
+        void* context = self->m_receiverContext.load();
+        if (!receiver)
             return 0;
-        void* buffer = jack_port_get_buffer(port, frames);
-        const uint32_t count = jack_midi_get_event_count(buffer);
-        for (uint32_t i = 0; i < count; ++i)
+        for (int32_t source = 0; source < MAX_MIDI_SOURCES; ++source)
         {
-            jack_midi_event_t event;
-            if (jack_midi_event_get(&event, buffer, i) != 0)
+            jack_port_t* port = self->m_ports[static_cast<size_t>(source)].load();
+            if (!port)
                 continue;
-            for (size_t done = 0; done < event.size; done += DELIVERY_BYTES)
+            void* buffer = jack_port_get_buffer(port, frames);
+            const uint32_t count = jack_midi_get_event_count(buffer);
+            for (uint32_t i = 0; i < count; ++i)
             {
-                const size_t piece = std::min(DELIVERY_BYTES, event.size - done);
-                self->m_delivery.assign(event.buffer + done, event.buffer + done + piece);
-                data.userCallback(0.0, &self->m_delivery, data.userData);
+                jack_midi_event_t event;
+                if (jack_midi_event_get(&event, buffer, i) != 0)
+                    continue;
+                // Events longer than a piece are handed over in pieces; the
+                // stream parser reads them as one stream.
+                for (size_t done = 0; done < event.size; done += DELIVERY_BYTES)
+                {
+                    const size_t piece = std::min(DELIVERY_BYTES, event.size - done);
+                    receiver(event.buffer + done, piece, source, context);
+                }
             }
         }
         return 0;
@@ -188,8 +220,9 @@ private:
 
     std::string m_clientName;
     jack_client_t* m_client = nullptr;
-    std::atomic<jack_port_t*> m_port{nullptr};
-    std::vector<unsigned char> m_delivery; // JACK's thread only
+    std::array<std::atomic<jack_port_t*>, MAX_MIDI_SOURCES> m_ports{};
+    std::atomic<MidiBytesReceiver> m_receiver{nullptr};
+    std::atomic<void*> m_receiverContext{nullptr};
 };
 } // namespace
 
@@ -201,6 +234,22 @@ KeyloomMidiIn::KeyloomMidiIn(RtMidi::Api api, const std::string& clientName, uns
     // Nothing is open yet, so the library's JACK input goes without a trace.
     delete rtapi_;
     rtapi_ = new JackMidiInput(clientName, queueSizeLimit);
+    m_ownJack = true;
+}
+
+void KeyloomMidiIn::OpenSource(unsigned int portNumber, int32_t source, const std::string& portName)
+{
+    static_cast<JackMidiInput*>(rtapi_)->OpenSource(portNumber, source, portName);
+}
+
+void KeyloomMidiIn::CloseSource(int32_t source)
+{
+    static_cast<JackMidiInput*>(rtapi_)->CloseSource(source);
+}
+
+void KeyloomMidiIn::SetSourceReceiver(MidiBytesReceiver receiver, void* context)
+{
+    static_cast<JackMidiInput*>(rtapi_)->SetSourceReceiver(receiver, context);
 }
 
 bool TakeJackShutdown()

@@ -15,12 +15,25 @@
 
 #include <string>
 
+#include "midi/MidiBackend.h"
+
 // An RtMidiIn whose JACK back end is ours; any other back end the library
 // chose stays the library's. Constructed like RtMidiIn; may throw the same.
 class KeyloomMidiIn : public RtMidiIn
 {
 public:
     KeyloomMidiIn(RtMidi::Api api, const std::string& clientName, unsigned int queueSizeLimit);
+
+    // The JACK back end is ours: it holds a port of its own for each source
+    // and hands bytes over with the source's number, to the receiver only.
+    bool OwnJack() const { return m_ownJack; }
+    // Only when OwnJack(); errors come through the library's error callback.
+    void OpenSource(unsigned int portNumber, int32_t source, const std::string& portName);
+    void CloseSource(int32_t source);
+    void SetSourceReceiver(MidiBytesReceiver receiver, void* context);
+
+private:
+    bool m_ownJack = false;
 };
 
 // Set from JACK's own thread when the server shuts the client down: the

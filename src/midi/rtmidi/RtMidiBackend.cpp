@@ -17,12 +17,14 @@
 #include <wx/thread.h>
 
 #include "app/Logger.h"
+#include "midi/MidiDevices.h"
 #include "midi/rtmidi/JackMidiInput.h"
 
 namespace
 {
-const char* const CLIENT_NAME = "RtMidi Input Client";
-const char* const INPUT_PORT_NAME = "RtMidi Input";
+// The device list knows the editor's own ports by this client name.
+const char* const CLIENT_NAME = MIDI_CLIENT_NAME;
+const char* const INPUT_PORT_NAME = "in";
 constexpr unsigned int LIBRARY_QUEUE_LIMIT = 100;
 
 // The libraries' own notes (no sequencer device, no JACK server, and so on)
@@ -230,7 +232,47 @@ void RtMidiBackend::OnMessage(double /*timeStamp*/, std::vector<unsigned char>* 
 {
     auto* self = static_cast<RtMidiBackend*>(userData);
     if (message && self && self->m_receiver)
-        self->m_receiver(message->data(), message->size(), self->m_context);
+        self->m_receiver(message->data(), message->size(), 0, self->m_context);
+}
+
+// The library's thread, for a port open beside the first (ALSA: a client each).
+void RtMidiBackend::OnExtraMessage(double /*timeStamp*/, std::vector<unsigned char>* message, void* userData)
+{
+    auto* extra = static_cast<Extra*>(userData);
+    if (message && extra && extra->self->m_receiver)
+        extra->self->m_receiver(message->data(), message->size(), extra->source, extra->self->m_context);
+}
+
+// JACK's thread: the editor's own JACK input hands each source's bytes here.
+void RtMidiBackend::OnSourceBytes(const unsigned char* bytes, size_t size, int32_t source, void* context)
+{
+    auto* self = static_cast<RtMidiBackend*>(context);
+    if (self->m_receiver)
+        self->m_receiver(bytes, size, source, self->m_context);
+}
+
+KeyloomMidiIn* RtMidiBackend::OwnJack() const
+{
+    auto* own = dynamic_cast<KeyloomMidiIn*>(m_client);
+    return own && own->OwnJack() ? own : nullptr;
+}
+
+// Our JACK ports: "in" for the first source, "in 2" and on for the others.
+std::string RtMidiBackend::PortNameFor(int32_t source)
+{
+    return source == 0 ? std::string(INPUT_PORT_NAME) : std::string(INPUT_PORT_NAME) + " " + std::to_string(source + 1);
+}
+
+void RtMidiBackend::ReleaseExtras(bool dead)
+{
+    for (Extra& extra : m_extras)
+    {
+        if (!extra.client)
+            continue;
+        std::string ignored;
+        Release(extra.client, dead, ignored);
+        extra.client = nullptr;
+    }
 }
 
 // The library's default choice throws when its first back end has no service
@@ -284,6 +326,8 @@ RtMidiIn* RtMidiBackend::NewClient()
     {
         midiIn->setCallback(&RtMidiBackend::OnMessage, this);
         midiIn->ignoreTypes(false, false, false);
+        if (auto* own = dynamic_cast<KeyloomMidiIn*>(midiIn); own && own->OwnJack())
+            own->SetSourceReceiver(&RtMidiBackend::OnSourceBytes, this);
     }
     catch (const RtMidiError& error)
     {
@@ -326,6 +370,7 @@ bool RtMidiBackend::RenewClient(bool quietNotes, std::string& closeError)
             m_dead = true;
         return false;
     }
+    ReleaseExtras(dead);
     Release(m_client, dead, closeError);
     m_client = candidate;
     m_dead = false;
@@ -335,7 +380,9 @@ bool RtMidiBackend::RenewClient(bool quietNotes, std::string& closeError)
 void RtMidiBackend::DropClient()
 {
     std::string ignored;
-    Release(m_client, ClientShutDown(), ignored);
+    const bool dead = ClientShutDown();
+    ReleaseExtras(dead);
+    Release(m_client, dead, ignored);
     m_client = nullptr;
     m_dead = false;
 }
@@ -404,14 +451,57 @@ MidiPortScan RtMidiBackend::Scan()
     return scan;
 }
 
-bool RtMidiBackend::Open(int32_t number, std::string& error)
+bool RtMidiBackend::Open(int32_t number, int32_t source, std::string& error)
 {
-    if (!m_client)
+    if (!m_client || source < 0 || source >= MAX_MIDI_SOURCES)
         return false;
     m_texts.error.clear();
+    if (KeyloomMidiIn* own = OwnJack())
+    {
+        try
+        {
+            own->OpenSource(static_cast<unsigned int>(number), source, PortNameFor(source));
+        }
+        catch (const RtMidiError& thrown)
+        {
+            m_texts.error = thrown.getMessage();
+        }
+        error = std::exchange(m_texts.error, std::string());
+        return error.empty();
+    }
+    // The library's inputs hold one port each: a port beside the first has
+    // a client of its own, on the same service.
+    RtMidiIn* client = m_client;
+    if (source > 0)
+    {
+        Extra& extra = m_extras[static_cast<size_t>(source)];
+        if (!extra.client)
+        {
+            extra.client = TryCreate(m_client->getCurrentApi());
+            if (!extra.client)
+            {
+                error = "no MIDI client for another port";
+                return false;
+            }
+            extra.self = this;
+            extra.source = source;
+            extra.client->setErrorCallback(&OnLibraryError, &m_texts);
+            try
+            {
+                extra.client->setCallback(&RtMidiBackend::OnExtraMessage, &extra);
+                extra.client->ignoreTypes(false, false, false);
+            }
+            catch (const RtMidiError& thrown)
+            {
+                m_texts.error = thrown.getMessage();
+            }
+        }
+        client = extra.client;
+    }
     try
     {
-        m_client->openPort(static_cast<unsigned int>(number), INPUT_PORT_NAME);
+        if (m_texts.error.empty())
+            client->openPort(static_cast<unsigned int>(number), PortNameFor(source));
     }
     catch (const RtMidiError& thrown)
     {
@@ -424,8 +514,8 @@ bool RtMidiBackend::Open(int32_t number, std::string& error)
     // A port the library half opened would look open but deliver nothing.
     try
     {
-        if (m_client->isPortOpen())
-            m_client->closePort();
+        if (client->isPortOpen())
+            client->closePort();
     }
     catch (const RtMidiError&)
     {
@@ -434,17 +524,38 @@ bool RtMidiBackend::Open(int32_t number, std::string& error)
     return false;
 }
 
-bool RtMidiBackend::Close(std::string& error)
+bool RtMidiBackend::Close(int32_t source, std::string& error)
 {
-    if (!m_client || ClientShutDown())
+    if (!m_client || ClientShutDown() || source < 0 || source >= MAX_MIDI_SOURCES)
         return true;
-    error = ClosePortOf(m_client);
+    if (KeyloomMidiIn* own = OwnJack())
+    {
+        own->CloseSource(source);
+        return true;
+    }
+    if (source == 0)
+    {
+        error = ClosePortOf(m_client);
+        return error.empty();
+    }
+    Extra& extra = m_extras[static_cast<size_t>(source)];
+    if (!extra.client)
+        return true;
+    Release(extra.client, false, error);
+    extra.client = nullptr;
     return error.empty();
 }
 
 bool RtMidiBackend::PortOpen() const
 {
-    return m_client && m_client->isPortOpen();
+    if (!m_client)
+        return false;
+    if (m_client->isPortOpen())
+        return true;
+    for (const Extra& extra : m_extras)
+        if (extra.client && extra.client->isPortOpen())
+            return true;
+    return false;
 }
 
 // A service that stops answering needs a new client to be reached again.

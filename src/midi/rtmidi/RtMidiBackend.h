@@ -6,12 +6,14 @@
 // this file's functions.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
 #include "midi/MidiBackend.h"
 
 class RtMidiIn;
+class KeyloomMidiIn;
 
 class RtMidiBackend : public MidiBackend
 {
@@ -31,8 +33,8 @@ public:
     void DropClient() override;
     bool HasClient() const override { return m_client != nullptr; }
     MidiPortScan Scan() override;
-    bool Open(int32_t number, std::string& error) override;
-    bool Close(std::string& error) override;
+    bool Open(int32_t number, int32_t source, std::string& error) override;
+    bool Close(int32_t source, std::string& error) override;
     bool PortOpen() const override;
     bool ClientShutDown() override;
 
@@ -51,6 +53,21 @@ private:
     // Closes the client's open port; the library's complaint, or empty.
     std::string ClosePortOf(RtMidiIn* client);
     static void OnMessage(double timeStamp, std::vector<unsigned char>* message, void* userData);
+    static void OnExtraMessage(double timeStamp, std::vector<unsigned char>* message, void* userData);
+    static void OnSourceBytes(const unsigned char* bytes, size_t size, int32_t source, void* context);
+    // The client, when its JACK input is the editor's own (several ports).
+    KeyloomMidiIn* OwnJack() const;
+    static std::string PortNameFor(int32_t source);
+    void ReleaseExtras(bool dead);
+
+    // A port beside the first where the library's input holds one port only.
+    struct Extra
+    {
+        RtMidiIn* client = nullptr;
+        RtMidiBackend* self = nullptr;
+        int32_t source = 0;
+    };
+    std::array<Extra, MAX_MIDI_SOURCES> m_extras{};
 
     RtMidiIn* m_client = nullptr;
     bool m_dead = false; // its service shut it down: never close or delete it

@@ -227,6 +227,8 @@ bool keyloomFrame::ProcessMidi()
         [this](int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
         { LearnAndRecord(channel, note, mode, row); },
         [](const wxString& text) { Logger::Error(text); }, &m_monitorBatch);
+    if (result.sharedControl)
+        ShowConflictMarks();
     if (result.closedPair)
         ShowGestureFeedback(m_intake.LastPair());
     if (!m_monitorBatch.empty())

@@ -125,6 +125,11 @@ void keyloomFrame::ShowMidi(const MidiInput::Shown& shown)
     // Times count from the opening.
     if (shown.portOpened)
         m_intake.PortOpened(MidiClockNow());
+    for (const uint8_t source : shown.sourcesOpened)
+        m_intake.SourceOpened(source, MidiClockNow());
+    // The monitor names the device of each row.
+    for (int32_t source = 0; source < MAX_MIDI_SOURCES; ++source)
+        m_intake.SetDeviceName(static_cast<uint8_t>(source), m_midi->DeviceName(static_cast<uint8_t>(source)));
     ScheduleHousekeeping();
 }
 
