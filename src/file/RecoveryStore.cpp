@@ -1,5 +1,6 @@
 #include "file/RecoveryStore.h"
 
+#include <wx/translation.h>
 #include <wx/datetime.h>
 
 #include <algorithm>
@@ -532,8 +533,11 @@ bool SameRecoveredMap(const MidiMap& a, const wxString& aSource, const MidiMap& 
 wxString RecoveryQuestionText(const RecoveryCopy& copy)
 {
     const wxString kept = wxDateTime(static_cast<time_t>(copy.keptAt)).Format("%Y-%m-%d %H:%M:%S");
-    const wxString source = copy.sourcePath.empty() ? wxString("a new map that was never saved") : copy.sourcePath;
-    return wxString::Format("Keyloom ended with unsaved changes: %d entries, kept %s, from %s.\n"
-                            "Do you want to restore them?",
+    const wxString source = copy.sourcePath.empty() ? wxString(_("a new map that was never saved")) : copy.sourcePath;
+    return wxString::Format(wxPLURAL("Keyloom ended with unsaved changes: %d entry, kept %s, from %s.\n"
+                                     "Do you want to restore them?",
+                                     "Keyloom ended with unsaved changes: %d entries, kept %s, from %s.\n"
+                                     "Do you want to restore them?",
+                                     copy.entryCount),
                             static_cast<int>(copy.entryCount), kept, source);
 }

@@ -19,9 +19,9 @@ DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxSt
     wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     m_buttonSpacerPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     buttonRow->Add(m_buttonSpacerPanel, 1, wxALL | wxEXPAND, 5);
-    m_okButton = new wxButton(this, wxID_OK, "Ok", wxDefaultPosition, wxDefaultSize, 0);
+    m_okButton = new wxButton(this, wxID_OK, _("Ok"), wxDefaultPosition, wxDefaultSize, 0);
     buttonRow->Add(m_okButton, 0, wxALL, 5);
-    m_cancelButton = new wxButton(this, wxID_CANCEL, "Cancel", wxDefaultPosition, wxDefaultSize, 0);
+    m_cancelButton = new wxButton(this, wxID_CANCEL, _("Cancel"), wxDefaultPosition, wxDefaultSize, 0);
     buttonRow->Add(m_cancelButton, 0, wxALL, 5);
     mainSizer->Add(buttonRow, 0, wxEXPAND, 5);
 

@@ -373,7 +373,7 @@ LearnResult keyloomFrame::LearnEntry(int32_t channel, int32_t note, int32_t mode
 // it once a second at most; the status bar says it every time.
 void keyloomFrame::ReportMapFull(int32_t channel, int32_t note, int32_t mode)
 {
-    m_statusBar->SetStatusText(wxString::Format("The map is full (%d entries)", static_cast<int>(MidiMap::SIZE)), 2);
+    m_statusBar->SetStatusText(wxString::Format(_("The map is full (%d entries)"), static_cast<int>(MidiMap::SIZE)), 2);
     if (!m_mapFullLog.Allow())
         return;
     Logger::Warn(wxString::Format("The map is full (%d entries): channel %d note %d mode %d not learned",

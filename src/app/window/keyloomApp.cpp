@@ -2,9 +2,12 @@
 
 
 #include <wx/grid.h>
+#include <wx/stdpaths.h>
+#include <wx/filename.h>
 
 #include "app/CommandLine.h"
 #include "app/StartupProbe.h"
+#include "app/Translations.h"
 #include "app/window/keyloomFrame.h"
 #include "file/FilePaths.h"
 
@@ -19,6 +22,7 @@ void keyloomApp::SetStartupFile(const wxString& file)
 
 bool keyloomApp::OnInit()
 {
+    SetUpTranslations(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath());
     keyloomFrame* frame = new keyloomFrame(nullptr);
     frame->Show(true);
     if (const std::string probe = StartupProbePath(); !probe.empty())
@@ -40,7 +44,7 @@ bool keyloomApp::OnInit()
             if (file.empty())
                 return;
             if (restored)
-                frame->ShowNote(file + " not opened: unsaved changes were restored first");
+                frame->ShowNote(wxString::Format(_("%s not opened: unsaved changes were restored first"), file));
             else
                 frame->OpenMapFile(file);
         });

@@ -47,7 +47,7 @@ void keyloomFrame::OnLearnForAction(wxCommandEvent& event)
 {
     wxString action;
     int32_t kind = BUTTON;
-    if (ChooseActionFirst("Learn for action", action, kind))
+    if (ChooseActionFirst(_("Learn for action"), action, kind))
     {
         m_pendingLearning.Start({action}, kind, false);
         ShowNote(m_pendingLearning.Prompt());
@@ -59,7 +59,7 @@ void keyloomFrame::OnLearnSeries(wxCommandEvent& event)
 {
     wxString first;
     int32_t kind = BUTTON;
-    if (!ChooseActionFirst("Learn a series", first, kind))
+    if (!ChooseActionFirst(_("Learn a series"), first, kind))
     {
         event.Skip();
         return;
@@ -70,8 +70,8 @@ void keyloomFrame::OnLearnSeries(wxCommandEvent& event)
     if (most > 1)
     {
         wxNumberEntryDialog howMany(
-            this, wxString::Format("The series starts at %s and can take up to %ld actions.", first, most),
-            "How many:", "Learn a series", most, 1, most);
+            this, wxString::Format(_("The series starts at %s and can take up to %ld actions."), first, most),
+            _("How many:"), _("Learn a series"), most, 1, most);
         if (howMany.ShowModal() != wxID_OK)
         {
             event.Skip();
@@ -91,7 +91,7 @@ void keyloomFrame::OnCharHook(wxKeyEvent& event)
     {
         const wxString action = m_pendingLearning.Current();
         m_pendingLearning.Stop();
-        ShowNote("Learning for " + action + " cancelled");
+        ShowNote(wxString::Format(_("Learning for %s cancelled"), action));
         return;
     }
     event.Skip();
