@@ -534,7 +534,9 @@ wxString RecoveryQuestionText(const RecoveryCopy& copy)
 {
     const wxString kept = wxDateTime(static_cast<time_t>(copy.keptAt)).Format("%Y-%m-%d %H:%M:%S");
     const wxString source = copy.sourcePath.empty() ? wxString(_("a new map that was never saved")) : copy.sourcePath;
-    return wxString::Format(wxPLURAL("Keyloom ended with unsaved changes: %d entry, kept %s, from %s.\n"
+    // The English text keeps "entries" for one as well; a language with a
+    // singular has its own form.
+    return wxString::Format(wxPLURAL("Keyloom ended with unsaved changes: %d entries, kept %s, from %s.\n"
                                      "Do you want to restore them?",
                                      "Keyloom ended with unsaved changes: %d entries, kept %s, from %s.\n"
                                      "Do you want to restore them?",

@@ -69,9 +69,9 @@ wxString ModeWord(int32_t kind, int32_t mode)
     switch (kind)
     {
     case FADER:
-        return "fader";
+        return wxTRANSLATE("fader");
     case ENCODER:
-        return "encoder";
+        return wxTRANSLATE("encoder");
     case BUTTON:
         return mode >= PressRelease && mode <= ChangeMode ? ModeText(mode) : wxString();
     default:

@@ -142,8 +142,10 @@ void keyloomFrame::AddFromMonitor(const MonitorRow& row, int32_t kind)
         if (result.outcome != LearnOutcome::Added && result.outcome != LearnOutcome::Selected)
             text = OutcomeText(learned);
         else
-            text = (result.outcome == LearnOutcome::Added ? "added " : "selected existing entry ") +
-                   KeyText(channel, note) + " " + ModeText(learned.mode) + learned.detail +
+            text = wxString::Format(result.outcome == LearnOutcome::Added ? _("added %s %s")
+                                                                          : _("selected existing entry %s %s"),
+                                    KeyText(channel, note), wxGetTranslation(ModeText(learned.mode))) +
+                   learned.detail +
                    (learned.outcome == MonitorOutcome::Note ? "; " + learned.text : wxString());
         if (text.empty())
             return;
@@ -152,10 +154,11 @@ void keyloomFrame::AddFromMonitor(const MonitorRow& row, int32_t kind)
     {
         const LearnResult result = LearnEntry(channel, note, mode);
         if (result.outcome == LearnOutcome::Selected)
-            text = "selected existing entry " + KeyText(channel, note) + " " + ModeText(mode);
+            text = wxString::Format(_("selected existing entry %s %s"), KeyText(channel, note),
+                                    wxGetTranslation(ModeText(mode)));
         else if (result.outcome == LearnOutcome::Added)
-            text = wxString::Format("added %s %s %s", KindText(CurrentMap()[result.index].kind),
-                                    KeyText(channel, note), ModeText(mode)) +
+            text = wxString::Format(_("added %s %s %s"), KindText(CurrentMap()[result.index].kind),
+                                    KeyText(channel, note), wxGetTranslation(ModeText(mode))) +
                    ConflictDetail(CurrentMap(), result.index);
         else
             return; // the map is full, and said so
