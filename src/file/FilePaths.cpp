@@ -1,9 +1,9 @@
 #include "file/FilePaths.h"
 
-#include <wx/translation.h>
 #include <cerrno>
 #include <cstring>
 #include <vector>
+#include <wx/translation.h>
 
 #include <sys/stat.h>
 #include <unistd.h>

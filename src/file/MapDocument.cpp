@@ -1,10 +1,10 @@
 #include "file/MapDocument.h"
 
-#include <wx/translation.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <wx/translation.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -245,9 +245,8 @@ bool ParseMapFile(const wxString& path, pugi::xml_document& document, wxString* 
     if (result.status == pugi::status_no_document_element)
         return fail(wxTRANSLATE("not a map file: no root element"));
     // An error at the very end (an element never closed) is on the last line.
-    const size_t offset = bytes.empty() ? 0
-                                        : std::min(bytes.size() - 1,
-                                                   static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)));
+    const size_t offset =
+        bytes.empty() ? 0 : std::min(bytes.size() - 1, static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)));
     const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(offset), '\n');
     return fail(wxString::Format("not well-formed XML at line %d", static_cast<int>(line)));
 }

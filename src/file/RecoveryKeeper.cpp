@@ -35,7 +35,8 @@ void RecoveryKeeper::OnChange(const MapChange& change)
         {
             Logger::Info(wxString::Format("The replaced map's unsaved changes (%d entries) were kept in %s",
                                           static_cast<int>(replaced.Count()), m_store.Folder()));
-            m_replacedNote = wxString::Format(_("The replaced map's unsaved changes were kept in %s"), m_store.Folder());
+            m_replacedNote =
+                wxString::Format(_("The replaced map's unsaved changes were kept in %s"), m_store.Folder());
         }
         else
         {

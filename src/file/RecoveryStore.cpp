@@ -1,7 +1,7 @@
 #include "file/RecoveryStore.h"
 
-#include <wx/translation.h>
 #include <wx/datetime.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,10 +19,10 @@
 #include <pugixml.hpp>
 
 #include "file/CustomXmlWriter.h"
-#include "file/SavePlan.h"
 #include "file/FilePaths.h"
 #include "file/MapDocument.h"
 #include "file/MapLoading.h"
+#include "file/SavePlan.h"
 
 namespace
 {
@@ -254,12 +254,11 @@ std::vector<RecoveryCopy> RecoveryStore::FindOrphans()
     std::vector<size_t> offeredIndex;
     for (const size_t i : order)
     {
-        const bool repeated = std::any_of(offeredIndex.begin(), offeredIndex.end(),
-                                          [&](size_t kept)
-                                          {
-                                              return SameRecoveredMap(*maps[i], found[i].sourcePath, *maps[kept],
-                                                                      found[kept].sourcePath);
-                                          });
+        const bool repeated =
+            std::any_of(offeredIndex.begin(), offeredIndex.end(),
+                        [&](size_t kept) {
+                            return SameRecoveredMap(*maps[i], found[i].sourcePath, *maps[kept], found[kept].sourcePath);
+                        });
         if (!repeated)
         {
             offered.push_back(found[i]);
@@ -325,8 +324,8 @@ bool RecoveryStore::KeepAside(const RecoveryCopy& copy)
     if (!m_orphanLocks.count(path))
         return false;
     const std::string name = path.substr(path.rfind('/') + 1);
-    const std::string token = name.substr(std::strlen(COPY_PREFIX), name.size() - std::strlen(COPY_PREFIX) -
-                                                                         std::strlen(COPY_SUFFIX));
+    const std::string token =
+        name.substr(std::strlen(COPY_PREFIX), name.size() - std::strlen(COPY_PREFIX) - std::strlen(COPY_SUFFIX));
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);

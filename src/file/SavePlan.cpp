@@ -1,8 +1,8 @@
 #include "file/SavePlan.h"
 
-#include <wx/translation.h>
 #include "file/CustomXmlWriter.h"
 #include "file/MapDocument.h"
+#include <wx/translation.h>
 
 wxString SaveTargetOf(const wxString& path)
 {
@@ -39,8 +39,8 @@ SavePlan PlanSave(const wxString& confirmed, const SaveKnowledge& known)
                               static_cast<int>(known.entries))});
     if (known.stamp.exists && plan.target == known.stampPath && existing.exists && existing != known.stamp)
         plan.questions.push_back({_("Save file"), wxString::Format(_("The file %s was changed on disk since it was "
-                                                                   "loaded or saved.\nDo you want to replace it?"),
-                                                                plan.target)});
+                                                                     "loaded or saved.\nDo you want to replace it?"),
+                                                                   plan.target)});
     return plan;
 }
 
@@ -63,9 +63,9 @@ std::optional<LoadWarning> TooManyEntries(const wxString& path, int32_t inFile)
         return std::nullopt;
     const int found = static_cast<int>(inFile);
     const int room = static_cast<int>(MidiMap::SIZE);
-    return LoadWarning{
-        wxString::Format("%s holds %d entries; the first %d were loaded", path, found, room), _("Loading the file"),
-        wxString::Format(_("The file holds %d entries, but a map has room for %d.\n"
-                           "The first %d were loaded; saving will write only those."),
-                         found, room, room)};
+    return LoadWarning{wxString::Format("%s holds %d entries; the first %d were loaded", path, found, room),
+                       _("Loading the file"),
+                       wxString::Format(_("The file holds %d entries, but a map has room for %d.\n"
+                                          "The first %d were loaded; saving will write only those."),
+                                        found, room, room)};
 }

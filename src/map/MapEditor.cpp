@@ -188,7 +188,8 @@ void MapEditor::RecordStep()
 {
     if (m_historyEnabled)
     {
-        Push(m_undo, State{std::make_unique<MidiMap>(*m_current.map), m_current.selection, m_current.path, m_current.id});
+        Push(m_undo,
+             State{std::make_unique<MidiMap>(*m_current.map), m_current.selection, m_current.path, m_current.id});
         m_redo.clear();
     }
     m_current.id = m_nextId++;
@@ -247,8 +248,7 @@ LearnResult MapEditor::AddLearned(int32_t channel, int32_t note, int32_t mode, b
     return result;
 }
 
-LearnResult MapEditor::LearnForAction(int32_t channel, int32_t note, int32_t mode, int32_t kind,
-                                      const wxString& action)
+LearnResult MapEditor::LearnForAction(int32_t channel, int32_t note, int32_t mode, int32_t kind, const wxString& action)
 {
     LearnResult result;
     result.message = ValidationMessage(channel, note, mode);
@@ -339,8 +339,9 @@ ModeChangeResult MapEditor::ChangeMode(int32_t mode)
     const int32_t note = entry.note;
     if (m_current.map->FindEntry(channel, note, mode) >= 0)
     {
-        result.statusText = wxString::Format(_("Mode not changed: channel %d, note %d already has an entry with that mode"),
-                                             static_cast<int>(channel), static_cast<int>(note));
+        result.statusText =
+            wxString::Format(_("Mode not changed: channel %d, note %d already has an entry with that mode"),
+                             static_cast<int>(channel), static_cast<int>(note));
         return result;
     }
     RecordStep();

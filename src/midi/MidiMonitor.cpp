@@ -341,8 +341,9 @@ wxString OutcomeText(const MonitorRow& row)
     case MonitorOutcome::NeverLearned:
         return wxString::Format(_("%s: never learned"), TypeWords(type));
     case MonitorOutcome::Paused:
-        return wxString::Format(wxPLURAL("paused: %llu message not shown", "paused: %llu messages not shown", row.dropped),
-                                static_cast<unsigned long long>(row.dropped));
+        return wxString::Format(
+            wxPLURAL("paused: %llu message not shown", "paused: %llu messages not shown", row.dropped),
+            static_cast<unsigned long long>(row.dropped));
     case MonitorOutcome::Note:
         return row.text;
     }

@@ -109,10 +109,11 @@ MapSheet BuildMapSheet(const MidiMap& map, const SheetSource& source, const wxSt
                                   ModeCell(*entry), entry->action});
         sheet.tables.push_back(std::move(table));
     }
-    sheet.counts = wxString::Format(_("%s: %s, %s, %s"), wxString::Format(wxPLURAL("%zu entry", "%zu entries", total), total),
-                                    wxString::Format(wxPLURAL("%zu button", "%zu buttons", counts[0]), counts[0]),
-                                    wxString::Format(wxPLURAL("%zu fader", "%zu faders", counts[1]), counts[1]),
-                                    wxString::Format(wxPLURAL("%zu encoder", "%zu encoders", counts[2]), counts[2]));
+    sheet.counts =
+        wxString::Format(_("%s: %s, %s, %s"), wxString::Format(wxPLURAL("%zu entry", "%zu entries", total), total),
+                         wxString::Format(wxPLURAL("%zu button", "%zu buttons", counts[0]), counts[0]),
+                         wxString::Format(wxPLURAL("%zu fader", "%zu faders", counts[1]), counts[1]),
+                         wxString::Format(wxPLURAL("%zu encoder", "%zu encoders", counts[2]), counts[2]));
     return sheet;
 }
 

@@ -32,8 +32,8 @@ DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxSt
 
     Connect(wxEVT_INIT_DIALOG, wxInitDialogEventHandler(DialogActionsBase::OnInitDialog));
     m_actionList->Connect(wxEVT_LISTBOX, wxCommandEventHandler(DialogActionsBase::OnActionSelected), nullptr, this);
-    m_actionList->Connect(wxEVT_LISTBOX_DCLICK, wxCommandEventHandler(DialogActionsBase::OnActionDoubleClicked), nullptr,
-                          this);
+    m_actionList->Connect(wxEVT_LISTBOX_DCLICK, wxCommandEventHandler(DialogActionsBase::OnActionDoubleClicked),
+                          nullptr, this);
     m_filterText->Connect(wxEVT_TEXT, wxCommandEventHandler(DialogActionsBase::OnFilterText), nullptr, this);
     m_filterText->Connect(wxEVT_KEY_DOWN, wxKeyEventHandler(DialogActionsBase::OnFilterKey), nullptr, this);
     m_filterText->Connect(wxEVT_TEXT_ENTER, wxCommandEventHandler(DialogActionsBase::OnFilterEnter), nullptr, this);

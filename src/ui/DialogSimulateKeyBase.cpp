@@ -30,9 +30,9 @@ DialogSimulateKeyBase::DialogSimulateKeyBase(wxWindow* parent, wxWindowID id, co
     fieldsSizer->Fit(m_fieldsPanel);
     mainSizer->Add(m_fieldsPanel, 1, wxEXPAND | wxALL, 5);
 
-    m_messageTypeRadio = new RadioGroup(
-        this, _("Midi message type"),
-        {_("Press Note Button"), _("Change Value Note Button"), _("Change Mode Note Button"), _("Fader"), _("Encoder")});
+    m_messageTypeRadio = new RadioGroup(this, _("Midi message type"),
+                                        {_("Press Note Button"), _("Change Value Note Button"),
+                                         _("Change Mode Note Button"), _("Fader"), _("Encoder")});
     m_messageTypeRadio->SetSelection(0);
     mainSizer->Add(m_messageTypeRadio, 0, wxALL, 5);
 

@@ -15,12 +15,14 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
     m_menuBar = new wxMenuBar(0);
     m_mainMenu = new wxMenu();
-    wxMenuItem* newItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("&New\tCtrl+N"), wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* newItem =
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("&New\tCtrl+N"), wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* loadItem = m_mainMenu->Append(
         new wxMenuItem(m_mainMenu, wxID_ANY, _("&Load\tCtrl+O"), _("Load midi file to edit"), wxITEM_NORMAL));
-    wxMenuItem* saveAsItem =
-        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("Save &as\tCtrl+Shift+S"), wxEmptyString, wxITEM_NORMAL));
-    wxMenuItem* saveItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("&Save\tCtrl+S"), wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* saveAsItem = m_mainMenu->Append(
+        new wxMenuItem(m_mainMenu, wxID_ANY, _("Save &as\tCtrl+Shift+S"), wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* saveItem =
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("&Save\tCtrl+S"), wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* printItem = m_mainMenu->Append(
         new wxMenuItem(m_mainMenu, wxID_ANY, TrUtf8("&Print\u2026\tCtrl+P"), wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* exportItem = m_mainMenu->Append(
@@ -31,19 +33,22 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     wxMenuItem* simulateItem =
         m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("Si&mulate Key"), wxEmptyString, wxITEM_NORMAL));
     m_mainMenu->AppendSeparator();
-    wxMenuItem* aboutItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("A&bout"), wxEmptyString, wxITEM_NORMAL));
-    wxMenuItem* exitItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("E&xit"), wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* aboutItem =
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("A&bout"), wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* exitItem =
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("E&xit"), wxEmptyString, wxITEM_NORMAL));
     m_menuBar->Append(m_mainMenu, _("&Main"));
     m_editMenu = new wxMenu();
-    m_undoItem = m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, _("&Undo\tCtrl+Z"), wxEmptyString, wxITEM_NORMAL));
-    m_redoItem =
-        m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, _("&Redo\tCtrl+Shift+Z"), wxEmptyString, wxITEM_NORMAL));
+    m_undoItem =
+        m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, _("&Undo\tCtrl+Z"), wxEmptyString, wxITEM_NORMAL));
+    m_redoItem = m_editMenu->Append(
+        new wxMenuItem(m_editMenu, wxID_ANY, _("&Redo\tCtrl+Shift+Z"), wxEmptyString, wxITEM_NORMAL));
     // Both habits for Redo work; the menu shows the first.
     m_redoItem->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL, 'Y', m_redoItem->GetId()));
     m_undoItem->Enable(false);
     m_redoItem->Enable(false);
-    wxMenuItem* learnActionItem = m_editMenu->Append(new wxMenuItem(
-        m_editMenu, wxID_ANY, TrUtf8("&Learn for action\u2026\tCtrl+L"), wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* learnActionItem = m_editMenu->Append(
+        new wxMenuItem(m_editMenu, wxID_ANY, TrUtf8("&Learn for action\u2026\tCtrl+L"), wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* learnSeriesItem = m_editMenu->Append(new wxMenuItem(
         m_editMenu, wxID_ANY, TrUtf8("Learn a &series\u2026\tCtrl+Shift+L"), wxEmptyString, wxITEM_NORMAL));
     m_menuBar->Append(m_editMenu, _("&Edit"));
@@ -148,9 +153,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
     m_modePanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     wxBoxSizer* modeSizer = new wxBoxSizer(wxVERTICAL);
-    m_modeRadio = new RadioGroup(m_modePanel, _("Midi message type"),
-                                 {_("Detect button change by key press/release"), _("Detect buton change by note value"),
-                                  _("Detect button change by change note"), _("Detect button change by change mode")});
+    m_modeRadio =
+        new RadioGroup(m_modePanel, _("Midi message type"),
+                       {_("Detect button change by key press/release"), _("Detect buton change by note value"),
+                        _("Detect button change by change note"), _("Detect button change by change mode")});
     m_modeRadio->SetSelection(0);
     m_modeRadio->Show(3, false); // only for an entry of that mode
     modeSizer->Add(m_modeRadio, 0, wxALL, 5);
@@ -254,6 +260,5 @@ MainFrame::~MainFrame()
     m_deleteButton->Disconnect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnDeleteClicked), nullptr, this);
     m_setActionButton->Disconnect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnSetActionClicked), nullptr, this);
     m_modeRadio->Disconnect(wxEVT_RADIOBOX, wxCommandEventHandler(MainFrame::OnModeSelected), nullptr, this);
-    m_directionRadio->Disconnect(wxEVT_RADIOBOX, wxCommandEventHandler(MainFrame::OnDirectionSelected), nullptr,
-                                 this);
+    m_directionRadio->Disconnect(wxEVT_RADIOBOX, wxCommandEventHandler(MainFrame::OnDirectionSelected), nullptr, this);
 }

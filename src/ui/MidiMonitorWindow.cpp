@@ -75,8 +75,18 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent, MidiMonitor& model)
     m_addButtonButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddSelectedAs(BUTTON); });
     m_addFaderButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddSelectedAs(FADER); });
     m_addEncoderButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddSelectedAs(ENCODER); });
-    m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) { EnableAddButtons(); event.Skip(); });
-    m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) { EnableAddButtons(); event.Skip(); });
+    m_list->Bind(wxEVT_LIST_ITEM_SELECTED,
+                 [this](wxListEvent& event)
+                 {
+                     EnableAddButtons();
+                     event.Skip();
+                 });
+    m_list->Bind(wxEVT_LIST_ITEM_DESELECTED,
+                 [this](wxListEvent& event)
+                 {
+                     EnableAddButtons();
+                     event.Skip();
+                 });
     m_list->Bind(wxEVT_CONTEXT_MENU,
                  [this](wxContextMenuEvent&)
                  {
@@ -96,7 +106,8 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent, MidiMonitor& model)
     m_pauseButton->SetValue(m_model.IsPaused());
 
     // Hidden rows still reach learning: only the list leaves them out.
-    m_hideClockCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_model.SetHideClock(m_hideClockCheck->GetValue()); });
+    m_hideClockCheck->Bind(wxEVT_CHECKBOX,
+                           [this](wxCommandEvent&) { m_model.SetHideClock(m_hideClockCheck->GetValue()); });
     // While paused the list stands still; learning goes on in the main window.
     m_pauseButton->Bind(wxEVT_TOGGLEBUTTON,
                         [this](wxCommandEvent&)
@@ -136,7 +147,12 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent, MidiMonitor& model)
                  {
                      event.Skip();
                      if (m_unseenRows > 0 && event.GetCacheTo() >= m_list->GetItemCount() - 1)
-                         CallAfter([this] { if (AtBottom()) ShowNewRows(0); });
+                         CallAfter(
+                             [this]
+                             {
+                                 if (AtBottom())
+                                     ShowNewRows(0);
+                             });
                  });
     ShowModel();
     if (m_model.Count() > 0)
@@ -175,7 +191,8 @@ bool MidiMonitorWindow::AtBottom() const
 void MidiMonitorWindow::ShowNewRows(uint64_t count)
 {
     m_unseenRows = count;
-    m_newRowsText->SetLabel(count == 0 ? wxString() : wxString::Format("%llu new", static_cast<unsigned long long>(count)));
+    m_newRowsText->SetLabel(count == 0 ? wxString()
+                                       : wxString::Format("%llu new", static_cast<unsigned long long>(count)));
 }
 
 void MidiMonitorWindow::ShowModel()

@@ -71,9 +71,9 @@ void keyloomFrame::UseThemeListColours()
     // every paint, which costs a learned row more than drawing a cell; the
     // list's parts and the status bar repaint at every gesture, so they keep
     // the theme's font as their own (asked again when the theme changes).
-    for (wxWindow* part : {m_mapGrid->GetGridWindow(), m_mapGrid->GetGridRowLabelWindow(),
-                           m_mapGrid->GetGridColLabelWindow(), m_mapGrid->GetGridCornerLabelWindow(),
-                           static_cast<wxWindow*>(m_statusBar)})
+    for (wxWindow* part :
+         {m_mapGrid->GetGridWindow(), m_mapGrid->GetGridRowLabelWindow(), m_mapGrid->GetGridColLabelWindow(),
+          m_mapGrid->GetGridCornerLabelWindow(), static_cast<wxWindow*>(m_statusBar)})
     {
         part->SetOwnFont(wxNullFont);
         part->SetOwnFont(part->GetFont());
@@ -482,8 +482,7 @@ void keyloomFrame::OnGridKey(wxKeyEvent& event)
         // for the controls around it in reading order, as from any other
         // control: after the list come Delete, SetAction and the mode box
         // (an encoder's direction), before it the port choice.
-        std::vector<wxWindow*> order = {m_deleteButton, m_setActionButton, m_modeRadio, m_directionRadio,
-                                        m_portChoice};
+        std::vector<wxWindow*> order = {m_deleteButton, m_setActionButton, m_modeRadio, m_directionRadio, m_portChoice};
         if (event.ShiftDown())
             std::reverse(order.begin(), order.end());
         for (wxWindow* next : order)

@@ -1,9 +1,8 @@
 #include "app/window/keyloomApp.h"
 
-
+#include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/stdpaths.h>
-#include <wx/filename.h>
 
 #include "app/CommandLine.h"
 #include "app/StartupProbe.h"

@@ -148,8 +148,8 @@ void keyloomFrame::SaveToCurrentPath()
 bool keyloomFrame::SaveMapTo(const wxString& confirmed)
 {
     const FileKnowledge& known = m_editor.Known();
-    const SavePlan plan = PlanSave(confirmed, {known.shortenedFrom, known.shortenedPath, CurrentMap().Count(),
-                                               known.stamp, known.stampPath});
+    const SavePlan plan = PlanSave(
+        confirmed, {known.shortenedFrom, known.shortenedPath, CurrentMap().Count(), known.stamp, known.stampPath});
     if (plan.targetIsFolder)
     {
         wxMessageBox(_("The filename is not a valid one, or there are some problems accessing the hard disk.") +

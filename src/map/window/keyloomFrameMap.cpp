@@ -17,7 +17,6 @@
 #include "file/RecoveryKeeper.h"
 #include "file/RecoveryStore.h"
 
-
 void keyloomFrame::NewMap()
 {
     // One step that Undo takes back; an empty map without a file stays as
@@ -55,10 +54,10 @@ void keyloomFrame::ForgetMidiPairing()
     // The actions waited for were meant for the map that went.
     if (m_pendingLearning.Active())
     {
-        const wxString note = m_pendingLearning.IsSeries()
-                                  ? wxString::Format(_("The series ended at %s: another map came in"), m_pendingLearning.Current())
-                                  : wxString::Format(_("Learning for %s ended: another map came in"),
-                                                     m_pendingLearning.Current());
+        const wxString note =
+            m_pendingLearning.IsSeries()
+                ? wxString::Format(_("The series ended at %s: another map came in"), m_pendingLearning.Current())
+                : wxString::Format(_("Learning for %s ended: another map came in"), m_pendingLearning.Current());
         m_pendingLearning.Stop();
         // Said again after the list's rebuild, with what became of the old map.
         m_pendingNote = m_pendingNote.empty() ? note : m_pendingNote + "; " + note;

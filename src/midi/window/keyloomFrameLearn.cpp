@@ -101,8 +101,8 @@ LearnResult keyloomFrame::LearnForPendingAction(int32_t channel, int32_t note, i
 {
     const int32_t kind = m_pendingLearning.Kind();
     row.mode = mode;
-    const PendingLearnResult learned = LearnForPending(m_editor, m_pendingLearning, channel, note, mode,
-                                                       row.reason == PairReason::VelocityPad);
+    const PendingLearnResult learned =
+        LearnForPending(m_editor, m_pendingLearning, channel, note, mode, row.reason == PairReason::VelocityPad);
     RecordPendingLearning(row, CurrentMap(), learned);
     switch (learned.result.outcome)
     {
@@ -145,8 +145,7 @@ void keyloomFrame::AddFromMonitor(const MonitorRow& row, int32_t kind)
             text = wxString::Format(result.outcome == LearnOutcome::Added ? _("added %s %s")
                                                                           : _("selected existing entry %s %s"),
                                     KeyText(channel, note), wxGetTranslation(ModeText(learned.mode))) +
-                   learned.detail +
-                   (learned.outcome == MonitorOutcome::Note ? "; " + learned.text : wxString());
+                   learned.detail + (learned.outcome == MonitorOutcome::Note ? "; " + learned.text : wxString());
         if (text.empty())
             return;
     }

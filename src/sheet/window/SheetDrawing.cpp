@@ -79,7 +79,8 @@ double DrawSlice(cairo_t* cr, const MapSheet& sheet, const SheetSlice& slice, do
 
     cairo_set_source_rgb(cr, 0, 0, 0);
     SetFont(cr, 14, true);
-    Show(cr, g.margin, top + 18, std::string((slice.continued ? wxString::Format(_("%s (continued)"), table.title) : table.title).utf8_str()));
+    Show(cr, g.margin, top + 18,
+         std::string((slice.continued ? wxString::Format(_("%s (continued)"), table.title) : table.title).utf8_str()));
 
     double y = top + g.tableTitleHeight;
     cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
