@@ -49,6 +49,14 @@ add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_command_line
 set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_command_line PROPERTIES ENVIRONMENT "${e2e_env}" TIMEOUT 300
                      RUN_SERIAL TRUE)
 
+# The editor under a German locale against an English run, read over a
+# session bus of its own; it types into the window that has the keyboard, so
+# it runs alone.
+add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_translation
+         COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/translation.sh $<TARGET_FILE:keyloom>)
+set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_translation PROPERTIES ENVIRONMENT "${e2e_env}" TIMEOUT 240
+                     RUN_SERIAL TRUE)
+
 # Installing and packaging are the plain build's business: a sanitizer build
 # is never installed.
 if(NOT KEYLOOM_SANITIZE)
