@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/time.h>
+#include <wx/translation.h>
 
 #include "app/Logger.h"
 #include "midi/MidiDecoding.h"
@@ -147,7 +148,7 @@ MidiInput::PortView MidiInput::Ports() const
     const std::vector<ShownPort>& shown = m_chooser.Shown();
     if (shown.empty())
     {
-        view.items.push_back("No midi");
+        view.items.push_back(_("No midi"));
         return view;
     }
     view.enabled = true;
@@ -284,10 +285,8 @@ void MidiInput::Apply(const PortChooser::Action& action, Shown& shown)
         m_chooser.Closed();
     }
     for (const wxString& line : action.log)
-    {
         Logger::Warn(line);
-        shown.notes.push_back(line);
-    }
+    shown.notes.insert(shown.notes.end(), action.notes.begin(), action.notes.end());
     if (!action.open.empty())
         OpenByName(action.open, shown);
 }

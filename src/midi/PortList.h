@@ -55,14 +55,16 @@ struct PortListComparison
 };
 PortListComparison ComparePortLists(const std::vector<ShownPort>& shown, const std::vector<wxString>& system);
 
-wxString PortGoneText(const wxString& name);
-wxString PortBackText(const wxString& name);
-wxString PortMissingText(const wxString& name);
+// A port's lines are English for the log; `translated` gives the same line
+// in the user's language, for the window.
+wxString PortGoneText(const wxString& name, bool translated = false);
+wxString PortBackText(const wxString& name, bool translated = false);
+wxString PortMissingText(const wxString& name, bool translated = false);
 // The line of a port the editor opened on its own (not a pick, not a
 // refresh of the port already open): `replaced` is the port open before,
 // empty at start; `replacedGone` tells a gone port from a pass-through one.
-wxString AutoOpenText(const wxString& name, const wxString& replaced, bool replacedGone, bool remembered,
-                      size_t listed);
+wxString AutoOpenText(const wxString& name, const wxString& replaced, bool replacedGone, bool remembered, size_t listed,
+                      bool translated = false);
 
 class PortChooser
 {
@@ -70,10 +72,11 @@ public:
     // What the window does next, in this order.
     struct Action
     {
-        bool listChanged = false;  // refill the choice from Shown() and Selection()
-        bool close = false;        // close the open port
-        wxString open;             // then open this port by name (closing first); empty: none
-        std::vector<wxString> log; // one line each, for the log and the monitor
+        bool listChanged = false;    // refill the choice from Shown() and Selection()
+        bool close = false;          // close the open port
+        wxString open;               // then open this port by name (closing first); empty: none
+        std::vector<wxString> log;   // one line each, for the log
+        std::vector<wxString> notes; // the same lines in the user's language, for the monitor
     };
 
     explicit PortChooser(const wxString& remembered = wxString()) : m_remembered(remembered) {}
