@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <vector>
+#include <wx/translation.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,21 +80,21 @@ wxString PlainReason(int error)
     switch (error)
     {
     case ENOENT:
-        return "not found";
+        return wxTRANSLATE("not found");
     case EISDIR:
-        return "is a folder";
+        return wxTRANSLATE("is a folder");
     case ENOTDIR:
-        return "a part of the path is not a folder";
+        return wxTRANSLATE("a part of the path is not a folder");
     case EACCES:
     case EPERM:
-        return "permission denied";
+        return wxTRANSLATE("permission denied");
     case ENAMETOOLONG:
-        return "name too long";
+        return wxTRANSLATE("name too long");
     case ENOSPC:
     case EDQUOT:
-        return "disk full";
+        return wxTRANSLATE("disk full");
     case EROFS:
-        return "read-only file system";
+        return wxTRANSLATE("read-only file system");
     default:
         return wxString(std::strerror(error));
     }
@@ -101,5 +102,5 @@ wxString PlainReason(int error)
 
 wxString PlainWriteReason(int error)
 {
-    return error == ENOENT ? wxString("folder not found") : PlainReason(error);
+    return error == ENOENT ? wxString(wxTRANSLATE("folder not found")) : PlainReason(error);
 }

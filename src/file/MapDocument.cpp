@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <wx/translation.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -205,14 +206,14 @@ bool ParseMapFile(const wxString& path, pugi::xml_document& document, wxString* 
     {
         const bool folder = S_ISDIR(info.st_mode);
         close(fd);
-        return fail(folder ? wxString("is a folder") : wxString("not a regular file"));
+        return fail(folder ? wxString(wxTRANSLATE("is a folder")) : wxString(wxTRANSLATE("not a regular file")));
     }
     // A map of 500 entries is a few dozen kB; anything this large is no map.
     constexpr off_t LARGEST = 64 * 1024 * 1024;
     if (info.st_size > LARGEST)
     {
         close(fd);
-        return fail("too large to be a map file");
+        return fail(wxTRANSLATE("too large to be a map file"));
     }
     std::string bytes;
     char chunk[65536];
@@ -233,7 +234,7 @@ bool ParseMapFile(const wxString& path, pugi::xml_document& document, wxString* 
         if (bytes.size() > static_cast<size_t>(LARGEST))
         {
             close(fd);
-            return fail("too large to be a map file");
+            return fail(wxTRANSLATE("too large to be a map file"));
         }
     }
     close(fd);
@@ -242,11 +243,10 @@ bool ParseMapFile(const wxString& path, pugi::xml_document& document, wxString* 
     if (result.status == pugi::status_ok)
         return true;
     if (result.status == pugi::status_no_document_element)
-        return fail("not a map file: no root element");
+        return fail(wxTRANSLATE("not a map file: no root element"));
     // An error at the very end (an element never closed) is on the last line.
-    const size_t offset = bytes.empty() ? 0
-                                        : std::min(bytes.size() - 1,
-                                                   static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)));
+    const size_t offset =
+        bytes.empty() ? 0 : std::min(bytes.size() - 1, static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)));
     const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(offset), '\n');
     return fail(wxString::Format("not well-formed XML at line %d", static_cast<int>(line)));
 }

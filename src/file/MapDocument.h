@@ -8,12 +8,13 @@
 
 #include <pugixml.hpp>
 #include <wx/string.h>
+#include <wx/translation.h>
 
 #include "map/MidiMap.h"
 
 inline constexpr const char* MAP_FILE_EXTENSION = ".bvmidi";
 inline constexpr const char* MAP_FILE_WILDCARD =
-    "Brevant Midi (*.bvmidi)|*.bvmidi|Xml File (*.xml)|*.xml|All files (*.*)|*.*";
+    wxTRANSLATE("Brevant Midi (*.bvmidi)|*.bvmidi|Xml File (*.xml)|*.xml|All files (*.*)|*.*");
 
 // --- Writing ---------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "file/RecoveryKeeper.h"
 
+#include <wx/translation.h>
+
 #include <utility>
 
 #include "app/Logger.h"
@@ -33,12 +35,14 @@ void RecoveryKeeper::OnChange(const MapChange& change)
         {
             Logger::Info(wxString::Format("The replaced map's unsaved changes (%d entries) were kept in %s",
                                           static_cast<int>(replaced.Count()), m_store.Folder()));
-            m_replacedNote = "The replaced map's unsaved changes were kept in " + m_store.Folder();
+            m_replacedNote =
+                wxString::Format(_("The replaced map's unsaved changes were kept in %s"), m_store.Folder());
         }
         else
         {
             Logger::Error("The replaced map's unsaved changes could not be kept: " + m_store.ErrorText());
-            m_replacedNote = "The replaced map's unsaved changes could not be kept: " + m_store.ErrorText();
+            m_replacedNote =
+                wxString::Format(_("The replaced map's unsaved changes could not be kept: %s"), m_store.ErrorText());
         }
     }
     if (!change.document)

@@ -1,6 +1,7 @@
 #include "file/RecoveryStore.h"
 
 #include <wx/datetime.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,10 +20,10 @@
 
 #include "app/StateFolder.h"
 #include "file/CustomXmlWriter.h"
-#include "file/SavePlan.h"
 #include "file/FilePaths.h"
 #include "file/MapDocument.h"
 #include "file/MapLoading.h"
+#include "file/SavePlan.h"
 
 namespace
 {
@@ -232,12 +233,11 @@ std::vector<RecoveryCopy> RecoveryStore::FindOrphans()
     std::vector<size_t> offeredIndex;
     for (const size_t i : order)
     {
-        const bool repeated = std::any_of(offeredIndex.begin(), offeredIndex.end(),
-                                          [&](size_t kept)
-                                          {
-                                              return SameRecoveredMap(*maps[i], found[i].sourcePath, *maps[kept],
-                                                                      found[kept].sourcePath);
-                                          });
+        const bool repeated =
+            std::any_of(offeredIndex.begin(), offeredIndex.end(),
+                        [&](size_t kept) {
+                            return SameRecoveredMap(*maps[i], found[i].sourcePath, *maps[kept], found[kept].sourcePath);
+                        });
         if (!repeated)
         {
             offered.push_back(found[i]);
@@ -303,8 +303,8 @@ bool RecoveryStore::KeepAside(const RecoveryCopy& copy)
     if (!m_orphanLocks.count(path))
         return false;
     const std::string name = path.substr(path.rfind('/') + 1);
-    const std::string token = name.substr(std::strlen(COPY_PREFIX), name.size() - std::strlen(COPY_PREFIX) -
-                                                                         std::strlen(COPY_SUFFIX));
+    const std::string token =
+        name.substr(std::strlen(COPY_PREFIX), name.size() - std::strlen(COPY_PREFIX) - std::strlen(COPY_SUFFIX));
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
@@ -511,8 +511,13 @@ bool SameRecoveredMap(const MidiMap& a, const wxString& aSource, const MidiMap& 
 wxString RecoveryQuestionText(const RecoveryCopy& copy)
 {
     const wxString kept = wxDateTime(static_cast<time_t>(copy.keptAt)).Format("%Y-%m-%d %H:%M:%S");
-    const wxString source = copy.sourcePath.empty() ? wxString("a new map that was never saved") : copy.sourcePath;
-    return wxString::Format("Keyloom ended with unsaved changes: %d entries, kept %s, from %s.\n"
-                            "Do you want to restore them?",
+    const wxString source = copy.sourcePath.empty() ? wxString(_("a new map that was never saved")) : copy.sourcePath;
+    // The English text keeps "entries" for one as well; a language with a
+    // singular has its own form.
+    return wxString::Format(wxPLURAL("Keyloom ended with unsaved changes: %d entries, kept %s, from %s.\n"
+                                     "Do you want to restore them?",
+                                     "Keyloom ended with unsaved changes: %d entries, kept %s, from %s.\n"
+                                     "Do you want to restore them?",
+                                     copy.entryCount),
                             static_cast<int>(copy.entryCount), kept, source);
 }

@@ -2,6 +2,7 @@
 
 #include "file/CustomXmlWriter.h"
 #include "file/MapDocument.h"
+#include <wx/translation.h>
 
 wxString SaveTargetOf(const wxString& path)
 {
@@ -27,19 +28,19 @@ SavePlan PlanSave(const wxString& confirmed, const SaveKnowledge& known)
     // extension added is one it cannot know about.
     if (plan.target != confirmed && existing.exists)
         plan.questions.push_back(
-            {"Save file as ...",
-             wxString::Format("The file %s already exists.\nDo you want to replace it?", plan.target)});
+            {_("Save file as ..."),
+             wxString::Format(_("The file %s already exists.\nDo you want to replace it?"), plan.target)});
     if (known.shortenedFrom > 0 && plan.target == known.shortenedPath)
         plan.questions.push_back(
-            {"Save file",
-             wxString::Format("The file %s holds %d entries; the map holds only %d of them.\n"
-                              "Saving replaces the file with these %d entries. Do you want to replace it?",
+            {_("Save file"),
+             wxString::Format(_("The file %s holds %d entries; the map holds only %d of them.\n"
+                                "Saving replaces the file with these %d entries. Do you want to replace it?"),
                               plan.target, static_cast<int>(known.shortenedFrom), static_cast<int>(known.entries),
                               static_cast<int>(known.entries))});
     if (known.stamp.exists && plan.target == known.stampPath && existing.exists && existing != known.stamp)
-        plan.questions.push_back({"Save file", wxString::Format("The file %s was changed on disk since it was "
-                                                                "loaded or saved.\nDo you want to replace it?",
-                                                                plan.target)});
+        plan.questions.push_back({_("Save file"), wxString::Format(_("The file %s was changed on disk since it was "
+                                                                     "loaded or saved.\nDo you want to replace it?"),
+                                                                   plan.target)});
     return plan;
 }
 
@@ -62,9 +63,9 @@ std::optional<LoadWarning> TooManyEntries(const wxString& path, int32_t inFile)
         return std::nullopt;
     const int found = static_cast<int>(inFile);
     const int room = static_cast<int>(MidiMap::SIZE);
-    return LoadWarning{
-        wxString::Format("%s holds %d entries; the first %d were loaded", path, found, room), "Loading the file",
-        wxString::Format("The file holds %d entries, but a map has room for %d.\n"
-                         "The first %d were loaded; saving will write only those.",
-                         found, room, room)};
+    return LoadWarning{wxString::Format("%s holds %d entries; the first %d were loaded", path, found, room),
+                       _("Loading the file"),
+                       wxString::Format(_("The file holds %d entries, but a map has room for %d.\n"
+                                          "The first %d were loaded; saving will write only those."),
+                                        found, room, room)};
 }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <wx/translation.h>
+
 #include "map/EntryText.h"
 
 namespace
@@ -82,9 +84,9 @@ wxString PendingLearning::Prompt() const
     if (!Active())
         return wxEmptyString;
     if (m_series)
-        return wxString::Format("Move the control for %s (%d of %d, Escape cancels)", Current(),
+        return wxString::Format(_("Move the control for %s (%d of %d, Escape cancels)"), Current(),
                                 static_cast<int>(m_next + 1), static_cast<int>(m_actions.size()));
-    return "Move the control for " + Current() + " (Escape cancels)";
+    return wxString::Format(_("Move the control for %s (Escape cancels)"), Current());
 }
 
 bool PendingLearning::GiveCurrent(int32_t channel, int32_t note, int32_t mode, uint64_t before, uint64_t after)
@@ -117,6 +119,30 @@ bool PendingLearning::Undone(uint64_t now)
     return true;
 }
 
+namespace
+{
+// One whole sentence for each pair of kinds, so that a language can give the
+// kinds their own articles and cases.
+wxString WrongKindText(int32_t actionKind, int32_t gestureKind)
+{
+    if (actionKind == BUTTON && gestureKind == FADER)
+        return _("not learned: %s is a button action, and this is a fader");
+    if (actionKind == BUTTON && gestureKind == ENCODER)
+        return _("not learned: %s is a button action, and this is a encoder");
+    if (actionKind == FADER && gestureKind == BUTTON)
+        return _("not learned: %s is a fader action, and this is a button");
+    if (actionKind == FADER && gestureKind == ENCODER)
+        return _("not learned: %s is a fader action, and this is a encoder");
+    if (actionKind == ENCODER && gestureKind == BUTTON)
+        return _("not learned: %s is a encoder action, and this is a button");
+    if (actionKind == ENCODER && gestureKind == FADER)
+        return _("not learned: %s is a encoder action, and this is a fader");
+    // A kind the format has not; the English words of the kinds say it.
+    return wxString::Format("not learned: %%s is a %s action, and this is a %s", KindText(actionKind).Lower(),
+                            KindText(gestureKind).Lower());
+}
+} // namespace
+
 PendingLearnResult LearnForPending(MapEditor& editor, PendingLearning& pending, int32_t channel, int32_t note,
                                    int32_t mode, bool velocityPad)
 {
@@ -137,7 +163,7 @@ PendingLearnResult LearnForPending(MapEditor& editor, PendingLearning& pending, 
             out.result.index = index;
             out.alreadyGiven = true;
             out.action = given->action;
-            out.text = wxString::Format("%s already has %s; the series waits for another control",
+            out.text = wxString::Format(_("%s already has %s; the series waits for another control"),
                                         KeyText(channel, note), given->action);
             return out;
         }
@@ -149,8 +175,7 @@ PendingLearnResult LearnForPending(MapEditor& editor, PendingLearning& pending, 
     {
         const int32_t found = editor.Map().FindEntry(channel, note, mode);
         const int32_t gestureKind = found >= 0 ? editor.Map()[found].kind : LearnedKind(mode);
-        out.text = wxString::Format("not learned: %s is a %s action, and this is a %s", action, KindText(kind).Lower(),
-                                    KindText(gestureKind).Lower());
+        out.text = wxString::Format(WrongKindText(kind, gestureKind), action);
     }
     if (!out.result.actionGiven)
         return out;

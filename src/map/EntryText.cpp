@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <wx/translation.h>
+
 #include "map/MidiMapEntry.h"
 
 wxString NoteName(int32_t note)
@@ -46,17 +48,17 @@ wxString ModeText(int32_t mode)
     switch (mode)
     {
     case PressRelease:
-        return "press/release";
+        return wxTRANSLATE("press/release");
     case NoteValue:
-        return "note value";
+        return wxTRANSLATE("note value");
     case ChangeNote:
-        return "change note";
+        return wxTRANSLATE("change note");
     case ChangeMode:
-        return "change mode";
+        return wxTRANSLATE("change mode");
     case FaderValue:
-        return "fader value";
+        return wxTRANSLATE("fader value");
     case EncoderValue:
-        return "encoder value";
+        return wxTRANSLATE("encoder value");
     default:
         return wxString::Format("mode %d", static_cast<int>(mode));
     }
@@ -67,9 +69,9 @@ wxString ModeWord(int32_t kind, int32_t mode)
     switch (kind)
     {
     case FADER:
-        return "fader";
+        return wxTRANSLATE("fader");
     case ENCODER:
-        return "encoder";
+        return wxTRANSLATE("encoder");
     case BUTTON:
         return mode >= PressRelease && mode <= ChangeMode ? ModeText(mode) : wxString();
     default:

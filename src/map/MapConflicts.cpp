@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <wx/translation.h>
+
 #include "map/EntryText.h"
 
 namespace
@@ -97,11 +99,12 @@ wxString ConflictText(const MidiMap& map, int32_t index, const EntryConflicts& c
     for (const int32_t i : conflicts.sameControl)
     {
         const MidiMapEntry& other = map[i];
-        wxString part =
-            wxString::Format("%s also has a %s entry", KeyText(other.channel, other.note), KindText(other.kind));
+        const wxString key = KeyText(other.channel, other.note);
         if (other.kind == entry.kind)
-            part << " (" << ModeWord(other.kind, other.mode) << ")";
-        add(part);
+            add(wxString::Format(_("%s also has a %s entry (%s)"), key, KindText(other.kind),
+                                 wxGetTranslation(ModeWord(other.kind, other.mode))));
+        else
+            add(wxString::Format(_("%s also has a %s entry"), key, KindText(other.kind)));
     }
     if (!conflicts.sameAction.empty())
     {
@@ -118,7 +121,7 @@ wxString ConflictText(const MidiMap& map, int32_t index, const EntryConflicts& c
             keys << key;
             last = key;
         }
-        add(entry.action + " is also on " + keys);
+        add(wxString::Format(_("%s is also on %s"), entry.action, keys));
     }
     return text;
 }

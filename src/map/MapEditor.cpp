@@ -1,5 +1,7 @@
 #include "map/MapEditor.h"
 
+#include <wx/translation.h>
+
 #include <utility>
 
 #include "map/EntryText.h"
@@ -24,11 +26,11 @@ MapChange RowsEdited(MapChange::Rows rows, int32_t row, bool selection)
 wxString ValidationMessage(int32_t channel, int32_t note, int32_t mode)
 {
     if (!InMidiRange(channel, 0))
-        return "Error midi channel must be between 0-15 ";
+        return _("Error midi channel must be between 0-15 ");
     if (!InMidiRange(0, note))
-        return "Error midi note must be between 0-127 ";
+        return _("Error midi note must be between 0-127 ");
     if (static_cast<uint32_t>(mode) > 5u)
-        return "Error data error ";
+        return _("Error data error ");
     return wxEmptyString;
 }
 
@@ -46,7 +48,7 @@ EntryEditorView ViewOfEntry(const MidiMap& map, int32_t selected)
     {
         // Nothing is selected: the editor looks as it did at start, and
         // nothing in it can be used.
-        view.noteName = "Note_name";
+        view.noteName = _("Note_name");
         view.modeRadioEnabled = false;
         view.setActionEnabled = false;
         view.deleteEnabled = false;
@@ -186,7 +188,8 @@ void MapEditor::RecordStep()
 {
     if (m_historyEnabled)
     {
-        Push(m_undo, State{std::make_unique<MidiMap>(*m_current.map), m_current.selection, m_current.path, m_current.id});
+        Push(m_undo,
+             State{std::make_unique<MidiMap>(*m_current.map), m_current.selection, m_current.path, m_current.id});
         m_redo.clear();
     }
     m_current.id = m_nextId++;
@@ -245,8 +248,7 @@ LearnResult MapEditor::AddLearned(int32_t channel, int32_t note, int32_t mode, b
     return result;
 }
 
-LearnResult MapEditor::LearnForAction(int32_t channel, int32_t note, int32_t mode, int32_t kind,
-                                      const wxString& action)
+LearnResult MapEditor::LearnForAction(int32_t channel, int32_t note, int32_t mode, int32_t kind, const wxString& action)
 {
     LearnResult result;
     result.message = ValidationMessage(channel, note, mode);
@@ -337,8 +339,9 @@ ModeChangeResult MapEditor::ChangeMode(int32_t mode)
     const int32_t note = entry.note;
     if (m_current.map->FindEntry(channel, note, mode) >= 0)
     {
-        result.statusText = wxString::Format("Mode not changed: channel %d, note %d already has an entry with that mode",
-                                             static_cast<int>(channel), static_cast<int>(note));
+        result.statusText =
+            wxString::Format(_("Mode not changed: channel %d, note %d already has an entry with that mode"),
+                             static_cast<int>(channel), static_cast<int>(note));
         return result;
     }
     RecordStep();

@@ -1,5 +1,7 @@
 #include "midi/GestureRecogniser.h"
 
+#include <wx/translation.h>
+
 #include "map/MidiMapEntry.h"
 
 namespace
@@ -194,13 +196,13 @@ wxString RelativeCodeWords(RelativeCode code)
     switch (code)
     {
     case RelativeCode::Repeated:
-        return "one value repeated";
+        return wxTRANSLATE("one value repeated");
     case RelativeCode::TwosComplement:
-        return "two's complement";
+        return wxTRANSLATE("two's complement");
     case RelativeCode::OffsetBinary:
-        return "offset binary";
+        return wxTRANSLATE("offset binary");
     case RelativeCode::SignMagnitude:
-        return "sign-magnitude";
+        return wxTRANSLATE("sign-magnitude");
     case RelativeCode::None:
         break;
     }

@@ -1,5 +1,7 @@
 #include "midi/MidiDevices.h"
 
+#include <wx/translation.h>
+
 #include <wx/tokenzr.h>
 #include <wx/wxcrt.h>
 
@@ -178,8 +180,11 @@ wxString DeviceNameOf(const std::vector<MidiDevice>& devices, const wxString& in
 
 wxString SharedControlText(int32_t channel, int32_t number, const std::vector<wxString>& devices)
 {
-    wxString names;
-    for (size_t i = 0; i < devices.size(); ++i)
-        names += (i == 0 ? "" : i + 1 == devices.size() ? " and " : ", ") + devices[i];
-    return wxString::Format("%d/%d is sent by %s: give one of them another MIDI channel", channel, number, names);
+    // Two devices is the common case; more are listed before the last one.
+    wxString first;
+    for (size_t i = 0; i + 1 < devices.size(); ++i)
+        first += (i == 0 ? "" : ", ") + devices[i];
+    const wxString last = devices.empty() ? wxString() : devices.back();
+    return wxString::Format(_("%d/%d is sent by %s and %s: give one of them another MIDI channel"), channel, number,
+                            first, last);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/time.h>
+#include <wx/translation.h>
 
 #include "app/Logger.h"
 #include "midi/MidiDecoding.h"
@@ -149,7 +150,7 @@ MidiInput::PortView MidiInput::Ports() const
     const std::vector<ShownPort>& shown = m_chooser.Shown();
     if (shown.empty())
     {
-        view.items.push_back("No midi");
+        view.items.push_back(_("No midi"));
         return view;
     }
     view.enabled = true;
@@ -298,10 +299,8 @@ void MidiInput::Apply(const PortChooser::Action& action, Shown& shown)
     for (const wxString& name : action.closeSome)
         CloseSource(name);
     for (const wxString& line : action.log)
-    {
         Logger::Warn(line);
-        shown.notes.push_back(line);
-    }
+    shown.notes.insert(shown.notes.end(), action.notes.begin(), action.notes.end());
     if (!action.open.empty())
         OpenByName(action.open, true, shown);
     for (const wxString& name : action.openMore)

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include <wx/translation.h>
+
 #include "map/EntryText.h"
 #include "map/MapConflicts.h"
 
@@ -21,21 +23,21 @@ wxString MessageTypeName(uint8_t status)
     switch (status >> 4)
     {
     case 8:
-        return "Note off";
+        return _("Note off");
     case 9:
-        return "Note on";
+        return _("Note on");
     case 10:
-        return "Key pressure";
+        return _("Key pressure");
     case 11:
-        return "Control change";
+        return _("Control change");
     case 12:
-        return "Program change";
+        return _("Program change");
     case 13:
-        return "Channel pressure";
+        return _("Channel pressure");
     case 14:
-        return "Pitch bend";
+        return _("Pitch bend");
     case 15:
-        return "System";
+        return _("System");
     default:
         return wxEmptyString;
     }
@@ -43,7 +45,8 @@ wxString MessageTypeName(uint8_t status)
 
 wxString LearnedText(int32_t kind, int32_t channel, int32_t note, int32_t mode)
 {
-    return wxString::Format("learned %s %s %s", KindText(kind), KeyText(channel, note), ModeText(mode));
+    return wxString::Format(_("learned %s %s %s"), KindText(kind), KeyText(channel, note),
+                            wxGetTranslation(ModeText(mode)));
 }
 
 MonitorRow MonitorRowFor(const MidiEvent& event, int64_t portOpenedNs)
@@ -207,17 +210,17 @@ wxString TypeWords(int32_t type)
     switch (type)
     {
     case 10:
-        return "key pressure";
+        return _("key pressure");
     case 12:
-        return "program change";
+        return _("program change");
     case 13:
-        return "channel pressure";
+        return _("channel pressure");
     case 14:
-        return "pitch bend";
+        return _("pitch bend");
     case 15:
-        return "system message";
+        return _("system message");
     default:
-        return "this message";
+        return _("this message");
     }
 }
 
@@ -228,9 +231,9 @@ wxString ControlWords(int32_t type, int32_t number)
     {
     case 8:
     case 9:
-        return wxString::Format("note %d", number);
+        return wxString::Format(_("note %d"), number);
     case 11:
-        return wxString::Format("CC %d", number);
+        return wxString::Format(_("CC %d"), number);
     default:
         return wxString::Format("%s %d", TypeWords(type), number);
     }
@@ -242,38 +245,44 @@ wxString NoControlText(int32_t type)
     switch (type)
     {
     case 14:
-        return "this fader sends pitch bend, which a map cannot hold; set the controller to send control changes";
+        return _("this fader sends pitch bend, which a map cannot hold; set the controller to send control changes");
     case 13:
-        return "this control sends channel pressure, which a map cannot hold; set the controller to send control "
-               "changes";
+        return _("this control sends channel pressure, which a map cannot hold; set the controller to send control "
+                 "changes");
     case 12:
-        return "this control sends program changes, which a map cannot hold; set the controller to send notes or "
-               "control changes";
+        return _("this control sends program changes, which a map cannot hold; set the controller to send notes or "
+                 "control changes");
     case 10:
-        return "key pressure: never learned (the key learns from its press and release)";
+        return _("key pressure: never learned (the key learns from its press and release)");
     default:
-        return "not learned: " + TypeWords(type) + " is no key press or control change a map can hold";
+        return wxString::Format(_("not learned: %s is no key press or control change a map can hold"), TypeWords(type));
     }
 }
 
-// Why a learned entry is what it is, where the values alone do not say.
-wxString LearnedWhy(const MonitorRow& row)
+// What was learned, and why it is what it is where the values alone do not
+// say, as one sentence.
+wxString LearnedSentence(const MonitorRow& row)
 {
+    const wxString learned = LearnedText(row.kind, row.status & 0x0F, row.data1, row.mode);
     switch (row.reason)
     {
     case PairReason::VelocityPad:
-        return wxString::Format(" (values %d and %d, not 127 and 0: a pad with velocity learns a fader; set "
-                                "the pad to full velocity for a button)",
-                                row.previous.data2, row.data2);
+        return wxString::Format(_("%s (values %d and %d, not 127 and 0: a pad with velocity learns a fader; set "
+                                  "the pad to full velocity for a button)"),
+                                learned, row.previous.data2, row.data2);
     case PairReason::Encoder:
-        return wxString::Format(" (relative encoder, %s; first turned %s)", RelativeCodeWords(row.code),
-                                row.upOnly ? "up: up only" : "down");
+        return wxString::Format(row.upOnly ? _("%s (relative encoder, %s; first turned up: up only)")
+                                           : _("%s (relative encoder, %s; first turned down)"),
+                                learned, wxGetTranslation(RelativeCodeWords(row.code)));
     case PairReason::PossiblyEncoder:
-        return " (its first values could also come from a relative encoder: use \"Add as encoder\" if it is one)";
+        return wxString::Format(
+            _("%s (its first values could also come from a relative encoder: use \"Add as encoder\" if it is one)"),
+            learned);
     case PairReason::FourteenBit:
-        return wxString::Format(" (14-bit fader: CC %d with its fine part on CC %d)", row.data1, row.fineNumber);
+        return wxString::Format(_("%s (14-bit fader: CC %d with its fine part on CC %d)"), learned, row.data1,
+                                row.fineNumber);
     default:
-        return wxEmptyString;
+        return learned;
     }
 }
 
@@ -285,21 +294,21 @@ wxString NoGestureText(const MonitorRow& row)
     switch (row.reason)
     {
     case PairReason::NothingBefore:
-        return "no gesture (nothing before it to pair with)";
+        return _("no gesture (nothing before it to pair with)");
     case PairReason::SameValue:
-        return "no gesture (same value as before)";
+        return _("no gesture (same value as before)");
     case PairReason::Pressed:
-        return "no gesture yet (pressed: the key learns at its release)";
+        return _("no gesture yet (pressed: the key learns at its release)");
     case PairReason::Undecided:
-        return "no gesture yet (a fader or a relative encoder: the next value tells)";
+        return _("no gesture yet (a fader or a relative encoder: the next value tells)");
     case PairReason::OtherControl:
         if (before.channel != channel)
-            return wxString::Format("no gesture (the message before was %s on channel %d, not channel %d)",
+            return wxString::Format(_("no gesture (the message before was %s on channel %d, not channel %d)"),
                                     ControlWords(before.type, before.data1), before.channel, channel);
-        return wxString::Format("no gesture (the message before was %s, not %s)",
+        return wxString::Format(_("no gesture (the message before was %s, not %s)"),
                                 ControlWords(before.type, before.data1), ControlWords(type, row.data1));
     default:
-        return "no gesture";
+        return _("no gesture");
     }
 }
 } // namespace
@@ -314,28 +323,29 @@ wxString OutcomeText(const MonitorRow& row)
     case MonitorOutcome::NoGesture:
         return NoGestureText(row);
     case MonitorOutcome::Learned:
-        return LearnedText(row.kind, row.status & 0x0F, row.data1, row.mode) + LearnedWhy(row) + row.detail;
+        return LearnedSentence(row) + row.detail;
     case MonitorOutcome::SelectedExisting:
-        return "selected existing entry" + row.detail;
+        return _("selected existing entry") + row.detail;
     case MonitorOutcome::InMovement:
         if (row.reason == PairReason::FinePart)
-            return wxString::Format("fine part of the 14-bit fader on CC %d", row.data1 - 32);
-        return "same movement";
+            return wxString::Format(_("fine part of the 14-bit fader on CC %d"), row.data1 - 32);
+        return _("same movement");
     case MonitorOutcome::NotProcessable:
         // Name the message that cannot learn: this one, or the one it was
         // paired with.
         if (row.reason == PairReason::NoControl)
             return NoControlText(type == 8 || type == 9 || type == 11 ? row.previous.type : type);
-        return "not processable (logged)";
+        return _("not processable (logged)");
     case MonitorOutcome::MapFull:
-        return "not learned: map full";
+        return _("not learned: map full");
     case MonitorOutcome::Dropped:
-        return "dropped: queue full";
+        return _("dropped: queue full");
     case MonitorOutcome::NeverLearned:
-        return TypeWords(type) + ": never learned";
+        return wxString::Format(_("%s: never learned"), TypeWords(type));
     case MonitorOutcome::Paused:
-        return wxString::Format(row.dropped == 1 ? "paused: %llu message not shown" : "paused: %llu messages not shown",
-                                static_cast<unsigned long long>(row.dropped));
+        return wxString::Format(
+            wxPLURAL("paused: %llu message not shown", "paused: %llu messages not shown", row.dropped),
+            static_cast<unsigned long long>(row.dropped));
     case MonitorOutcome::Note:
         return row.text;
     }
@@ -348,7 +358,7 @@ wxString MonitorCellText(const MonitorRow& row, int column)
     if (row.size == 0)
     {
         if (column == MidiMonitor::TYPE && row.outcome == MonitorOutcome::Dropped)
-            return wxString::Format(row.dropped == 1 ? "%llu message" : "%llu messages",
+            return wxString::Format(wxPLURAL("%llu message", "%llu messages", row.dropped),
                                     static_cast<unsigned long long>(row.dropped));
         if (column != MidiMonitor::OUTCOME)
             return wxEmptyString;
@@ -360,7 +370,9 @@ wxString MonitorCellText(const MonitorRow& row, int column)
     case MidiMonitor::TYPE:
         // A dump's length tells a complete one from one cut short.
         if (row.status == 0xF0)
-            return wxString::Format(row.unterminated ? "SysEx, %u bytes, not terminated" : "SysEx, %u bytes",
+            return wxString::Format(row.unterminated ? wxPLURAL("SysEx, %u bytes, not terminated",
+                                                                "SysEx, %u bytes, not terminated", row.size)
+                                                     : wxPLURAL("SysEx, %u bytes", "SysEx, %u bytes", row.size),
                                     static_cast<unsigned>(row.size));
         return MessageTypeName(row.status);
     case MidiMonitor::CHANNEL:
@@ -392,19 +404,19 @@ wxString MidiMonitor::ColumnTitle(int column)
     switch (column)
     {
     case TIME:
-        return "Time (ms)";
+        return _("Time (ms)");
     case TYPE:
-        return "Type";
+        return _("Type");
     case CHANNEL:
-        return "Channel";
+        return _("Channel");
     case DATA1:
-        return "Data 1";
+        return _("Data 1");
     case DATA2:
-        return "Data 2";
+        return _("Data 2");
     case OUTCOME:
-        return "Outcome";
+        return _("Outcome");
     case DEVICE:
-        return "Device";
+        return _("Device");
     default:
         return wxEmptyString;
     }

@@ -5,6 +5,8 @@
 
 #include "midi/MidiDevices.h"
 
+#include <wx/translation.h>
+
 namespace
 {
 bool Listed(const std::vector<wxString>& names, const wxString& name)
@@ -44,8 +46,19 @@ int32_t StartPortIndex(const std::vector<wxString>& names, const wxString& remem
 
 wxString ShownPortText(const ShownPort& port)
 {
-    return port.gone ? port.name + " (gone)" : port.name;
+    // "All MIDI inputs" is remembered in English and shown in the user's language.
+    if (port.name == ALL_INPUTS_TEXT)
+        return _("All MIDI inputs");
+    return port.gone ? wxString::Format(_("%s (gone)"), port.name) : port.name;
 }
+
+namespace
+{
+wxString Text(bool translated, const char* english)
+{
+    return translated ? wxGetTranslation(english) : wxString(english);
+}
+} // namespace
 
 PortListComparison ComparePortLists(const std::vector<ShownPort>& shown, const std::vector<wxString>& system)
 {
@@ -69,14 +82,14 @@ PortListComparison ComparePortLists(const std::vector<ShownPort>& shown, const s
     return result;
 }
 
-wxString PortGoneText(const wxString& name)
+wxString PortGoneText(const wxString& name, bool translated)
 {
-    return wxString::Format("MIDI port \"%s\" is gone", name);
+    return wxString::Format(Text(translated, wxTRANSLATE("MIDI port \"%s\" is gone")), name);
 }
 
-wxString PortBackText(const wxString& name)
+wxString PortBackText(const wxString& name, bool translated)
 {
-    return wxString::Format("MIDI port \"%s\" is back and open again", name);
+    return wxString::Format(Text(translated, wxTRANSLATE("MIDI port \"%s\" is back and open again")), name);
 }
 
 bool IsPassThroughPort(const wxString& name)
@@ -89,30 +102,34 @@ bool IsControllerPort(const wxString& name)
     return !name.empty() && !IsPassThroughPort(name) && !IsOwnPort(name);
 }
 
-wxString AllInputsOpenText(const wxString& name)
+wxString AllInputsOpenText(const wxString& name, bool translated)
 {
-    return wxString::Format("MIDI port \"%s\" opened: all MIDI inputs are open", name);
+    return wxString::Format(Text(translated, wxTRANSLATE("MIDI port \"%s\" opened: all MIDI inputs are open")), name);
 }
 
-wxString AutoOpenText(const wxString& name, const wxString& replaced, bool replacedGone, bool remembered,
-                      size_t listed)
+wxString AutoOpenText(const wxString& name, const wxString& replaced, bool replacedGone, bool remembered, size_t listed,
+                      bool translated)
 {
     if (!replaced.empty() && replacedGone)
-        return wxString::Format("MIDI port \"%s\" opened in place of \"%s\", which is gone", name, replaced);
-    if (!replaced.empty())
-        return wxString::Format("MIDI port \"%s\" opened in place of the pass-through port \"%s\"", name,
-                                replaced);
-    if (remembered)
-        return wxString::Format("MIDI port \"%s\" opened: the port picked in an earlier run", name);
-    if (listed >= 2)
         return wxString::Format(
-            "MIDI port \"%s\" opened: the second port listed (the first is usually the pass-through port)", name);
-    return wxString::Format("MIDI port \"%s\" opened: the only port", name);
+            Text(translated, wxTRANSLATE("MIDI port \"%s\" opened in place of \"%s\", which is gone")), name, replaced);
+    if (!replaced.empty())
+        return wxString::Format(
+            Text(translated, wxTRANSLATE("MIDI port \"%s\" opened in place of the pass-through port \"%s\"")), name,
+            replaced);
+    if (remembered)
+        return wxString::Format(
+            Text(translated, wxTRANSLATE("MIDI port \"%s\" opened: the port picked in an earlier run")), name);
+    if (listed >= 2)
+        return wxString::Format(Text(translated, wxTRANSLATE("MIDI port \"%s\" opened: the second port listed (the "
+                                                             "first is usually the pass-through port)")),
+                                name);
+    return wxString::Format(Text(translated, wxTRANSLATE("MIDI port \"%s\" opened: the only port")), name);
 }
 
-wxString PortMissingText(const wxString& name)
+wxString PortMissingText(const wxString& name, bool translated)
 {
-    return wxString::Format("Cannot open MIDI port \"%s\": it is gone", name);
+    return wxString::Format(Text(translated, wxTRANSLATE("Cannot open MIDI port \"%s\": it is gone")), name);
 }
 
 int32_t PortChooser::IndexOf(const wxString& name) const
@@ -177,6 +194,7 @@ PortChooser::Action PortChooser::ApplyAll(const std::vector<wxString>& system, b
         if (!Listed(system, name))
         {
             action.log.push_back(PortGoneText(name));
+            action.notes.push_back(PortGoneText(name, true));
             action.closeSome.push_back(name);
             m_allOpen.erase(std::find(m_allOpen.begin(), m_allOpen.end(), name));
             m_allLost.push_back(name);
@@ -200,10 +218,14 @@ PortChooser::Action PortChooser::ApplyAll(const std::vector<wxString>& system, b
         if (lost != m_allLost.end())
         {
             action.log.push_back(PortBackText(name));
+            action.notes.push_back(PortBackText(name, true));
             m_allLost.erase(lost);
         }
         else
+        {
             action.log.push_back(AllInputsOpenText(name));
+            action.notes.push_back(AllInputsOpenText(name, true));
+        }
     }
     return action;
 }
@@ -250,6 +272,7 @@ PortChooser::Action PortChooser::Apply(const std::vector<wxString>& system, bool
     if (!m_openName.empty() && !Listed(system, m_openName))
     {
         action.log.push_back(PortGoneText(m_openName));
+        action.notes.push_back(PortGoneText(m_openName, true));
         m_lostName = m_openName;
         m_openName.clear();
         // "Refresh Midi" with no port at all leaves the old one alone, as it
@@ -260,13 +283,18 @@ PortChooser::Action PortChooser::Apply(const std::vector<wxString>& system, bool
     {
         action.open = target;
         if (target == m_lostName)
+        {
             action.log.push_back(PortBackText(target));
+            action.notes.push_back(PortBackText(target, true));
+        }
         else if (!m_userPicked && target != m_openName)
         {
             // Opened on the editor's own account: the user learns which port and why.
             const wxString replaced = !m_openName.empty() ? m_openName : m_lostName;
-            action.log.push_back(AutoOpenText(target, replaced, m_openName.empty(), target == m_remembered,
-                                              system.size()));
+            action.log.push_back(
+                AutoOpenText(target, replaced, m_openName.empty(), target == m_remembered, system.size()));
+            action.notes.push_back(
+                AutoOpenText(target, replaced, m_openName.empty(), target == m_remembered, system.size(), true));
         }
         m_openName.clear();
     }
@@ -311,6 +339,7 @@ PortChooser::Action PortChooser::Pick(int32_t index)
         // Whatever was open is closed, as picking always did; nothing opens.
         action.close = true;
         action.log.push_back(PortMissingText(m_picked));
+        action.notes.push_back(PortMissingText(m_picked, true));
         return action;
     }
     action.open = m_picked;
@@ -335,6 +364,7 @@ PortChooser::Action PortChooser::OpenMissing(const wxString& name)
 {
     Action action;
     action.log.push_back(PortMissingText(name));
+    action.notes.push_back(PortMissingText(name, true));
     if (m_all)
         return action; // the next look finds it gone, or opens it
     m_openName.clear();

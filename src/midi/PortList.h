@@ -37,7 +37,7 @@ bool IsPassThroughPort(const wxString& name);
 inline constexpr const char* ALL_INPUTS_TEXT = "All MIDI inputs";
 // A port "All MIDI inputs" opens: neither pass-through nor the editor's own.
 bool IsControllerPort(const wxString& name);
-wxString AllInputsOpenText(const wxString& name);
+wxString AllInputsOpenText(const wxString& name, bool translated = false);
 
 struct ShownPort
 {
@@ -63,14 +63,16 @@ struct PortListComparison
 };
 PortListComparison ComparePortLists(const std::vector<ShownPort>& shown, const std::vector<wxString>& system);
 
-wxString PortGoneText(const wxString& name);
-wxString PortBackText(const wxString& name);
-wxString PortMissingText(const wxString& name);
+// A port's lines are English for the log; `translated` gives the same line
+// in the user's language, for the window.
+wxString PortGoneText(const wxString& name, bool translated = false);
+wxString PortBackText(const wxString& name, bool translated = false);
+wxString PortMissingText(const wxString& name, bool translated = false);
 // The line of a port the editor opened on its own (not a pick, not a
 // refresh of the port already open): `replaced` is the port open before,
 // empty at start; `replacedGone` tells a gone port from a pass-through one.
-wxString AutoOpenText(const wxString& name, const wxString& replaced, bool replacedGone, bool remembered,
-                      size_t listed);
+wxString AutoOpenText(const wxString& name, const wxString& replaced, bool replacedGone, bool remembered, size_t listed,
+                      bool translated = false);
 
 class PortChooser
 {
@@ -85,7 +87,8 @@ public:
         // the others, one log line each.
         std::vector<wxString> closeSome;
         std::vector<wxString> openMore;
-        std::vector<wxString> log; // one line each, for the log and the monitor
+        std::vector<wxString> log;   // one line each, for the log
+        std::vector<wxString> notes; // the same lines in the user's language, for the monitor
     };
 
     explicit PortChooser(const wxString& remembered = wxString()) : m_remembered(remembered) {}

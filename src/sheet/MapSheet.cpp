@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <wx/translation.h>
+
 #include "map/EntryText.h"
 #include "midi/MidiMonitor.h"
 
@@ -11,14 +13,12 @@ struct KindTable
 {
     int32_t kind;
     const char* title;
-    const char* singular;
-    const char* plural;
 };
 
 constexpr KindTable KIND_TABLES[] = {
-    {BUTTON, "Buttons", "button", "buttons"},
-    {FADER, "Faders", "fader", "faders"},
-    {ENCODER, "Encoders", "encoder", "encoders"},
+    {BUTTON, wxTRANSLATE("Buttons")},
+    {FADER, wxTRANSLATE("Faders")},
+    {ENCODER, wxTRANSLATE("Encoders")},
 };
 
 // The entries of one kind by channel, number and mode. The map keeps its
@@ -41,10 +41,6 @@ std::vector<const MidiMapEntry*> EntriesOfKind(const MidiMap& map, int32_t kind)
     return entries;
 }
 
-wxString CountText(size_t count, const char* singular, const char* plural)
-{
-    return wxString::Format("%zu %s", count, count == 1 ? singular : plural);
-}
 } // namespace
 
 bool NumberIsNote(const MidiMapEntry& entry)
@@ -63,16 +59,18 @@ wxString DirectionText(const MidiMapEntry& entry)
 {
     if (entry.kind != ENCODER)
         return wxString();
-    return entry.upOnly ? "up only" : "down only";
+    return entry.upOnly ? wxTRANSLATE("up only") : wxTRANSLATE("down only");
 }
 
 namespace
 {
-// The sheet's mode cell: the mode in words, and an encoder's direction.
+// The sheet's mode cell: the mode in words, and an encoder's direction, in
+// the reader's language (the CSV keeps the English words as data).
 wxString ModeCell(const MidiMapEntry& entry)
 {
+    const wxString mode = wxGetTranslation(ModeText(entry.mode));
     const wxString direction = DirectionText(entry);
-    return direction.empty() ? ModeText(entry.mode) : ModeText(entry.mode) + ", " + direction;
+    return direction.empty() ? mode : wxString::Format(_("%s, %s"), mode, wxGetTranslation(direction));
 }
 } // namespace
 
@@ -85,34 +83,37 @@ MapSheet BuildMapSheet(const MidiMap& map, const SheetSource& source, const wxSt
 {
     MapSheet sheet;
     if (source.fileName.empty())
-        sheet.title = UNSAVED_MAP_TITLE;
+        sheet.title = _("Unsaved map");
     else if (source.unsaved)
-        sheet.title = source.fileName + " (" + UNSAVED_CHANGES_NOTE + ")";
+        sheet.title = wxString::Format(_("%s (unsaved changes)"), source.fileName);
     else
         sheet.title = source.fileName;
     sheet.date = date;
     if (source.fileEntries > map.Count())
-        sheet.notice = wxString::Format("The file holds %d entries; only the first %d are shown.",
+        sheet.notice = wxString::Format(_("The file holds %d entries; only the first %d are shown."),
                                         static_cast<int>(source.fileEntries), static_cast<int>(map.Count()));
     size_t total = 0;
-    wxString parts;
-    for (const KindTable& kind : KIND_TABLES)
+    size_t counts[WXSIZEOF(KIND_TABLES)] = {};
+    for (size_t k = 0; k < WXSIZEOF(KIND_TABLES); ++k)
     {
+        const KindTable& kind = KIND_TABLES[k];
         const std::vector<const MidiMapEntry*> entries = EntriesOfKind(map, kind.kind);
         total += entries.size();
-        if (!parts.empty())
-            parts += ", ";
-        parts += CountText(entries.size(), kind.singular, kind.plural);
+        counts[k] = entries.size();
         if (entries.empty())
             continue;
         SheetTable table;
-        table.title = kind.title;
+        table.title = wxGetTranslation(kind.title);
         for (const MidiMapEntry* entry : entries)
             table.rows.push_back({wxString::Format("%d", static_cast<int>(entry->channel)), NumberText(*entry),
                                   ModeCell(*entry), entry->action});
         sheet.tables.push_back(std::move(table));
     }
-    sheet.counts = CountText(total, "entry", "entries") + ": " + parts;
+    sheet.counts =
+        wxString::Format(_("%s: %s, %s, %s"), wxString::Format(wxPLURAL("%zu entry", "%zu entries", total), total),
+                         wxString::Format(wxPLURAL("%zu button", "%zu buttons", counts[0]), counts[0]),
+                         wxString::Format(wxPLURAL("%zu fader", "%zu faders", counts[1]), counts[1]),
+                         wxString::Format(wxPLURAL("%zu encoder", "%zu encoders", counts[2]), counts[2]));
     return sheet;
 }
 

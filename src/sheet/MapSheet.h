@@ -9,12 +9,9 @@
 #include <vector>
 
 #include <wx/string.h>
+#include <wx/translation.h>
 
 #include "map/MidiMap.h"
-
-inline constexpr const char* UNSAVED_MAP_TITLE = "Unsaved map";
-// Beside the file's name when the sheet's map is not what the file holds.
-inline constexpr const char* UNSAVED_CHANGES_NOTE = "unsaved changes";
 
 struct SheetRow
 {
@@ -43,7 +40,8 @@ struct MapSheet
 };
 
 // The column headings of every table, left to right.
-inline constexpr const char* SHEET_COLUMNS[] = {"Channel", "Number", "Mode", "Action"};
+inline constexpr const char* SHEET_COLUMNS[] = {wxTRANSLATE("Channel"), wxTRANSLATE("Number"), wxTRANSLATE("Mode"),
+                                                wxTRANSLATE("Action")};
 
 // Whether an entry's number is a note (its gesture was note messages): the
 // buttons learned from note on/off and from note values. Control changes,

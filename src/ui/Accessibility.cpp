@@ -12,9 +12,9 @@ using SetNameFn = void (*)(void*, const char*);
 
 struct AccessibilityCalls
 {
-    GetAccessibleFn getAccessible =
-        reinterpret_cast<GetAccessibleFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
+    GetAccessibleFn getAccessible = reinterpret_cast<GetAccessibleFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
     SetNameFn setName = reinterpret_cast<SetNameFn>(dlsym(RTLD_DEFAULT, "atk_object_set_name"));
+    SetNameFn setDescription = reinterpret_cast<SetNameFn>(dlsym(RTLD_DEFAULT, "atk_object_set_description"));
 };
 
 const AccessibilityCalls& Calls()
@@ -31,4 +31,13 @@ void SetAccessibleName(wxWindow* window, const wxString& name)
         return;
     if (void* accessible = calls.getAccessible(window->GetHandle()))
         calls.setName(accessible, name.utf8_str());
+}
+
+void SetAccessibleDescription(wxWindow* window, const wxString& text)
+{
+    const AccessibilityCalls& calls = Calls();
+    if (!window || !window->GetHandle() || !calls.getAccessible || !calls.setDescription)
+        return;
+    if (void* accessible = calls.getAccessible(window->GetHandle()))
+        calls.setDescription(accessible, text.utf8_str());
 }

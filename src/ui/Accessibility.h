@@ -9,3 +9,7 @@
 // Gives `window` the accessible name `name` (what a screen reader says for
 // it). Does nothing when no accessibility library is loaded.
 void SetAccessibleName(wxWindow* window, const wxString& name);
+
+// Gives `window` the accessible description `text` (what a reader says after
+// the name), for a control that draws its words itself.
+void SetAccessibleDescription(wxWindow* window, const wxString& text);

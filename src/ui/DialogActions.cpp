@@ -13,9 +13,9 @@ DialogActions::DialogActions(wxWindow* parent)
     : DialogActionsBase(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                         wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
-    SetAccessibleName(this, "Actions");
-    SetAccessibleName(m_filterText, "Search actions");
-    SetAccessibleName(m_actionList, "Actions");
+    SetAccessibleName(this, _("Actions"));
+    SetAccessibleName(m_filterText, _("Search actions"));
+    SetAccessibleName(m_actionList, _("Actions"));
 }
 
 void DialogActions::OnInitDialog(wxInitDialogEvent& event)

@@ -19,9 +19,9 @@ DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxSt
     wxBoxSizer* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     m_buttonSpacerPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     buttonRow->Add(m_buttonSpacerPanel, 1, wxALL | wxEXPAND, 5);
-    m_okButton = new wxButton(this, wxID_OK, "Ok", wxDefaultPosition, wxDefaultSize, 0);
+    m_okButton = new wxButton(this, wxID_OK, _("Ok"), wxDefaultPosition, wxDefaultSize, 0);
     buttonRow->Add(m_okButton, 0, wxALL, 5);
-    m_cancelButton = new wxButton(this, wxID_CANCEL, "Cancel", wxDefaultPosition, wxDefaultSize, 0);
+    m_cancelButton = new wxButton(this, wxID_CANCEL, _("Cancel"), wxDefaultPosition, wxDefaultSize, 0);
     buttonRow->Add(m_cancelButton, 0, wxALL, 5);
     mainSizer->Add(buttonRow, 0, wxEXPAND, 5);
 
@@ -32,8 +32,8 @@ DialogActionsBase::DialogActionsBase(wxWindow* parent, wxWindowID id, const wxSt
 
     Connect(wxEVT_INIT_DIALOG, wxInitDialogEventHandler(DialogActionsBase::OnInitDialog));
     m_actionList->Connect(wxEVT_LISTBOX, wxCommandEventHandler(DialogActionsBase::OnActionSelected), nullptr, this);
-    m_actionList->Connect(wxEVT_LISTBOX_DCLICK, wxCommandEventHandler(DialogActionsBase::OnActionDoubleClicked), nullptr,
-                          this);
+    m_actionList->Connect(wxEVT_LISTBOX_DCLICK, wxCommandEventHandler(DialogActionsBase::OnActionDoubleClicked),
+                          nullptr, this);
     m_filterText->Connect(wxEVT_TEXT, wxCommandEventHandler(DialogActionsBase::OnFilterText), nullptr, this);
     m_filterText->Connect(wxEVT_KEY_DOWN, wxKeyEventHandler(DialogActionsBase::OnFilterKey), nullptr, this);
     m_filterText->Connect(wxEVT_TEXT_ENTER, wxCommandEventHandler(DialogActionsBase::OnFilterEnter), nullptr, this);

@@ -5,14 +5,14 @@
 #include "map/NumberText.h"
 
 DialogSimulateKey::DialogSimulateKey(wxWindow* parent)
-    : DialogSimulateKeyBase(parent, wxID_ANY, "Select key", wxDefaultPosition, wxDefaultSize,
+    : DialogSimulateKeyBase(parent, wxID_ANY, _("Select key"), wxDefaultPosition, wxDefaultSize,
                             wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     m_channel = 0;
     m_note = 0;
     m_messageType = 0;
-    SetAccessibleName(m_channelText, "Channel");
-    SetAccessibleName(m_noteText, "Note");
+    SetAccessibleName(m_channelText, _("Channel"));
+    SetAccessibleName(m_noteText, _("Note"));
 }
 
 void DialogSimulateKey::ReadValues()

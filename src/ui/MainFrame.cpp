@@ -2,6 +2,7 @@
 
 #include <wx/sizer.h>
 
+#include "app/Translations.h"
 #include "ui/Accessibility.h"
 #include "ui/ListAccessible.h"
 #include "ui/ShorteningStatusBar.h"
@@ -14,42 +15,47 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
     m_menuBar = new wxMenuBar(0);
     m_mainMenu = new wxMenu();
-    wxMenuItem* newItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "&New\tCtrl+N", wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* newItem =
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("&New\tCtrl+N"), wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* loadItem = m_mainMenu->Append(
-        new wxMenuItem(m_mainMenu, wxID_ANY, "&Load\tCtrl+O", "Load midi file to edit", wxITEM_NORMAL));
-    wxMenuItem* saveAsItem =
-        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Save &as\tCtrl+Shift+S", wxEmptyString, wxITEM_NORMAL));
-    wxMenuItem* saveItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "&Save\tCtrl+S", wxEmptyString, wxITEM_NORMAL));
+        new wxMenuItem(m_mainMenu, wxID_ANY, _("&Load\tCtrl+O"), _("Load midi file to edit"), wxITEM_NORMAL));
+    wxMenuItem* saveAsItem = m_mainMenu->Append(
+        new wxMenuItem(m_mainMenu, wxID_ANY, _("Save &as\tCtrl+Shift+S"), wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* saveItem =
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("&Save\tCtrl+S"), wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* printItem = m_mainMenu->Append(
-        new wxMenuItem(m_mainMenu, wxID_ANY, wxString::FromUTF8("&Print\u2026\tCtrl+P"), wxEmptyString, wxITEM_NORMAL));
+        new wxMenuItem(m_mainMenu, wxID_ANY, TrUtf8("&Print\u2026\tCtrl+P"), wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* exportItem = m_mainMenu->Append(
-        new wxMenuItem(m_mainMenu, wxID_ANY, wxString::FromUTF8("&Export overview\u2026"), wxEmptyString, wxITEM_NORMAL));
+        new wxMenuItem(m_mainMenu, wxID_ANY, TrUtf8("&Export overview\u2026"), wxEmptyString, wxITEM_NORMAL));
     m_mainMenu->AppendSeparator();
     wxMenuItem* refreshItem =
-        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "&Refresh Midi", wxEmptyString, wxITEM_NORMAL));
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("&Refresh Midi"), wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* simulateItem =
-        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "Si&mulate Key", wxEmptyString, wxITEM_NORMAL));
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("Si&mulate Key"), wxEmptyString, wxITEM_NORMAL));
     m_mainMenu->AppendSeparator();
-    wxMenuItem* aboutItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "A&bout", wxEmptyString, wxITEM_NORMAL));
-    wxMenuItem* exitItem = m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, "E&xit", wxEmptyString, wxITEM_NORMAL));
-    m_menuBar->Append(m_mainMenu, "&Main");
+    wxMenuItem* aboutItem =
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("A&bout"), wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* exitItem =
+        m_mainMenu->Append(new wxMenuItem(m_mainMenu, wxID_ANY, _("E&xit"), wxEmptyString, wxITEM_NORMAL));
+    m_menuBar->Append(m_mainMenu, _("&Main"));
     m_editMenu = new wxMenu();
-    m_undoItem = m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, "&Undo\tCtrl+Z", wxEmptyString, wxITEM_NORMAL));
-    m_redoItem =
-        m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, "&Redo\tCtrl+Shift+Z", wxEmptyString, wxITEM_NORMAL));
+    m_undoItem =
+        m_editMenu->Append(new wxMenuItem(m_editMenu, wxID_ANY, _("&Undo\tCtrl+Z"), wxEmptyString, wxITEM_NORMAL));
+    m_redoItem = m_editMenu->Append(
+        new wxMenuItem(m_editMenu, wxID_ANY, _("&Redo\tCtrl+Shift+Z"), wxEmptyString, wxITEM_NORMAL));
     // Both habits for Redo work; the menu shows the first.
     m_redoItem->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL, 'Y', m_redoItem->GetId()));
     m_undoItem->Enable(false);
     m_redoItem->Enable(false);
-    wxMenuItem* learnActionItem = m_editMenu->Append(new wxMenuItem(
-        m_editMenu, wxID_ANY, wxString::FromUTF8("&Learn for action\u2026\tCtrl+L"), wxEmptyString, wxITEM_NORMAL));
+    wxMenuItem* learnActionItem = m_editMenu->Append(
+        new wxMenuItem(m_editMenu, wxID_ANY, TrUtf8("&Learn for action\u2026\tCtrl+L"), wxEmptyString, wxITEM_NORMAL));
     wxMenuItem* learnSeriesItem = m_editMenu->Append(new wxMenuItem(
-        m_editMenu, wxID_ANY, wxString::FromUTF8("Learn a &series\u2026\tCtrl+Shift+L"), wxEmptyString, wxITEM_NORMAL));
-    m_menuBar->Append(m_editMenu, "&Edit");
+        m_editMenu, wxID_ANY, TrUtf8("Learn a &series\u2026\tCtrl+Shift+L"), wxEmptyString, wxITEM_NORMAL));
+    m_menuBar->Append(m_editMenu, _("&Edit"));
     m_viewMenu = new wxMenu();
     wxMenuItem* monitorItem =
-        m_viewMenu->Append(new wxMenuItem(m_viewMenu, wxID_ANY, "MIDI &monitor", wxEmptyString, wxITEM_NORMAL));
-    m_menuBar->Append(m_viewMenu, "&View");
+        m_viewMenu->Append(new wxMenuItem(m_viewMenu, wxID_ANY, _("MIDI &monitor"), wxEmptyString, wxITEM_NORMAL));
+    m_menuBar->Append(m_viewMenu, _("&View"));
     SetMenuBar(m_menuBar);
 
     wxBoxSizer* mainSizer = new wxBoxSizer(wxVERTICAL);
@@ -79,9 +85,9 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_mapGrid->EnableDragColMove(true);
     m_mapGrid->EnableDragColSize(true);
     m_mapGrid->SetColLabelSize(30);
-    m_mapGrid->SetColLabelValue(0, "Type");
-    m_mapGrid->SetColLabelValue(1, "Note");
-    m_mapGrid->SetColLabelValue(2, "Action to execute");
+    m_mapGrid->SetColLabelValue(0, _("Type"));
+    m_mapGrid->SetColLabelValue(1, _("Note"));
+    m_mapGrid->SetColLabelValue(2, _("Action to execute"));
     m_mapGrid->SetColLabelValue(3, " ");
     m_mapGrid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
     m_mapGrid->SetRowSize(0, 30);
@@ -102,26 +108,26 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     entrySizer->SetFlexibleDirection(wxBOTH);
     entrySizer->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
 
-    m_channelCaption = new wxStaticText(m_entryPanel, wxID_ANY, "Midi Channel", wxDefaultPosition, wxDefaultSize, 0);
+    m_channelCaption = new wxStaticText(m_entryPanel, wxID_ANY, _("Midi Channel"), wxDefaultPosition, wxDefaultSize, 0);
     m_channelCaption->Wrap(-1);
     entrySizer->Add(m_channelCaption, 0, wxALL | wxALIGN_CENTER, 5);
     m_channelValue = new wxStaticText(m_entryPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
     m_channelValue->Wrap(-1);
     entrySizer->Add(m_channelValue, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    m_deleteButton = new wxButton(m_entryPanel, wxID_ANY, "Delete", wxDefaultPosition, wxDefaultSize, 0);
+    m_deleteButton = new wxButton(m_entryPanel, wxID_ANY, _("Delete"), wxDefaultPosition, wxDefaultSize, 0);
     entrySizer->Add(m_deleteButton, 0, wxALL, 5);
 
-    m_noteCaption = new wxStaticText(m_entryPanel, wxID_ANY, "Note", wxDefaultPosition, wxDefaultSize, 0);
+    m_noteCaption = new wxStaticText(m_entryPanel, wxID_ANY, _("Note"), wxDefaultPosition, wxDefaultSize, 0);
     m_noteCaption->Wrap(-1);
     entrySizer->Add(m_noteCaption, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     m_noteValue = new wxStaticText(m_entryPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
     m_noteValue->Wrap(-1);
     entrySizer->Add(m_noteValue, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    m_noteNameValue = new wxStaticText(m_entryPanel, wxID_ANY, "Note_name", wxDefaultPosition, wxDefaultSize, 0);
+    m_noteNameValue = new wxStaticText(m_entryPanel, wxID_ANY, _("Note_name"), wxDefaultPosition, wxDefaultSize, 0);
     m_noteNameValue->Wrap(-1);
     entrySizer->Add(m_noteNameValue, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
 
-    m_actionCaption = new wxStaticText(m_entryPanel, wxID_ANY, "Action", wxDefaultPosition, wxDefaultSize, 0);
+    m_actionCaption = new wxStaticText(m_entryPanel, wxID_ANY, _("Action"), wxDefaultPosition, wxDefaultSize, 0);
     m_actionCaption->Wrap(-1);
     entrySizer->Add(m_actionCaption, 0, wxALL, 5);
     // A fixed width (set from the action names on offer): a longer action
@@ -131,7 +137,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
                                      wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
     m_actionValue->Wrap(-1);
     entrySizer->Add(m_actionValue, 0, wxALL, 5);
-    m_setActionButton = new wxButton(m_entryPanel, wxID_ANY, "SetAction", wxDefaultPosition, wxDefaultSize, 0);
+    m_setActionButton = new wxButton(m_entryPanel, wxID_ANY, _("SetAction"), wxDefaultPosition, wxDefaultSize, 0);
     entrySizer->Add(m_setActionButton, 0, wxALL, 5);
 
     m_entryPanel->SetSizer(entrySizer);
@@ -147,9 +153,10 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
     m_modePanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     wxBoxSizer* modeSizer = new wxBoxSizer(wxVERTICAL);
-    m_modeRadio = new RadioGroup(m_modePanel, "Midi message type",
-                                 {"Detect button change by key press/release", "Detect buton change by note value",
-                                  "Detect button change by change note", "Detect button change by change mode"});
+    m_modeRadio =
+        new RadioGroup(m_modePanel, _("Midi message type"),
+                       {_("Detect button change by key press/release"), _("Detect buton change by note value"),
+                        _("Detect button change by change note"), _("Detect button change by change mode")});
     m_modeRadio->SetSelection(0);
     m_modeRadio->Show(3, false); // only for an entry of that mode
     modeSizer->Add(m_modeRadio, 0, wxALL, 5);
@@ -161,8 +168,8 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     // An encoder's direction, in the mode box's place.
     m_directionPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     wxBoxSizer* directionSizer = new wxBoxSizer(wxVERTICAL);
-    m_directionRadio = new RadioGroup(m_directionPanel, "Encoder direction",
-                                      {"Up only (clockwise)", "Down only (counter-clockwise)"});
+    m_directionRadio = new RadioGroup(m_directionPanel, _("Encoder direction"),
+                                      {_("Up only (clockwise)"), _("Down only (counter-clockwise)")});
     m_directionRadio->SetSelection(0);
     directionSizer->Add(m_directionRadio, 0, wxALL, 5);
     m_directionPanel->SetSizer(directionSizer);
@@ -193,11 +200,11 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
     Centre(wxBOTH);
 
-    SetAccessibleName(m_portChoice, "MIDI input port");
-    SetAccessibleName(m_mapGrid, "Map entries");
+    SetAccessibleName(m_portChoice, _("MIDI input port"));
+    SetAccessibleName(m_mapGrid, _("Map entries"));
     // Its cell area: a table of the rows and cells the grid draws.
-    ListAccessible::Attach(m_mapGrid, "Map entries");
-    SetAccessibleName(m_statusBar, "Status bar");
+    ListAccessible::Attach(m_mapGrid, _("Map entries"));
+    SetAccessibleName(m_statusBar, _("Status bar"));
 
     Connect(wxEVT_ACTIVATE, wxActivateEventHandler(MainFrame::OnActivate));
     Connect(wxEVT_ACTIVATE_APP, wxActivateEventHandler(MainFrame::OnActivate));
@@ -253,6 +260,5 @@ MainFrame::~MainFrame()
     m_deleteButton->Disconnect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnDeleteClicked), nullptr, this);
     m_setActionButton->Disconnect(wxEVT_BUTTON, wxCommandEventHandler(MainFrame::OnSetActionClicked), nullptr, this);
     m_modeRadio->Disconnect(wxEVT_RADIOBOX, wxCommandEventHandler(MainFrame::OnModeSelected), nullptr, this);
-    m_directionRadio->Disconnect(wxEVT_RADIOBOX, wxCommandEventHandler(MainFrame::OnDirectionSelected), nullptr,
-                                 this);
+    m_directionRadio->Disconnect(wxEVT_RADIOBOX, wxCommandEventHandler(MainFrame::OnDirectionSelected), nullptr, this);
 }

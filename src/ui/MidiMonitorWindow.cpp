@@ -40,7 +40,7 @@ private:
 } // namespace
 
 MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent, MidiMonitor& model)
-    : wxFrame(parent, wxID_ANY, "MIDI monitor", wxDefaultPosition, wxSize(960, 420),
+    : wxFrame(parent, wxID_ANY, _("MIDI monitor"), wxDefaultPosition, wxSize(960, 420),
               wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
       m_model(model)
 {
@@ -50,15 +50,15 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent, MidiMonitor& model)
     sizer->Add(m_list, 1, wxALL | wxEXPAND, 5);
 
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    m_hideClockCheck = new wxCheckBox(panel, wxID_ANY, "Hide clock and active sensing");
+    m_hideClockCheck = new wxCheckBox(panel, wxID_ANY, _("Hide clock and active sensing"));
     m_newRowsText = new wxStaticText(panel, wxID_ANY, wxEmptyString);
-    m_pauseButton = new wxToggleButton(panel, wxID_ANY, "Pause");
-    m_clearButton = new wxButton(panel, wxID_ANY, "Clear");
-    m_copyButton = new wxButton(panel, wxID_ANY, "Copy");
+    m_pauseButton = new wxToggleButton(panel, wxID_ANY, _("Pause"));
+    m_clearButton = new wxButton(panel, wxID_ANY, _("Clear"));
+    m_copyButton = new wxButton(panel, wxID_ANY, _("Copy"));
     // Mnemonics: a technician's hands are on the controller and the keyboard.
-    m_addButtonButton = new wxButton(panel, wxID_ANY, "Add as &button");
-    m_addFaderButton = new wxButton(panel, wxID_ANY, "Add as &fader");
-    m_addEncoderButton = new wxButton(panel, wxID_ANY, "Add as &encoder");
+    m_addButtonButton = new wxButton(panel, wxID_ANY, _("Add as &button"));
+    m_addFaderButton = new wxButton(panel, wxID_ANY, _("Add as &fader"));
+    m_addEncoderButton = new wxButton(panel, wxID_ANY, _("Add as &encoder"));
     wxBoxSizer* adds = new wxBoxSizer(wxHORIZONTAL);
     adds->Add(m_addButtonButton, 0, wxALL, 5);
     adds->Add(m_addFaderButton, 0, wxALL, 5);
@@ -75,8 +75,18 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent, MidiMonitor& model)
     m_addButtonButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddSelectedAs(BUTTON); });
     m_addFaderButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddSelectedAs(FADER); });
     m_addEncoderButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddSelectedAs(ENCODER); });
-    m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) { EnableAddButtons(); event.Skip(); });
-    m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) { EnableAddButtons(); event.Skip(); });
+    m_list->Bind(wxEVT_LIST_ITEM_SELECTED,
+                 [this](wxListEvent& event)
+                 {
+                     EnableAddButtons();
+                     event.Skip();
+                 });
+    m_list->Bind(wxEVT_LIST_ITEM_DESELECTED,
+                 [this](wxListEvent& event)
+                 {
+                     EnableAddButtons();
+                     event.Skip();
+                 });
     m_list->Bind(wxEVT_CONTEXT_MENU,
                  [this](wxContextMenuEvent&)
                  {
@@ -84,9 +94,9 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent, MidiMonitor& model)
                      if (!m_addButtonButton->IsEnabled())
                          return;
                      wxMenu menu;
-                     menu.Append(1, "Add as button");
-                     menu.Append(2, "Add as fader");
-                     menu.Append(3, "Add as encoder");
+                     menu.Append(1, _("Add as button"));
+                     menu.Append(2, _("Add as fader"));
+                     menu.Append(3, _("Add as encoder"));
                      const int chosen = GetPopupMenuSelectionFromUser(menu);
                      if (chosen >= 1 && chosen <= 3)
                          AddSelectedAs(chosen == 1 ? BUTTON : chosen == 2 ? FADER : ENCODER);
@@ -96,7 +106,8 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent, MidiMonitor& model)
     m_pauseButton->SetValue(m_model.IsPaused());
 
     // Hidden rows still reach learning: only the list leaves them out.
-    m_hideClockCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_model.SetHideClock(m_hideClockCheck->GetValue()); });
+    m_hideClockCheck->Bind(wxEVT_CHECKBOX,
+                           [this](wxCommandEvent&) { m_model.SetHideClock(m_hideClockCheck->GetValue()); });
     // While paused the list stands still; learning goes on in the main window.
     m_pauseButton->Bind(wxEVT_TOGGLEBUTTON,
                         [this](wxCommandEvent&)
@@ -136,7 +147,12 @@ MidiMonitorWindow::MidiMonitorWindow(wxWindow* parent, MidiMonitor& model)
                  {
                      event.Skip();
                      if (m_unseenRows > 0 && event.GetCacheTo() >= m_list->GetItemCount() - 1)
-                         CallAfter([this] { if (AtBottom()) ShowNewRows(0); });
+                         CallAfter(
+                             [this]
+                             {
+                                 if (AtBottom())
+                                     ShowNewRows(0);
+                             });
                  });
     ShowModel();
     if (m_model.Count() > 0)
@@ -175,7 +191,8 @@ bool MidiMonitorWindow::AtBottom() const
 void MidiMonitorWindow::ShowNewRows(uint64_t count)
 {
     m_unseenRows = count;
-    m_newRowsText->SetLabel(count == 0 ? wxString() : wxString::Format("%llu new", static_cast<unsigned long long>(count)));
+    m_newRowsText->SetLabel(count == 0 ? wxString()
+                                       : wxString::Format("%llu new", static_cast<unsigned long long>(count)));
 }
 
 void MidiMonitorWindow::ShowModel()

@@ -5,6 +5,7 @@
 #include <wx/control.h>
 #include <wx/dc.h>
 
+#include "ui/Accessibility.h"
 #include "ui/MapListRenderer.h"
 
 namespace
@@ -120,6 +121,13 @@ void ShorteningStatusBar::Fit()
 
 void ShorteningStatusBar::DoUpdateStatusText(int number)
 {
+    // The bar draws its fields itself; a screen reader hears them from the
+    // description, the shown ones in order.
+    wxString described;
+    for (int i = 0; i < GetFieldsCount(); ++i)
+        if (const wxString field = GetStatusText(i); !field.empty())
+            described << (described.empty() ? "" : "; ") << field;
+    SetAccessibleDescription(this, described);
     if (m_middleWidth >= 0 && (number == 0 || number == GetFieldsCount() - 1))
     {
         const int before = GetStatusWidth(0);

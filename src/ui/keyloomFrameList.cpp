@@ -71,9 +71,9 @@ void keyloomFrame::UseThemeListColours()
     // every paint, which costs a learned row more than drawing a cell; the
     // list's parts and the status bar repaint at every gesture, so they keep
     // the theme's font as their own (asked again when the theme changes).
-    for (wxWindow* part : {m_mapGrid->GetGridWindow(), m_mapGrid->GetGridRowLabelWindow(),
-                           m_mapGrid->GetGridColLabelWindow(), m_mapGrid->GetGridCornerLabelWindow(),
-                           static_cast<wxWindow*>(m_statusBar)})
+    for (wxWindow* part :
+         {m_mapGrid->GetGridWindow(), m_mapGrid->GetGridRowLabelWindow(), m_mapGrid->GetGridColLabelWindow(),
+          m_mapGrid->GetGridCornerLabelWindow(), static_cast<wxWindow*>(m_statusBar)})
     {
         part->SetOwnFont(wxNullFont);
         part->SetOwnFont(part->GetFont());
@@ -373,7 +373,7 @@ LearnResult keyloomFrame::LearnEntry(int32_t channel, int32_t note, int32_t mode
 // it once a second at most; the status bar says it every time.
 void keyloomFrame::ReportMapFull(int32_t channel, int32_t note, int32_t mode)
 {
-    m_statusBar->SetStatusText(wxString::Format("The map is full (%d entries)", static_cast<int>(MidiMap::SIZE)), 2);
+    m_statusBar->SetStatusText(wxString::Format(_("The map is full (%d entries)"), static_cast<int>(MidiMap::SIZE)), 2);
     if (!m_mapFullLog.Allow())
         return;
     Logger::Warn(wxString::Format("The map is full (%d entries): channel %d note %d mode %d not learned",
@@ -482,8 +482,7 @@ void keyloomFrame::OnGridKey(wxKeyEvent& event)
         // for the controls around it in reading order, as from any other
         // control: after the list come Delete, SetAction and the mode box
         // (an encoder's direction), before it the port choice.
-        std::vector<wxWindow*> order = {m_deleteButton, m_setActionButton, m_modeRadio, m_directionRadio,
-                                        m_portChoice};
+        std::vector<wxWindow*> order = {m_deleteButton, m_setActionButton, m_modeRadio, m_directionRadio, m_portChoice};
         if (event.ShiftDown())
             std::reverse(order.begin(), order.end());
         for (wxWindow* next : order)

@@ -203,11 +203,13 @@ localedef -i de_DE -f ISO-8859-1 "$locales/de_DE.ISO-8859-1" >/dev/null 2>&1 ||
 # start_in_locale unset|latin1|utf8 FILE: start_editor FILE with that locale,
 # leaving the script's own environment as it was.
 start_in_locale() {
-    local LANG LC_ALL LC_CTYPE LANGUAGE LOCPATH
-    unset LANG LC_ALL LC_CTYPE LANGUAGE LOCPATH
+    local LANG LC_ALL LC_CTYPE LC_MESSAGES LANGUAGE LOCPATH
+    unset LANG LC_ALL LC_CTYPE LC_MESSAGES LANGUAGE LOCPATH
     case $1 in
     # bash itself warns that it cannot use the private locale; the editor can.
-    latin1) export LOCPATH=$locales LANG=de_DE.ISO-8859-1 2>/dev/null ;;
+    # The encoding is what is tested: the words stay English, for the menus'
+    # mnemonics and the dialogs' titles the script looks for.
+    latin1) export LOCPATH=$locales LANG=de_DE.ISO-8859-1 LC_MESSAGES=C 2>/dev/null ;;
     utf8) export LANG=C.UTF-8 ;;
     esac
     start_editor "$2"

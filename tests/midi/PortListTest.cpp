@@ -393,9 +393,11 @@ TEST(PortList, ChooserFollowsTheHardware)
             for (const wxString& name : action.openMore)
                 chooser.Opened(name);
             if (chooser.AllInputs() && (c.step == POLL || c.step == REFRESH))
+            {
                 EXPECT_EQ(chooser.AllOpen().size(),
                           static_cast<size_t>(std::count_if(c.system.begin(), c.system.end(), IsControllerPort)))
                     << where << ": every controller open, nothing else";
+            }
         }
     }
 }

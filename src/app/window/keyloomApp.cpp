@@ -1,10 +1,12 @@
 #include "app/window/keyloomApp.h"
 
-
+#include <wx/filename.h>
 #include <wx/grid.h>
+#include <wx/stdpaths.h>
 
 #include "app/CommandLine.h"
 #include "app/StartupProbe.h"
+#include "app/Translations.h"
 #include "app/window/keyloomFrame.h"
 #include "file/FilePaths.h"
 
@@ -19,6 +21,7 @@ void keyloomApp::SetStartupFile(const wxString& file)
 
 bool keyloomApp::OnInit()
 {
+    SetUpTranslations(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath());
     keyloomFrame* frame = new keyloomFrame(nullptr);
     frame->Show(true);
     if (const std::string probe = StartupProbePath(); !probe.empty())
@@ -40,7 +43,7 @@ bool keyloomApp::OnInit()
             if (file.empty())
                 return;
             if (restored)
-                frame->ShowNote(file + " not opened: unsaved changes were restored first");
+                frame->ShowNote(wxString::Format(_("%s not opened: unsaved changes were restored first"), file));
             else
                 frame->OpenMapFile(file);
         });

@@ -54,10 +54,11 @@ void EnterFolderOf(const wxString& path)
         return;
 }
 
-// The box's second line: which file, and why in plain words.
+// The box's second line: which file, and why in plain words. The reason is
+// the log's English text; the fixed ones are in the catalogue.
 wxString FileAndReason(const wxString& path, const wxString& reason)
 {
-    return "\n" + path + ": " + reason;
+    return "\n" + wxString::Format(_("%s: %s"), path, wxGetTranslation(reason));
 }
 
 } // namespace
@@ -72,9 +73,9 @@ int32_t keyloomFrame::LoadMapFile(const wxString& path)
     if (!result.parsed)
     {
         Logger::Error("Error loading " + path + ": " + result.problem);
-        wxMessageBox("The file is not a valid bvmidi file, or there are some problems accessing it." +
+        wxMessageBox(_("The file is not a valid bvmidi file, or there are some problems accessing it.") +
                          FileAndReason(path, result.problem),
-                     "Error loading the file", wxOK | wxICON_INFORMATION);
+                     _("Error loading the file"), wxOK | wxICON_INFORMATION);
         return 0;
     }
     Logger::Info("Loaded " + path);
@@ -99,7 +100,7 @@ void keyloomFrame::OpenMapFile(const wxString& path)
 
 void keyloomFrame::OnLoad(wxCommandEvent& event)
 {
-    wxFileDialog dialog(this, "Choose a file", StartFolder(), wxEmptyString, MAP_FILE_WILDCARD,
+    wxFileDialog dialog(this, _("Choose a file"), StartFolder(), wxEmptyString, wxGetTranslation(MAP_FILE_WILDCARD),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_PREVIEW);
     if (dialog.ShowModal() == wxID_OK)
     {
@@ -129,7 +130,7 @@ void keyloomFrame::SaveAs()
 {
     // The chooser asks before a file it shows is replaced; SaveMapTo asks for
     // the one it cannot know about, the name with the extension added.
-    wxFileDialog dialog(this, "Save file as ...", StartFolder(), wxEmptyString, MAP_FILE_WILDCARD,
+    wxFileDialog dialog(this, _("Save file as ..."), StartFolder(), wxEmptyString, wxGetTranslation(MAP_FILE_WILDCARD),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
     if (dialog.ShowModal() == wxID_OK)
     {
@@ -147,13 +148,13 @@ void keyloomFrame::SaveToCurrentPath()
 bool keyloomFrame::SaveMapTo(const wxString& confirmed)
 {
     const FileKnowledge& known = m_editor.Known();
-    const SavePlan plan = PlanSave(confirmed, {known.shortenedFrom, known.shortenedPath, CurrentMap().Count(),
-                                               known.stamp, known.stampPath});
+    const SavePlan plan = PlanSave(
+        confirmed, {known.shortenedFrom, known.shortenedPath, CurrentMap().Count(), known.stamp, known.stampPath});
     if (plan.targetIsFolder)
     {
-        wxMessageBox("The filename is not a valid one, or there are some problems accessing the hard disk." +
-                         FileAndReason(plan.target, "is a folder"),
-                     "Error writing the file", wxOK | wxICON_INFORMATION);
+        wxMessageBox(_("The filename is not a valid one, or there are some problems accessing the hard disk.") +
+                         FileAndReason(plan.target, wxTRANSLATE("is a folder")),
+                     _("Error writing the file"), wxOK | wxICON_INFORMATION);
         return false;
     }
     for (const SaveQuestion& question : plan.questions)
@@ -175,9 +176,9 @@ bool keyloomFrame::WriteMapFile(const wxString& path)
     if (!WriteMapDocument(m_editor.Map(), writer))
     {
         Logger::Error(writer.ErrorText());
-        wxMessageBox("The filename is not a valid one, or there are some problems accessing the hard disk." +
+        wxMessageBox(_("The filename is not a valid one, or there are some problems accessing the hard disk.") +
                          FileAndReason(path, PlainReason(writer.ErrorCode())),
-                     "Error writing the file", wxOK | wxICON_INFORMATION);
+                     _("Error writing the file"), wxOK | wxICON_INFORMATION);
         return false;
     }
     Logger::Info(path + ": " + writer.RouteText());

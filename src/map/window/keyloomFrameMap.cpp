@@ -17,7 +17,6 @@
 #include "file/RecoveryKeeper.h"
 #include "file/RecoveryStore.h"
 
-
 void keyloomFrame::NewMap()
 {
     // One step that Undo takes back; an empty map without a file stays as
@@ -55,9 +54,10 @@ void keyloomFrame::ForgetMidiPairing()
     // The actions waited for were meant for the map that went.
     if (m_pendingLearning.Active())
     {
-        const wxString note = m_pendingLearning.IsSeries()
-                                  ? "The series ended at " + m_pendingLearning.Current() + ": another map came in"
-                                  : "Learning for " + m_pendingLearning.Current() + " ended: another map came in";
+        const wxString note =
+            m_pendingLearning.IsSeries()
+                ? wxString::Format(_("The series ended at %s: another map came in"), m_pendingLearning.Current())
+                : wxString::Format(_("Learning for %s ended: another map came in"), m_pendingLearning.Current());
         m_pendingLearning.Stop();
         // Said again after the list's rebuild, with what became of the old map.
         m_pendingNote = m_pendingNote.empty() ? note : m_pendingNote + "; " + note;
@@ -78,7 +78,7 @@ void keyloomFrame::ShowEditState()
     // Kept until the list's rebuild that follows a replacement, which shows it again.
     if (!m_pendingNote.empty())
         ShowNote(m_pendingNote);
-    m_statusBar->SetStatusText(m_editor.IsModified() ? "Unsaved changes" : "", 1);
+    m_statusBar->SetStatusText(m_editor.IsModified() ? _("Unsaved changes") : "", 1);
     const wxString title = WindowTitle(m_editor.FilePath(), m_editor.IsModified());
     if (GetTitle() != title)
         SetTitle(title);
@@ -130,9 +130,9 @@ bool keyloomFrame::OfferRecovery()
     // is, so it is offered again at the next start.
     for (const RecoveryCopy& copy : orphans)
     {
-        wxMessageDialog question(this, RecoveryQuestionText(copy), "Unsaved changes found",
+        wxMessageDialog question(this, RecoveryQuestionText(copy), _("Unsaved changes found"),
                                  wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
-        question.SetYesNoCancelLabels(wxID_YES, wxID_NO, "&Later");
+        question.SetYesNoCancelLabels(wxID_YES, wxID_NO, _("&Later"));
         const int answer = question.ShowModal();
         if (answer == wxID_CANCEL)
         {
@@ -142,7 +142,7 @@ bool keyloomFrame::OfferRecovery()
         if (answer != wxID_YES)
         {
             if (m_recovery->KeepAside(copy))
-                m_pendingNote = "Unsaved changes kept aside in " + m_recovery->Folder();
+                m_pendingNote = wxString::Format(_("Unsaved changes kept aside in %s"), m_recovery->Folder());
             else
                 Logger::Error("The recovered copy " + copy.copyPath + " could not be kept aside");
             continue;
@@ -191,7 +191,7 @@ void keyloomFrame::ShowRecoveryState()
     // Shown for as long as it lasts: a technician who learns on with a full
     // disk must know that a crash now would cost the new entries.
     const wxString current = m_recovery->CurrentFailure();
-    ShowRecoveryFailure(current.empty() ? wxString() : "Recovery copy not written: " + current);
+    ShowRecoveryFailure(current.empty() ? wxString() : wxString::Format(_("Recovery copy not written: %s"), current));
 }
 
 void keyloomFrame::BuildActionCatalogue()

@@ -47,7 +47,7 @@ void keyloomFrame::OnLearnForAction(wxCommandEvent& event)
 {
     wxString action;
     int32_t kind = BUTTON;
-    if (ChooseActionFirst("Learn for action", action, kind))
+    if (ChooseActionFirst(_("Learn for action"), action, kind))
     {
         m_pendingLearning.Start({action}, kind, false);
         ShowNote(m_pendingLearning.Prompt());
@@ -59,7 +59,7 @@ void keyloomFrame::OnLearnSeries(wxCommandEvent& event)
 {
     wxString first;
     int32_t kind = BUTTON;
-    if (!ChooseActionFirst("Learn a series", first, kind))
+    if (!ChooseActionFirst(_("Learn a series"), first, kind))
     {
         event.Skip();
         return;
@@ -70,8 +70,8 @@ void keyloomFrame::OnLearnSeries(wxCommandEvent& event)
     if (most > 1)
     {
         wxNumberEntryDialog howMany(
-            this, wxString::Format("The series starts at %s and can take up to %ld actions.", first, most),
-            "How many:", "Learn a series", most, 1, most);
+            this, wxString::Format(_("The series starts at %s and can take up to %ld actions."), first, most),
+            _("How many:"), _("Learn a series"), most, 1, most);
         if (howMany.ShowModal() != wxID_OK)
         {
             event.Skip();
@@ -91,7 +91,7 @@ void keyloomFrame::OnCharHook(wxKeyEvent& event)
     {
         const wxString action = m_pendingLearning.Current();
         m_pendingLearning.Stop();
-        ShowNote("Learning for " + action + " cancelled");
+        ShowNote(wxString::Format(_("Learning for %s cancelled"), action));
         return;
     }
     event.Skip();
@@ -101,8 +101,8 @@ LearnResult keyloomFrame::LearnForPendingAction(int32_t channel, int32_t note, i
 {
     const int32_t kind = m_pendingLearning.Kind();
     row.mode = mode;
-    const PendingLearnResult learned = LearnForPending(m_editor, m_pendingLearning, channel, note, mode,
-                                                       row.reason == PairReason::VelocityPad);
+    const PendingLearnResult learned =
+        LearnForPending(m_editor, m_pendingLearning, channel, note, mode, row.reason == PairReason::VelocityPad);
     RecordPendingLearning(row, CurrentMap(), learned);
     switch (learned.result.outcome)
     {
@@ -142,9 +142,10 @@ void keyloomFrame::AddFromMonitor(const MonitorRow& row, int32_t kind)
         if (result.outcome != LearnOutcome::Added && result.outcome != LearnOutcome::Selected)
             text = OutcomeText(learned);
         else
-            text = (result.outcome == LearnOutcome::Added ? "added " : "selected existing entry ") +
-                   KeyText(channel, note) + " " + ModeText(learned.mode) + learned.detail +
-                   (learned.outcome == MonitorOutcome::Note ? "; " + learned.text : wxString());
+            text = wxString::Format(result.outcome == LearnOutcome::Added ? _("added %s %s")
+                                                                          : _("selected existing entry %s %s"),
+                                    KeyText(channel, note), wxGetTranslation(ModeText(learned.mode))) +
+                   learned.detail + (learned.outcome == MonitorOutcome::Note ? "; " + learned.text : wxString());
         if (text.empty())
             return;
     }
@@ -152,10 +153,11 @@ void keyloomFrame::AddFromMonitor(const MonitorRow& row, int32_t kind)
     {
         const LearnResult result = LearnEntry(channel, note, mode);
         if (result.outcome == LearnOutcome::Selected)
-            text = "selected existing entry " + KeyText(channel, note) + " " + ModeText(mode);
+            text = wxString::Format(_("selected existing entry %s %s"), KeyText(channel, note),
+                                    wxGetTranslation(ModeText(mode)));
         else if (result.outcome == LearnOutcome::Added)
-            text = wxString::Format("added %s %s %s", KindText(CurrentMap()[result.index].kind),
-                                    KeyText(channel, note), ModeText(mode)) +
+            text = wxString::Format(_("added %s %s %s"), KindText(CurrentMap()[result.index].kind),
+                                    KeyText(channel, note), wxGetTranslation(ModeText(mode))) +
                    ConflictDetail(CurrentMap(), result.index);
         else
             return; // the map is full, and said so

@@ -79,7 +79,8 @@ double DrawSlice(cairo_t* cr, const MapSheet& sheet, const SheetSlice& slice, do
 
     cairo_set_source_rgb(cr, 0, 0, 0);
     SetFont(cr, 14, true);
-    Show(cr, g.margin, top + 18, std::string((table.title + (slice.continued ? " (continued)" : "")).utf8_str()));
+    Show(cr, g.margin, top + 18,
+         std::string((slice.continued ? wxString::Format(_("%s (continued)"), table.title) : table.title).utf8_str()));
 
     double y = top + g.tableTitleHeight;
     cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
@@ -88,7 +89,7 @@ double DrawSlice(cairo_t* cr, const MapSheet& sheet, const SheetSlice& slice, do
     cairo_set_source_rgb(cr, 0, 0, 0);
     SetFont(cr, SHEET_BODY_POINTS, true);
     for (int c = 0; c < 4; ++c)
-        Show(cr, columns[c] + CELL_PADDING, y + 13, SHEET_COLUMNS[c]);
+        Show(cr, columns[c] + CELL_PADDING, y + 13, std::string(wxGetTranslation(SHEET_COLUMNS[c]).utf8_str()));
     y += g.columnHeadHeight;
 
     SetFont(cr, SHEET_BODY_POINTS, false);

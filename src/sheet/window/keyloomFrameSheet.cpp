@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr const char* EXPORT_WILDCARD = "PDF (*.pdf)|*.pdf|CSV for spreadsheets (*.csv)|*.csv";
+constexpr const char* EXPORT_WILDCARD = wxTRANSLATE("PDF (*.pdf)|*.pdf|CSV for spreadsheets (*.csv)|*.csv");
 constexpr const char* EXPORT_EXTENSIONS[] = {".pdf", ".csv"};
 
 wxString CurrentFolder()
@@ -48,8 +48,8 @@ void keyloomFrame::OnPrint(wxCommandEvent& event)
 void keyloomFrame::OnExportOverview(wxCommandEvent& event)
 {
     const wxString name =
-        m_editor.FilePath().empty() ? wxString("overview") : wxFileName(m_editor.FilePath()).GetName();
-    wxFileDialog dialog(this, "Export overview", CurrentFolder(), name + ".pdf", EXPORT_WILDCARD,
+        m_editor.FilePath().empty() ? wxString(_("overview")) : wxFileName(m_editor.FilePath()).GetName();
+    wxFileDialog dialog(this, _("Export overview"), CurrentFolder(), name + ".pdf", wxGetTranslation(EXPORT_WILDCARD),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() == wxID_OK)
     {
@@ -63,8 +63,8 @@ void keyloomFrame::OnExportOverview(wxCommandEvent& event)
             const int type = dialog.GetFilterIndex();
             path += EXPORT_EXTENSIONS[type == 1 ? 1 : 0];
             if (wxFileName::Exists(path) &&
-                wxMessageBox(wxString::Format("The file %s already exists.\nDo you want to replace it?", path),
-                             "Export overview", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
+                wxMessageBox(wxString::Format(_("The file %s already exists.\nDo you want to replace it?"), path),
+                             _("Export overview"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
             {
                 event.Skip();
                 return;
@@ -82,11 +82,11 @@ void keyloomFrame::ExportOverviewTo(const wxString& path)
         wxLogNull noToolkitBoxes;
         if (ExportOverview(m_editor.Map(), CurrentSheetSource(), path, error))
         {
-            SetStatusText("Overview written to " + path, 2);
+            SetStatusText(wxString::Format(_("Overview written to %s"), path), 2);
             return;
         }
     }
-    wxMessageBox(error, "Error exporting the overview", wxOK | wxICON_ERROR, this);
+    wxMessageBox(error, _("Error exporting the overview"), wxOK | wxICON_ERROR, this);
 }
 
 void keyloomFrame::PrintSheet()
@@ -102,7 +102,7 @@ void keyloomFrame::PrintSheet()
         printed = printer.Print(this, &printout, true);
     }
     if (!printed && wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        wxMessageBox("The sheet could not be printed.", "Error printing", wxOK | wxICON_ERROR, this);
+        wxMessageBox(_("The sheet could not be printed."), _("Error printing"), wxOK | wxICON_ERROR, this);
     else
         *m_printData = printer.GetPrintDialogData();
 }
