@@ -421,9 +421,12 @@ void RecoveryStore::Flush()
 
 void RecoveryStore::ClockMoved()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_retrying)
+        return; // no retry waits for the clock
     m_clockMoved = true;
     m_changed.notify_all();
+    m_changed.wait(lock, [this] { return !m_clockMoved && !m_busy; });
 }
 
 void RecoveryStore::SetOnFailureChange(std::function<void()> notify)
@@ -467,14 +470,20 @@ void RecoveryStore::Run()
                 m_changed.wait_for(lock, std::chrono::milliseconds(left),
                                    [this] { return m_pending || m_stopping || m_clockMoved; });
                 m_clockMoved = false;
+                m_changed.notify_all();
             }
+            m_clockMoved = false;
         }
         else
             m_changed.wait(lock, [this] { return m_pending || m_stopping; });
         if (m_stopping && !m_pending)
+        {
+            m_retrying = false;
             break; // everything asked for is done
+        }
         std::unique_ptr<Command> command = m_pending ? std::move(m_pending) : std::move(failed);
         failed.reset();
+        m_retrying = false;
         m_busy = true;
         lock.unlock();
         const bool written = Carry(*command);
@@ -483,6 +492,7 @@ void RecoveryStore::Run()
         if (!written && !m_pending)
         {
             failed = std::move(command);
+            m_retrying = true;
             retryAt = m_clock() + RETRY_MS;
         }
         else if (command->map && !m_spareMap)

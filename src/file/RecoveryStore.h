@@ -121,7 +121,8 @@ public:
     // newer command replaces it.
     wxString CurrentFailure();
     static constexpr int RETRY_MS = 1000;
-    // The clock given to the constructor has moved: a retry now due happens.
+    // The clock given to the constructor has moved: returns once the writer
+    // has looked at it and carried out a retry that is now due.
     void ClockMoved();
     // Called after every write that failed and after the first success that
     // ends a run of failures, on whichever thread wrote (usually the
@@ -166,6 +167,7 @@ private:
     bool m_busy = false;
     bool m_stopping = false;
     bool m_clockMoved = false;
+    bool m_retrying = false; // the writer holds a failed command for a retry
     Clock m_clock;
     bool m_failing = false;
     std::function<void()> m_onFailureChange; // under m_mutex

@@ -372,13 +372,9 @@ TEST(RecoveryStore, AFailedWriteIsRetriedUntilItSucceeds)
     // Not yet due: the copy stays unwritten however the writer is woken.
     now += RecoveryStore::RETRY_MS - 1;
     store.ClockMoved();
-    store.Flush();
     EXPECT_FALSE(std::filesystem::exists(own)) << "retried before RETRY_MS";
     now += 1;
     store.ClockMoved();
-    for (int i = 0; i < 100 && !std::filesystem::is_regular_file(own); ++i)
-        usleep(50000);
-    store.Flush();
     MidiMap map;
     ASSERT_TRUE(LoadMap(own, map)) << "not written again within 5 s";
     EXPECT_EQ(map.Count(), 53);

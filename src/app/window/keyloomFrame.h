@@ -112,6 +112,11 @@ public:
     // feedback's expiry, the ports look, the loss line); nullptr: the
     // wall clock. Tests set a fake one rather than wait real seconds.
     static void UseMidiClock(MidiInput::Clock clock);
+    // Likewise the clock of the recovery writer's retries (milliseconds;
+    // nullptr: the steady clock), and the word that a test moved it: returns
+    // once a retry it made due is carried out.
+    static void UseRecoveryClock(std::function<int64_t()> clock);
+    void RecoveryClockMoved();
     // Lets go of the MIDI client: nothing is delivered after it.
     void CloseMidiInput();
     // Bytes as the MIDI library hands them over (the MIDI thread).
