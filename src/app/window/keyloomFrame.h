@@ -218,7 +218,9 @@ protected:
     // row changes or goes.
     std::vector<int> ColumnsWidestAt(int32_t row);
     void ReportMapFull(int32_t channel, int32_t note, int32_t mode);
-    RateLimiter m_mapFullLog{1000}; // refusals of a full map are logged once a second at most
+    // The MIDI clock given to new windows, or the steady clock.
+    static RateLimiter::Clock MidiClockOfNewWindow();
+    RateLimiter m_mapFullLog{1000, MidiClockOfNewWindow()}; // refusals of a full map are logged once a second at most
     void SelectFromGrid(wxGridEvent& event);
     // Forgets the half-seen MIDI pair and the waiting messages: after New or
     // a load they belong to the map that is gone.
