@@ -5,13 +5,17 @@
 # once with the MIDI thread waking the window and once with the 100 ms timer
 # rule (KEYLOOM_MIDI_TIMER_RULE), measured in the same run. For comparing on
 # one machine; not a test.
-# Usage: bench/gesture_latency.sh KEYLOOM_BINARY VIRTUAL_CONTROLLER [TAPS]
+# Usage: bench/gesture_latency.sh KEYLOOM_BINARY VIRTUAL_CONTROLLER [TAPS [JACK_PROBE]]
 # Needs a display (DISPLAY) and jackd; runs a JACK server of its own with a
 # short period (128 frames at 48 kHz, 2.7 ms), so JACK's own part is small.
+# JACK_PROBE is the test build's keyloom_jack_probe (tests/ of the build
+# folder VIRTUAL_CONTROLLER comes from, by default), which waits for the server.
 set -u
 BINARY=$(readlink -f "$1")
 CONTROLLER=$(readlink -f "$2")
 TAPS=${3:-200}
+PROBE=${4:-$(dirname "$CONTROLLER")/keyloom_jack_probe}
+[ -x "$PROBE" ] || { echo "no JACK probe at $PROBE (build the tests, or name it as the fourth argument)" >&2; exit 1; }
 WORK=$(mktemp -d)
 # One name for every run: JACK frees a killed server's registry entry only
 # for a server of the same name.
@@ -27,7 +31,7 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-timeout 20 jack_wait -w -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 || { echo "jackd did not start" >&2; exit 1; }
+"$PROBE" "$JACK_DEFAULT_SERVER" 20 >/dev/null 2>&1 || { echo "jackd did not start" >&2; exit 1; }
 
 reply=""
 send() {

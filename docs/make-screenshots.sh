@@ -25,7 +25,9 @@ else
     binary=$ROOT/build-docs/bin/keyloom
 fi
 
-work=$(mktemp -d /tmp/keyloom-shots-XXXXXX)
+# A folder of its own under the build folder, removed at the end: nothing in /tmp.
+mkdir -p "$ROOT/build-docs"
+work=$(mktemp -d "$ROOT/build-docs/shots-XXXXXX")
 xvfb_pid=""
 pid=""
 cleanup() {

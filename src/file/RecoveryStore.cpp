@@ -135,9 +135,15 @@ int64_t KeptAsideAt(const std::string& name)
 }
 } // namespace
 
-RecoveryStore::RecoveryStore(const wxString& folder)
-    : m_folder(PathBytes(folder)), m_folderText(folder), m_token(MakeToken())
+RecoveryStore::RecoveryStore(const wxString& folder, Clock clock)
+    : m_folder(PathBytes(folder)), m_folderText(folder), m_token(MakeToken()), m_clock(std::move(clock))
 {
+    if (!m_clock)
+        m_clock = [] {
+            return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now().time_since_epoch())
+                                            .count());
+        };
     m_ownCopy = m_folder + "/" + COPY_PREFIX + m_token + COPY_SUFFIX;
     m_ownLock = LockPathOf(m_ownCopy);
 }
@@ -413,6 +419,16 @@ void RecoveryStore::Flush()
     m_changed.wait(lock, [this] { return !m_pending && !m_busy; });
 }
 
+void RecoveryStore::ClockMoved()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_retrying)
+        return; // no retry waits for the clock
+    m_clockMoved = true;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return !m_clockMoved && !m_busy; });
+}
+
 void RecoveryStore::SetOnFailureChange(std::function<void()> notify)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -441,23 +457,44 @@ void RecoveryStore::Run()
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     std::unique_lock<std::mutex> lock(m_mutex);
     std::unique_ptr<Command> failed; // tried again until it succeeds or a newer command replaces it
+    int64_t retryAt = 0;
     for (;;)
     {
         if (failed)
-            m_changed.wait_for(lock, std::chrono::milliseconds(RETRY_MS), [this] { return m_pending || m_stopping; });
+        {
+            // The clock decides when the retry is due; the real wait only
+            // keeps the thread from spinning (a moved test clock wakes it).
+            for (int64_t left = retryAt - m_clock(); left > 0 && !m_pending && !m_stopping;
+                 left = retryAt - m_clock())
+            {
+                m_changed.wait_for(lock, std::chrono::milliseconds(left),
+                                   [this] { return m_pending || m_stopping || m_clockMoved; });
+                m_clockMoved = false;
+                m_changed.notify_all();
+            }
+            m_clockMoved = false;
+        }
         else
             m_changed.wait(lock, [this] { return m_pending || m_stopping; });
         if (m_stopping && !m_pending)
+        {
+            m_retrying = false;
             break; // everything asked for is done
+        }
         std::unique_ptr<Command> command = m_pending ? std::move(m_pending) : std::move(failed);
         failed.reset();
+        m_retrying = false;
         m_busy = true;
         lock.unlock();
         const bool written = Carry(*command);
         lock.lock();
         m_busy = false;
         if (!written && !m_pending)
+        {
             failed = std::move(command);
+            m_retrying = true;
+            retryAt = m_clock() + RETRY_MS;
+        }
         else if (command->map && !m_spareMap)
             m_spareMap = std::move(command->map);
         m_changed.notify_all();

@@ -61,8 +61,12 @@ public:
     static constexpr int KEPT_ASIDE_LIMIT = 10;
     static constexpr int KEPT_ASIDE_DAYS = 30;
 
-    // Touches nothing until Start().
-    explicit RecoveryStore(const wxString& folder);
+    using Clock = std::function<int64_t()>; // milliseconds, any origin
+
+    // Touches nothing until Start(). `clock` times the retries of a failed
+    // write (the steady clock when empty); a test that moves a clock of its
+    // own calls ClockMoved() after.
+    explicit RecoveryStore(const wxString& folder, Clock clock = {});
     // Writes what is still pending, then stops the writer. The copy stays:
     // unsaved changes at exit are offered at the next start.
     ~RecoveryStore();
@@ -117,6 +121,9 @@ public:
     // newer command replaces it.
     wxString CurrentFailure();
     static constexpr int RETRY_MS = 1000;
+    // The clock given to the constructor has moved: returns once the writer
+    // has looked at it and carried out a retry that is now due.
+    void ClockMoved();
     // Called after every write that failed and after the first success that
     // ends a run of failures, on whichever thread wrote (usually the
     // writer's): the caller looks at TakeFailure and CurrentFailure then,
@@ -159,6 +166,9 @@ private:
     std::unique_ptr<MidiMap> m_spareMap;
     bool m_busy = false;
     bool m_stopping = false;
+    bool m_clockMoved = false;
+    bool m_retrying = false; // the writer holds a failed command for a retry
+    Clock m_clock;
     bool m_failing = false;
     std::function<void()> m_onFailureChange; // under m_mutex
     wxString m_failure;

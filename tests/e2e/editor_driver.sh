@@ -88,7 +88,11 @@ start_editor() {
     # and the home and the log: nothing of the user's is read or written.
     export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache HOME=$work/home
     export KEYLOOM_LOG_FILE=${KEYLOOM_LOG_FILE:-$work/keyloom.log}
-    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$HOME"
+    mkdir -p "$XDG_CONFIG_HOME/gtk-3.0" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$HOME"
+    # A still text cursor, so that a window that has taken what it was sent
+    # looks the same from one moment to the next (see `drawn`).
+    [ -e "$XDG_CONFIG_HOME/gtk-3.0/settings.ini" ] ||
+        printf '[Settings]\ngtk-cursor-blink=false\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
     (cd "${start_dir:-$work}" && exec "$binary" "$@") >"$out" 2>"$err" &
     pid=$!
     started_pid=$pid
@@ -156,6 +160,22 @@ focus() { xdotool windowfocus --sync "$1"; }
 
 no_window_named() { ! xdotool search --all --onlyvisible --pid "$pid" --name "$1" >/dev/null 2>&1; }
 not_visible() { ! xdotool search --onlyvisible --classname . 2>/dev/null | grep -q -x "$1"; }
+
+# drawn WINDOW: returns once WINDOW looks the same in two screenshots a tenth
+# of a second apart, that is, once the toolkit has drawn what it was last
+# sent (typed letters, a completion, a folder loaded, a resize); at most 10 s.
+window_pixels() { import -window "$1" -depth 8 rgb:- 2>/dev/null | md5sum; }
+drawn() {
+    local before now
+    before=$(window_pixels "$1")
+    for _ in $(seq 100); do
+        sleep 0.1
+        now=$(window_pixels "$1")
+        [ "$now" = "$before" ] && return 0
+        before=$now
+    done
+    fail "window $1 kept changing for 10 s"
+}
 
 # wait_gone REGEX: waits up to 10 s until no visible window of the editor matches.
 wait_gone() { poll 100 no_window_named "$1"; }
@@ -248,18 +268,21 @@ open_chooser() {
 # its name field, where a name is taken relative to the folder it shows.
 type_into_chooser() {
     xdotool windowfocus --sync "$chooser"
-    sleep 0.5
+    # Keys reach the chooser's fields only once it has laid out its folder.
+    drawn "$chooser"
     if [ "$chooser_item" = Load ]; then
         xdotool key ctrl+l
-        sleep 0.3
+        drawn "$chooser"
     fi
     # A proposed name is selected only up to its extension: typing over all of it.
     if [ "$chooser_item" = "Export overview" ]; then
         xdotool key ctrl+a
-        sleep 0.2
+        drawn "$chooser"
     fi
     xdotool type --delay 30 "$1"
-    sleep 0.3
+    # The location field completes what was typed a moment later; Return
+    # must take the text the user sees.
+    drawn "$chooser"
     xdotool key Return
     wait_closed "$chooser" || fail "the \"$chooser_item\" chooser stayed open after \"$1\" and Return"
 }

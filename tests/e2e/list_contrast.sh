@@ -38,7 +38,7 @@ for theme in Adwaita Adwaita:dark HighContrast; do
     simulate_key 2 64
     poll 50 title_is "*five-entries.bvmidi – Keyloom" || fail "nothing learned under $theme"
     xdotool windowfocus --sync "$window"
-    sleep 1
+    drawn "$window"
     import -window "$window" -depth 8 "$work/$name-active.ppm" || fail "no screenshot"
 
     menu View "MIDI monitor"
@@ -46,7 +46,7 @@ for theme in Adwaita Adwaita:dark HighContrast; do
     # Beside, not over, the list; and in front, as a window manager puts it.
     xdotool windowmove --sync "$monitor" 0 620
     xdotool windowfocus --sync "$monitor"
-    sleep 1
+    drawn "$window"
     import -window "$window" -depth 8 "$work/$name-inactive.ppm" || fail "no screenshot"
 
     bands "$work/$name-active.ppm"

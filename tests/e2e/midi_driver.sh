@@ -166,7 +166,6 @@ start_series() {
     local dialog count
     xdotool windowfocus --sync "$window"
     xdotool key ctrl+shift+l
-    sleep 0.3
     dialog=$(focus_new '^Learn a series$')
     xdotool type --delay 30 "$1"
     xdotool key Return

@@ -19,17 +19,17 @@ trap ctl_cleanup EXIT
 require_display jack
 desk="keyloom-e2e-desk-$$"
 
-# What the user does: each key chord or typed text is one input.
+# What the user does: each key chord or typed text is one input. The editor
+# takes keys in the order sent; each step waits for the window it opens or
+# closes, and `settle` before a tap makes sure the command is in force.
 inputs=0
 user_key() {
     inputs=$((inputs + 1))
     xdotool key "$1"
-    sleep 0.3
 }
 user_type() {
     inputs=$((inputs + 1))
     xdotool type --delay 30 "$1"
-    sleep 0.3
 }
 
 # learn_for_action SEARCH: "Learn for action…" by its shortcut, the action
@@ -41,6 +41,7 @@ learn_for_action() {
     user_type "$1"
     user_key Return
     wait_closed "$dialog" || fail "the actions dialog stayed open after Enter"
+    settle
 }
 
 ctl_start "$desk"
@@ -63,6 +64,7 @@ count=$(focus_new '^Learn a series$' "$dialog")
 user_type "10"
 user_key Return
 wait_closed "$count" || fail "the \"How many\" dialog stayed open after Enter"
+settle
 echo "inputs to start a series of ten: $inputs"
 [ "$inputs" -le 8 ] || fail "$inputs inputs to start the series, more than eight"
 for note in $(seq 40 49) 50; do
@@ -80,8 +82,8 @@ poll 50 grep -qs 'action="BUTTON_PAUSE 2"' "$work"/state/keyloom/*.bvmidi ||
     fail "the existing entry of note 20 did not get BUTTON_PAUSE 2"
 learn_for_action "go 30"
 xdotool windowfocus --sync "$window"
-sleep 0.3
 user_key Escape
+settle
 tap "$desk" 61
 poll 50 copy_has_button 61 || fail "the tap on note 61 after Escape was not learned"
 

@@ -58,18 +58,29 @@ in_copy() { has_entry "$(ls "$work"/state/keyloom/*.bvmidi 2>/dev/null | head -n
 # tooltip_over_row_labels: the mouse goes down the list's row labels (the
 # list's left edge, below the port choice, whose tooltip names the port)
 # until a tooltip shows; false when none does. A tooltip there is the
-# conflict mark's: no other row label has one.
+# conflict mark's: no other row label has one. A tooltip comes once the
+# pointer has rested for the toolkit's hover delay (half a second): where one
+# shows, it is waited for; that none shows can only be seen by resting that
+# long (1 s) at each row.
+tooltip_shown() { xdotool search --all --onlyvisible --pid "$pid" --name '^keyloom$' >/dev/null 2>&1; }
 tooltip_over_row_labels() {
     local y
     xdotool windowfocus --sync "$window"
     for y in $(seq 105 10 255); do
         xdotool mousemove --window "$window" 40 "$y"
-        sleep 0.1
         xdotool mousemove --window "$window" 41 "$((y + 1))"
-        sleep 1
-        xdotool search --all --onlyvisible --pid "$pid" --name '^keyloom$' >/dev/null 2>&1 && return 0
+        poll 10 tooltip_shown && return 0
     done
     return 1
+}
+
+# rows_arrived BEFORE: the monitor's picture differs from BEFORE (the new rows
+# are there) and then holds still (the last of them is drawn); at most 10 s.
+monitor_pixels() { window_pixels "$monitor"; }
+differs_from() { [ "$(monitor_pixels)" != "$1" ]; }
+rows_arrived() {
+    poll 100 differs_from "$1" || fail "no new row in the monitor"
+    drawn "$monitor"
 }
 
 # 4 first, while no other window covers the list: a pad hit softly and then
@@ -83,13 +94,14 @@ tooltip_over_row_labels || fail "no conflict tooltip over the row labels after t
 xdotool mousemove --window "$window" 600 300
 
 # "View" is two menus right of "Main"; its one item is "MIDI monitor".
+# Each Right opens the next menu, a window of its own: the screen holds still
+# once it is drawn.
 open_menu F10
 xdotool key Right
-sleep 0.2
+drawn root
 xdotool key Right
-sleep 0.2
+drawn root
 xdotool key Up
-sleep 0.1
 xdotool key Return
 monitor=$(wait_window '^MIDI monitor$' 100) || fail "no \"MIDI monitor\" window"
 
@@ -99,30 +111,31 @@ add_last_row_as() {
     focus "$monitor"
     # The list has the keyboard once clicked: a click at its top left, on the
     # first row or the empty list, then End for the newest row.
+    # The X server hands the click and the keys over in the order sent.
     xdotool mousemove --window "$monitor" 40 60 click 1
-    sleep 0.3
     xdotool key End
-    sleep 0.3
     xdotool key "alt+$1"
-    sleep 0.5
 }
 
 
 # 1. A velocity pad: note-on 100, then note-on 0, on note 38.
+shown=$(monitor_pixels)
 send "90 26 64" "90 26 00"
-sleep 0.5
+rows_arrived "$shown"
 add_last_row_as b
 poll 50 in_copy BUTTON 0 38 || fail "the pad was not added as a press/release button"
 
 # 2. A 14-bit fader: CC 7 and CC 39 alternate, the newest a CC 7.
+shown=$(monitor_pixels)
 send "b0 07 40" "b0 27 00" "b0 07 41" "b0 27 10" "b0 07 42"
-sleep 0.5
+rows_arrived "$shown"
 add_last_row_as f
 poll 50 in_copy FADER 0 7 || fail "CC 7 was not added as a fader"
 
 # 3. An encoder turned one way: the same message again and again.
+shown=$(monitor_pixels)
 send "b1 10 01" "b1 10 01" "b1 10 01"
-sleep 0.5
+rows_arrived "$shown"
 add_last_row_as e
 poll 50 in_copy ENCODER 1 16 || fail "CC 16 was not added as an encoder"
 

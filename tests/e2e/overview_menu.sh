@@ -42,9 +42,10 @@ focus "$main"
 xdotool key ctrl+p
 dialog=$(wait_window '^Print$') || fail "Ctrl+P opened no print dialog"
 xdotool windowfocus --sync "$dialog"
-sleep 0.5
+# The printer list fills in as the print back ends answer.
+drawn "$dialog"
 xdotool key Down
-sleep 0.3
+drawn "$dialog"
 xdotool key Return
 wait_closed "$dialog" || fail "the print dialog stayed open"
 poll 150 test -s "$work/output.pdf" || fail "\"Print to File\" wrote no output.pdf"

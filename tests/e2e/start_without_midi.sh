@@ -21,7 +21,8 @@ window=$(wait_window "$MAIN_WINDOW") || fail "no window titled Keyloom within 30
 notice="WARN  No MIDI input service (ALSA sequencer, JACK)"
 xdotool windowfocus "$window"
 poll 50 grep -q "$notice" "$out" || fail "the first activation did not scan the MIDI ports"
-sleep 0.5
+# It keeps running: the "Main" menu still comes up and goes again.
+settle
 running "$pid" || fail "the editor ended after its first activation"
 
 # A quiet start: the libraries' notes about the missing services go to the

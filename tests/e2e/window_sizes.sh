@@ -26,7 +26,7 @@ export GDK_SCALE=2
 
 start_editor "$fixtures/file/five-entries.bvmidi"
 window=$(wait_window "$MAIN_WINDOW") || fail "no main window at twice the scale"
-sleep 1
+drawn "$window"
 
 # inside: the window's geometry (device pixels) lies on the 1280x800 screen.
 inside() {
@@ -46,7 +46,7 @@ echo "smallest size ${min_w}x$min_h"
 # that size (a content that needs more would make the toolkit grow it).
 xdotool windowmove --sync "$window" 0 0
 xdotool windowsize --sync "$window" 1280 800
-sleep 1
+drawn "$window"
 inside || fail "maximised, the window grew past the screen"
 # The status bar and the grip are drawn at the bottom right corner: the
 # window's last pixels are the window's, not cut off.

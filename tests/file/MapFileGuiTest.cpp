@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 #include <wx/filedlg.h>
@@ -430,6 +431,17 @@ class RecoveryOnAFullDisk : public FrameTest
 {
 protected:
     RecoveryOnAFullDisk() : FrameTest(false) {}
+    void SetUp() override
+    {
+        keyloomFrame::UseRecoveryClock([this] { return m_nowMs.load(); });
+        FrameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FrameTest::TearDown();
+        keyloomFrame::UseRecoveryClock(nullptr);
+    }
+    std::atomic<int64_t> m_nowMs{1000000};
 };
 
 size_t Occurrences(const std::string& text, const std::string& part)
@@ -466,7 +478,13 @@ TEST_F(RecoveryOnAFullDisk, LearningGoesOnAndOneLogLineSaysWhy)
     }
     const std::string reason = "The unsaved changes could not be kept for recovery: ";
     EXPECT_TRUE(WaitFor([&] { return Occurrences(ReadBytes(TestLogFile().utf8_string()), reason) > 0; }));
-    Pump(std::chrono::milliseconds(1200));
+    // Two retries, failing as the first write did, add nothing to the log.
+    for (int retry = 0; retry < 2; ++retry)
+    {
+        m_nowMs += RecoveryStore::RETRY_MS;
+        frame->RecoveryClockMoved();
+    }
+    wxTheApp->ProcessPendingEvents(); // the failure notes they posted
 
     EXPECT_EQ(frame->CurrentMap().Count(), 5);
     EXPECT_EQ(frame->StatusText(1), "Unsaved changes");
@@ -476,6 +494,8 @@ TEST_F(RecoveryOnAFullDisk, LearningGoesOnAndOneLogLineSaysWhy)
     // then the copy holds every entry, with no further change to the map.
     EXPECT_TRUE(frame->StatusText(2).StartsWith("Recovery copy not written: ")) << frame->StatusText(2);
     std::filesystem::remove(folder.File("state/filler"));
+    m_nowMs += RecoveryStore::RETRY_MS;
+    frame->RecoveryClockMoved();
     EXPECT_TRUE(WaitFor([&] { return frame->StatusText(2).empty(); })) << frame->StatusText(2);
     std::vector<std::string> copies;
     for (const auto& item : std::filesystem::directory_iterator(folder.File("state/keyloom")))

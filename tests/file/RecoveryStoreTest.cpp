@@ -4,6 +4,7 @@
 // with its limit, and a failing write reported once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <ctime>
 #include <cstdlib>
@@ -354,12 +355,13 @@ TEST(RecoveryStore, ReplacedMapIsKeptAsACopyTheNextStartOffers)
     EXPECT_EQ(restored[0].action, "BUTTON_GO 3");
 }
 
-// A write that failed is tried again on its own: once the disk has room, the
-// copy holds every entry without another change to the map.
+// A write that failed is tried again on its own, RETRY_MS later: once the
+// disk has room, the copy holds every entry without another change to the map.
 TEST(RecoveryStore, AFailedWriteIsRetriedUntilItSucceeds)
 {
     ScratchFolder scratch;
-    RecoveryStore store(wxString::FromUTF8(scratch.Path()));
+    std::atomic<int64_t> now{5000};
+    RecoveryStore store(wxString::FromUTF8(scratch.Path()), [&now] { return now.load(); });
     ASSERT_TRUE(store.Start());
     const std::string own = store.OwnCopyPath().utf8_string();
     std::filesystem::create_directories(own + "/x");
@@ -367,9 +369,12 @@ TEST(RecoveryStore, AFailedWriteIsRetriedUntilItSucceeds)
     store.Flush();
     EXPECT_TRUE(store.CurrentFailure().StartsWith("Cannot keep the recovery copy: ")) << store.CurrentFailure();
     std::filesystem::remove_all(own);
-    for (int i = 0; i < 100 && !std::filesystem::is_regular_file(own); ++i)
-        usleep(50000);
-    store.Flush();
+    // Not yet due: the copy stays unwritten however the writer is woken.
+    now += RecoveryStore::RETRY_MS - 1;
+    store.ClockMoved();
+    EXPECT_FALSE(std::filesystem::exists(own)) << "retried before RETRY_MS";
+    now += 1;
+    store.ClockMoved();
     MidiMap map;
     ASSERT_TRUE(LoadMap(own, map)) << "not written again within 5 s";
     EXPECT_EQ(map.Count(), 53);

@@ -220,10 +220,27 @@ TEST_F(Learning, AnExistingKeyIsOnlySelected)
     ExpectListInStepWithMap();
 }
 
+// The window's MIDI time on a clock the test moves.
+class LearningOnAClock : public Learning
+{
+protected:
+    void SetUp() override
+    {
+        keyloomFrame::UseMidiClock([this] { return m_nowMs; });
+        Learning::SetUp();
+    }
+    void TearDown() override
+    {
+        Learning::TearDown();
+        keyloomFrame::UseMidiClock(nullptr);
+    }
+    int64_t m_nowMs = 1000000;
+};
+
 // A full map refuses a new key without a box (a controller may go on
 // sending), says so in the status bar, and logs the refusal at most once a
 // second, so a flood of keys cannot flood the log.
-TEST_F(Learning, AFullTableRefusesANewKeyAndSaysSo)
+TEST_F(LearningOnAClock, AFullTableRefusesANewKeyAndSaysSo)
 {
     ScratchFolder dir;
     const wxString logFile = dir.File("keyloom.log");
@@ -260,7 +277,10 @@ TEST_F(Learning, AFullTableRefusesANewKeyAndSaysSo)
         << lines[0];
 
     // A second later the next refusal is logged again.
-    Pump(std::chrono::milliseconds(1100));
+    m_nowMs += 999;
+    m_frame->LearnEntry(15, 3, 0);
+    ASSERT_EQ(logLines().size(), 1u) << "a refusal within the second was logged";
+    m_nowMs += 1;
     m_frame->LearnEntry(15, 2, 4);
     lines = logLines();
     ASSERT_EQ(lines.size(), 2u);

@@ -112,6 +112,11 @@ public:
     // feedback's expiry, the ports look, the loss line); nullptr: the
     // wall clock. Tests set a fake one rather than wait real seconds.
     static void UseMidiClock(MidiInput::Clock clock);
+    // Likewise the clock of the recovery writer's retries (milliseconds;
+    // nullptr: the steady clock), and the word that a test moved it: returns
+    // once a retry it made due is carried out.
+    static void UseRecoveryClock(std::function<int64_t()> clock);
+    void RecoveryClockMoved();
     // Lets go of the MIDI client: nothing is delivered after it.
     void CloseMidiInput();
     // Bytes as the MIDI library hands them over (the MIDI thread).
@@ -213,7 +218,9 @@ protected:
     // row changes or goes.
     std::vector<int> ColumnsWidestAt(int32_t row);
     void ReportMapFull(int32_t channel, int32_t note, int32_t mode);
-    RateLimiter m_mapFullLog{1000}; // refusals of a full map are logged once a second at most
+    // The MIDI clock given to new windows, or the steady clock.
+    static RateLimiter::Clock MidiClockOfNewWindow();
+    RateLimiter m_mapFullLog{1000, MidiClockOfNewWindow()}; // refusals of a full map are logged once a second at most
     void SelectFromGrid(wxGridEvent& event);
     // Forgets the half-seen MIDI pair and the waiting messages: after New or
     // a load they belong to the map that is gone.

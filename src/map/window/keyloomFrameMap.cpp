@@ -170,9 +170,29 @@ bool keyloomFrame::OfferRecovery()
     return restored;
 }
 
+namespace
+{
+RecoveryStore::Clock& RecoveryClockOfNewWindows()
+{
+    static RecoveryStore::Clock clock;
+    return clock;
+}
+} // namespace
+
+void keyloomFrame::UseRecoveryClock(std::function<int64_t()> clock)
+{
+    RecoveryClockOfNewWindows() = std::move(clock);
+}
+
+void keyloomFrame::RecoveryClockMoved()
+{
+    if (m_recovery)
+        m_recovery->ClockMoved();
+}
+
 void keyloomFrame::StartRecovery()
 {
-    m_recovery = std::make_unique<RecoveryStore>(KeyloomStateFolder());
+    m_recovery = std::make_unique<RecoveryStore>(KeyloomStateFolder(), RecoveryClockOfNewWindows());
     // The writer's failures reach the log and the status bar from this
     // thread, which owns both; nothing runs while all is well.
     m_recovery->SetOnFailureChange([this] { CallAfter(&keyloomFrame::ShowRecoveryState); });

@@ -29,6 +29,12 @@ void keyloomFrame::UseMidiClock(MidiInput::Clock clock)
     MidiClockOfNewWindows() = std::move(clock);
 }
 
+RateLimiter::Clock keyloomFrame::MidiClockOfNewWindow()
+{
+    const MidiInput::Clock& clock = MidiClockOfNewWindows();
+    return clock ? RateLimiter::Clock(clock) : RateLimiter::Clock(&SteadyClockMs);
+}
+
 void keyloomFrame::StartMidiProcessing()
 {
     MidiInput::Clock clock = MidiClockOfNewWindows();
