@@ -63,12 +63,8 @@ keyloom_e2e_test(command_line 300 $<TARGET_FILE:keyloom> ${PROJECT_VERSION} ${KE
 keyloom_e2e_test(log_for_every_user 120 $<TARGET_FILE:keyloom>)
 
 # The editor under a German locale against an English run, read over a
-# session bus of its own; it types into the window that has the keyboard, so
-# it runs alone.
-add_test(NAME ${KEYLOOM_TEST_PREFIX}e2e_translation
-         COMMAND ${KEYLOOM_IN_SESSION} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/translation.sh $<TARGET_FILE:keyloom>)
-set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_translation PROPERTIES ENVIRONMENT "${e2e_env}" TIMEOUT 240
-                     RUN_SERIAL TRUE)
+# session bus of its own.
+keyloom_e2e_test(translation 240 $<TARGET_FILE:keyloom>)
 
 # Installing and packaging are the plain build's business: a sanitizer build
 # is never installed.

@@ -74,7 +74,9 @@ grep -qx "License: GPL-3+" "$out/root/usr/share/doc/keyloom/copyright" || fail "
 
 # lintian as a Debian packager runs it, with its notes too: a lost hardening
 # flag is only a note. Its word about running as root is not about the package.
-lintian --display-info --fail-on error,warning "$deb" >"$out/lintian" 2>&1
+# lintian leaves its own temporary files behind: give it a folder this script removes.
+mkdir -p "$out/lintian-tmp"
+TMPDIR=$out/lintian-tmp lintian --display-info --fail-on error,warning "$deb" >"$out/lintian" 2>&1
 lintian_status=$?
 tags=$(grep -v "^running with root privileges is not recommended!$" "$out/lintian")
 if [ $lintian_status -ne 0 ] || grep -q -E "^[EW]: |: hardening-" <<<"$tags"; then

@@ -17,7 +17,7 @@ if [ -z "${KEYLOOM_A11Y_BUS:-}" ]; then
 fi
 binary=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/keyloom-e2e-translation-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-translation-XXXXXX")
 . "$here/editor_driver.sh"
 require_display
 launcher=""
@@ -27,7 +27,9 @@ unset NO_AT_BRIDGE
 export GTK_A11Y=atk
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
 launcher=$!
-sleep 1
+# The toolkit looks the bus up once, when it starts: the launcher must own it by then.
+bus_up() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
+poll 100 bus_up || fail "the accessibility bus did not start: $(cat "$work/bus.log")"
 shows() { /usr/bin/python3 "$here/translation_check.py" "$@" || fail "the $language window does not show all of: $*"; }
 
 # The system's German locale, or one of the test's own.
@@ -74,10 +76,8 @@ wait_titled() {
 pick() {
     local window
     window=$(wait_window "$MAIN_WINDOW" 50) || fail "no main window for the menu"
-    xdotool windowfocus --sync "$window"
-    sleep 0.3
-    xdotool key "alt+${L[main]}"
-    sleep 0.5
+    focus "$window"
+    open_menu "alt+${L[main]}"
     xdotool key "$1"
 }
 
@@ -102,15 +102,12 @@ story() {
 
     pick "${L[simulate]}"
     dialog=$(wait_titled "${L[select_key]}") || fail "no ${L[select_key]} dialog ($language)"
-    xdotool windowfocus --sync "$dialog"
-    sleep 0.3
+    focus "$dialog"
     xdotool key ctrl+a
     xdotool type --delay 30 0
     xdotool key Tab
-    sleep 0.1
     xdotool key ctrl+a
     xdotool type --delay 30 36
-    sleep 0.2
     xdotool key Return
     wait_closed "$dialog" || fail "the key dialog stayed open ($language)"
     poll 50 title_is "*Keyloom" || fail "nothing learned ($language)"
@@ -125,8 +122,7 @@ story() {
 
     pick "${L[about]}"
     about=$(wait_titled "${L[about_title]}") || fail "no ${L[about_title]} box ($language)"
-    xdotool windowfocus --sync "$about"
-    sleep 0.3
+    focus "$about"
     xdotool key Escape
     wait_closed "$about" || fail "the About box stayed open after Escape ($language)"
 
@@ -136,8 +132,7 @@ story() {
     type_into_chooser "$work/broken.bvmidi"
     box=$(wait_titled "${L[box_title]}") || fail "no ${L[box_title]} box ($language)"
     shows "${L[box_text]}"
-    xdotool windowfocus --sync "$box"
-    sleep 0.3
+    focus "$box"
     xdotool key Return
     wait_closed "$box" || fail "the error box stayed open ($language)"
 

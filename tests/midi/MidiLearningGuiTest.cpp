@@ -601,11 +601,16 @@ TEST_F(MidiLearning, TwoDevicesAreNamedAndTheirSharedControlIsMarked)
     const wxString sharedOther = wxString::Format(
         "0/36 is sent by %s and %s: give one of them another MIDI channel", wingName, padsName);
     wing.Gesture({0x90, 36, 100}, {0x80, 36, 0});
+    // The mark can come with the press, the status bar's words with the
+    // release that completes the tap: wait for both.
+    const auto said = [&] {
+        const wxString status = m_frame->m_statusBar->GetStatusText(2);
+        return status.Contains(shared) || status.Contains(sharedOther);
+    };
     ASSERT_TRUE(WaitFor([&] { return m_frame->m_mapGrid->GetRowLabelValue(row).Find(wxString::FromUTF8("\u26A0")) !=
                                      wxNOT_FOUND; }))
         << "the row of a control both devices send is marked";
-    const wxString status = m_frame->m_statusBar->GetStatusText(2);
-    EXPECT_TRUE(status.Contains(shared) || status.Contains(sharedOther)) << status;
+    EXPECT_TRUE(WaitFor(said)) << m_frame->m_statusBar->GetStatusText(2);
     EXPECT_EQ(m_frame->CurrentMap().Count(), 2) << "the map stays as it is";
 }
 
