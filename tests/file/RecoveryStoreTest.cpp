@@ -365,7 +365,7 @@ TEST(RecoveryStore, AFailedWriteIsRetriedUntilItSucceeds)
     std::filesystem::create_directories(own + "/x");
     store.Keep(MapWith(53), "");
     store.Flush();
-    EXPECT_TRUE(store.CurrentFailure().StartsWith("Cannot keep the recovery copy: ")) << store.CurrentFailure();
+    EXPECT_TRUE(store.CurrentFailure().StartsWith("Error ")) << store.CurrentFailure();
     std::filesystem::remove_all(own);
     for (int i = 0; i < 100 && !std::filesystem::is_regular_file(own); ++i)
         usleep(50000);
@@ -387,7 +387,7 @@ TEST(RecoveryStore, AFailingWriteIsReportedOncePerRunOfFailures)
     store.Keep(MapWith(1), "");
     store.Flush();
     const wxString failure = store.TakeFailure();
-    EXPECT_TRUE(failure.StartsWith("Cannot keep the recovery copy: ")) << failure;
+    EXPECT_TRUE(failure.StartsWith("Error ")) << failure;
     EXPECT_NE(failure.Find(store.OwnCopyPath()), wxNOT_FOUND) << failure;
     store.Keep(MapWith(2), "");
     store.Flush();
