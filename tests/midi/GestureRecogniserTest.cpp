@@ -387,6 +387,61 @@ TEST(GestureRecogniser, UndoInASeriesGivesTheActionBack)
     EXPECT_EQ(desk.pending.Current(), "BUTTON_GO 1");
 }
 
+// Redo mirrors undo: the step made again gives its action again and the
+// series steps on, through its end; a redo of a step the series did not make,
+// or after a new step, gives nothing.
+TEST(GestureRecogniser, RedoInASeriesStepsItOnAgain)
+{
+    Desk desk;
+    desk.pending.Start(Family("BUTTON_GO ", 3), BUTTON, true);
+    for (int32_t note = 1; note <= 3; ++note)
+    {
+        desk.Send({0x90, static_cast<unsigned char>(note), 0x7F}, note * 600);
+        desk.Send({0x90, static_cast<unsigned char>(note), 0}, note * 600 + 50);
+    }
+    ASSERT_FALSE(desk.pending.Active());
+    for (const char* action : {"BUTTON_GO 3", "BUTTON_GO 2"})
+    {
+        ASSERT_TRUE(desk.editor.Undo());
+        ASSERT_TRUE(desk.pending.Undone(desk.editor.StateId()));
+        EXPECT_EQ(desk.pending.Current(), action);
+    }
+    ASSERT_TRUE(desk.editor.Redo());
+    EXPECT_TRUE(desk.pending.Redone(desk.editor.StateId()));
+    EXPECT_EQ(desk.pending.Prompt(), "Move the control for BUTTON_GO 3 (3 of 3, Escape cancels)");
+    // The control given its action again has it in this series once more.
+    desk.Send({0x90, 2, 0x7F}, 3000);
+    desk.Send({0x90, 2, 0}, 3050);
+    EXPECT_EQ(desk.told.back(), "0/02 already has BUTTON_GO 2; the series waits for another control");
+    ASSERT_TRUE(desk.editor.Redo());
+    EXPECT_TRUE(desk.pending.Redone(desk.editor.StateId()));
+    EXPECT_FALSE(desk.pending.Active()) << "ended again with its last action";
+    EXPECT_EQ(desk.Entries(), (std::vector<Entry>{{BUTTON, 0, 1, NoteValue, false, "BUTTON_GO 1"},
+                                                  {BUTTON, 0, 2, NoteValue, false, "BUTTON_GO 2"},
+                                                  {BUTTON, 0, 3, NoteValue, false, "BUTTON_GO 3"}}));
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(desk.Entries()[i].action, wxString::Format("BUTTON_GO %d", static_cast<int>(i) + 1));
+
+    // Undone, then another control learns in its place: nothing is left to
+    // redo, in the map or the series.
+    ASSERT_TRUE(desk.editor.Undo());
+    ASSERT_TRUE(desk.pending.Undone(desk.editor.StateId()));
+    desk.Send({0x90, 9, 0x7F}, 4000);
+    desk.Send({0x90, 9, 0}, 4050);
+    EXPECT_FALSE(desk.pending.Active());
+    EXPECT_EQ(desk.Entries().back().action, "BUTTON_GO 3");
+    EXPECT_EQ(desk.Entries().back().note, 9);
+    EXPECT_FALSE(desk.editor.Redo());
+
+    // A step the series did not make, redone, steps nothing.
+    desk.pending.Start(Family("BUTTON_GO ", 3), BUTTON, true);
+    ASSERT_TRUE(desk.editor.Undo());
+    EXPECT_FALSE(desk.pending.Undone(desk.editor.StateId()));
+    ASSERT_TRUE(desk.editor.Redo());
+    EXPECT_FALSE(desk.pending.Redone(desk.editor.StateId()));
+    EXPECT_EQ(desk.pending.Current(), "BUTTON_GO 1");
+}
+
 TEST(GestureRecogniser, AStartBeginsAtTheFirstActionAfterAnyEnd)
 {
     PendingLearning pending;

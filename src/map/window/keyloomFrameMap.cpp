@@ -116,8 +116,18 @@ void keyloomFrame::Undo()
 
 void keyloomFrame::Redo()
 {
-    if (m_editor.Redo())
-        ShowWholeMap();
+    if (!m_editor.Redo())
+        return;
+    ShowWholeMap();
+    // The step made again gives its action again: the learning waits for the
+    // next one, or has ended with it.
+    if (m_pendingLearning.Redone(m_editor.StateId()))
+    {
+        if (m_pendingLearning.Active())
+            ShowNote(m_pendingLearning.Prompt());
+        else
+            m_statusBar->SetStatusText(wxEmptyString, 2);
+    }
 }
 
 void keyloomFrame::OnUndo(wxCommandEvent& event)
