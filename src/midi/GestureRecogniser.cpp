@@ -372,6 +372,43 @@ Gesture GestureRecogniser::TakeControlChange(Control& control, const DecodedMess
     return gesture;
 }
 
+bool GestureRecogniser::Waits(const Control& control)
+{
+    return control.key != 0 && (control.key >> 16) == CONTROL_CHANGE && !control.acted && control.decidedMode < 0 &&
+           !control.hasFinePart && control.valueCount >= 2;
+}
+
+int64_t GestureRecogniser::SettleDueMs() const
+{
+    int64_t due = -1;
+    for (const Control& control : m_controls)
+        if (Waits(control) && (due < 0 || control.lastMs + QUIET_MS + 1 < due))
+            due = control.lastMs + QUIET_MS + 1;
+    return due;
+}
+
+bool GestureRecogniser::Settle(int64_t nowMs, DecodedMessage& message, Gesture& gesture)
+{
+    for (Control& control : m_controls)
+    {
+        if (!Waits(control) || nowMs - control.lastMs <= QUIET_MS)
+            continue;
+        // Values that stopped in one direction: a knob turned a little, or
+        // an encoder's first ticks; the row says so and offers the encoder.
+        DecodedMessage before = control.last;
+        before.data2 = control.values[control.valueCount - 2];
+        control.acted = true;
+        control.decidedMode = FaderValue;
+        control.decidedReason = PairReason::PossiblyEncoder;
+        message = control.last;
+        gesture = Gesture{};
+        gesture.tell = true;
+        gesture.pair = Learned(FaderValue, PairReason::PossiblyEncoder, before);
+        return true;
+    }
+    return false;
+}
+
 Gesture GestureRecogniser::TakeUnmappable(Control& control, const DecodedMessage& message, bool newMovement)
 {
     Gesture gesture;

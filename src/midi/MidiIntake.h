@@ -6,6 +6,7 @@
 // the monitor), so the whole order of events is checked without a display.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -61,6 +62,11 @@ public:
             --waiting;
             if (dropped > 0)
                 Lost(dropped, result, rows);
+            // A movement that stopped undecided before this message came
+            // learns in its place, as the timer would have had it.
+            for (int64_t due = m_recogniser.SettleDueMs(); due >= 0 && due <= event.timeNs / 1'000'000;
+                 due = m_recogniser.SettleDueMs())
+                Settled(Settle(due * 1'000'000, learn, rows), result);
             MonitorRow row = MonitorRowFor(event, m_portOpenedNs);
             DecodedMessage message;
             if (ChannelMessage(event, message))
@@ -88,7 +94,46 @@ public:
         return result;
     }
 
+    // Settles the movements whose quiet gap has passed by `nowNs` (the
+    // messages' clock, as their times): each learns as in Tick, with a row of
+    // its control's last message at `nowNs`.
+    template <typename Learn>
+    TickResult Settle(int64_t nowNs, Learn&& learn, std::vector<MonitorRow>* rows)
+    {
+        TickResult result;
+        DecodedMessage message;
+        Gesture gesture;
+        while (m_recogniser.Settle(nowNs / 1'000'000, message, gesture))
+        {
+            MidiEvent event;
+            event.timeNs = nowNs;
+            event.size = 3;
+            event.status = static_cast<uint8_t>((message.type << 4) | message.channel);
+            event.data1 = static_cast<uint8_t>(message.data1);
+            event.data2 = static_cast<uint8_t>(message.data2);
+            MonitorRow row = MonitorRowFor(event, m_portOpenedNs);
+            RecordGesture(row, gesture);
+            learn(message.channel, message.data1, gesture.pair.mode, row);
+            m_lastPair = row;
+            result.closedPair = true;
+            if (rows)
+                rows->push_back(row);
+        }
+        return result;
+    }
+    // Milliseconds from `nowNs` until a movement settles, or -1.
+    int64_t SettleDueInMs(int64_t nowNs) const
+    {
+        const int64_t due = m_recogniser.SettleDueMs();
+        return due < 0 ? -1 : std::max<int64_t>(0, due - nowNs / 1'000'000);
+    }
+
 private:
+    static void Settled(const TickResult& settled, TickResult& result)
+    {
+        result.closedPair = result.closedPair || settled.closedPair;
+    }
+
     // A message lost between two others could have been half of either
     // gesture: the next pair starts afresh rather than learn what no hand did.
     void Lost(uint64_t count, TickResult& result, std::vector<MonitorRow>* rows)
