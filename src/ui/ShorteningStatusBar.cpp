@@ -90,9 +90,8 @@ void ShorteningStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int i, int
     if (GetUpdateRegion().Contains(rect) == wxOutRegion)
         return;
     const wxString full = GetStatusText(i);
-    int room = rect.width - 2 * TEXT_MARGIN;
-    if (HasFlag(wxSTB_SIZEGRIP) && i == GetFieldsCount() - 1)
-        room -= rect.height; // the grip is about as wide as the bar is high
+    // The last field's rectangle leaves out the size grip already.
+    const int room = rect.width - 2 * TEXT_MARGIN;
     const wxString shown =
         full.empty() ? full : wxControl::Ellipsize(full, dc, i == 0 ? wxELLIPSIZE_START : wxELLIPSIZE_END, room);
     m_cut[i] = shown != full;
@@ -121,9 +120,8 @@ void ShorteningStatusBar::Fit()
     const wxString& note = GetStatusText(2);
     const int pathNeeds = path.empty() ? slack : GetTextExtent(path).x + slack;
     const int grip = HasFlag(wxSTB_SIZEGRIP) ? GetClientSize().y : 0;
-    // The field's rectangle leaves out the grip, and the drawing keeps room
-    // for it too.
-    const int noteNeeds = note.empty() ? 0 : GetTextExtent(note).x + slack + 2 * grip + FromDIP(8);
+    // The field's rectangle leaves out the grip.
+    const int noteNeeds = note.empty() ? 0 : GetTextExtent(note).x + slack + grip + FromDIP(8);
     const int room = bar - m_middleWidth;
     // The note first; the path keeps at least a file name's worth.
     int width = std::min(pathNeeds, std::max(room - noteNeeds, FromDIP(80)));

@@ -369,6 +369,40 @@ TEST_F(MainWindow, ARecoveryFailuresReasonIsWholeAtTheDefaultSize)
     EXPECT_EQ(bar->ToolTipAt(note.GetPosition() + wxPoint(5, 5)), "");
 }
 
+// The last field's rectangle leaves the size grip out: a note as wide as
+// the rectangle's room is drawn whole, and one a little wider is cut.
+TEST_F(MainWindow, TheLastFieldShowsAllItsRoom)
+{
+    m_frame->SetSize(wxSize(812, 350));
+    m_frame->Layout();
+    auto* bar = dynamic_cast<ShorteningStatusBar*>(m_frame->m_statusBar);
+    ASSERT_NE(bar, nullptr);
+    m_frame->SetFilePath("/shows/" + wxString('x', 200) + "/rig.bvmidi");
+    // Long enough that the path gives all it can: the note's field is then
+    // as wide as it gets.
+    bar->SetStatusText(wxString('n', 300), 2);
+    bar->Update();
+    Pump(std::chrono::milliseconds(100));
+    wxRect note;
+    ASSERT_TRUE(bar->GetFieldRect(2, note));
+    ASSERT_LE(note.GetRight(), bar->GetClientSize().x - bar->GetClientSize().y / 2) << "no room left for the grip";
+    const int room = note.width - 2 * 4;
+    wxString fits;
+    while (bar->GetTextExtent(fits + "n").x <= room)
+        fits += "n";
+    for (const auto& [text, cut] : {std::pair{fits, false}, std::pair{fits + "nn", true}})
+    {
+        bar->SetStatusText(text, 2);
+        bar->Refresh();
+        bar->Update();
+        Pump(std::chrono::milliseconds(100));
+        wxRect now;
+        ASSERT_TRUE(bar->GetFieldRect(2, now));
+        ASSERT_EQ(now.width, note.width) << "the path gave no more";
+        EXPECT_EQ(bar->IsCut(2), cut) << text.length() << " characters in " << room << " px";
+    }
+}
+
 // Tab and Shift+Tab leave the list for the controls around it, by real key
 // presses; the keyboard starts in the list.
 TEST_F(MainWindow, TabLeavesTheList)
