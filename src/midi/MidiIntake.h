@@ -97,8 +97,7 @@ public:
     // Settles the movements whose quiet gap has passed by `nowNs` (the
     // messages' clock, as their times): each learns as in Tick, with a row of
     // its control's last message at `nowNs`.
-    template <typename Learn>
-    TickResult Settle(int64_t nowNs, Learn&& learn, std::vector<MonitorRow>* rows)
+    template <typename Learn> TickResult Settle(int64_t nowNs, Learn&& learn, std::vector<MonitorRow>* rows)
     {
         TickResult result;
         DecodedMessage message;

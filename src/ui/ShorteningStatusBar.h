@@ -27,7 +27,10 @@ public:
     // Whether field i was drawn shortened last time.
     bool IsCut(int i) const { return i >= 0 && static_cast<size_t>(i) < m_cut.size() && m_cut[i]; }
     // What field i showed when last drawn, for tests.
-    wxString ShownText(int i) const { return i >= 0 && static_cast<size_t>(i) < m_shown.size() ? m_shown[i] : wxString(); }
+    wxString ShownText(int i) const
+    {
+        return i >= 0 && static_cast<size_t>(i) < m_shown.size() ? m_shown[i] : wxString();
+    }
     // The tooltip shown now, for tests: empty when the pointer is on no cut field.
     wxString ToolTipAt(const wxPoint& point) const;
 

@@ -352,8 +352,7 @@ TEST_F(LearnAction, ARestoredCopyAndLoadEndAnArmedSeries)
     const wxString path = folder.File("rig.bvmidi");
     std::ofstream(path.utf8_string()) << "<MIDIMAP><BUTTONS><BUTTON note=\"90\" octave=\"0\" "
                                          "action=\"BUTTON_FLASH 9\"/></BUTTONS></MIDIMAP>";
-    wxTEST_DIALOG(ChooseMenu(wxString::FromUTF8("Learn a series\u2026")), SearchAction("flash 1"),
-                  HowMany(&proposed));
+    wxTEST_DIALOG(ChooseMenu(wxString::FromUTF8("Learn a series\u2026")), SearchAction("flash 1"), HowMany(&proposed));
     Tap(62);
     Tap(63);
     ASSERT_EQ(Entry(0, 63, PressRelease)->action, "BUTTON_FLASH 2");

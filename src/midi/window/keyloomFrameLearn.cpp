@@ -229,8 +229,10 @@ bool keyloomFrame::ProcessMidi()
         [](const wxString& text) { Logger::Error(text); }, &m_monitorBatch);
     // Movements that stopped undecided and are quiet long enough now.
     const MidiIntake::TickResult settled = m_intake.Settle(
-        MidiClockNow(), [this](int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
-        { LearnAndRecord(channel, note, mode, row); }, &m_monitorBatch);
+        MidiClockNow(),
+        [this](int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
+        { LearnAndRecord(channel, note, mode, row); },
+        &m_monitorBatch);
     result.closedPair = result.closedPair || settled.closedPair;
     if (result.closedPair)
         ShowGestureFeedback(m_intake.LastPair());
