@@ -111,6 +111,8 @@ set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_overview_menu PROPERTIES ENVIRONM
 # another behind the user's back, no pair spans a loss in a flood, a JACK
 # server away for 30 s leaves a quiet log (that one runs a server of its own);
 # and a show day: a series through an unplugged desk, a crash and the restore.
+# The midi_series_*, midi_pads_and_keys, midi_encoders, midi_fader_14bit and
+# midi_cannot_hold scripts play what real controllers send (tests/fixtures/traces).
 foreach(script IN ITEMS midi_sysex midi_no_switch midi_flood midi_jack_restart midi_learn_series midi_monitor_add
                        midi_show_day midi_series_faders midi_series_double_tap midi_pads_and_keys midi_encoders
                        midi_fader_14bit midi_cannot_hold midi_series_story)
