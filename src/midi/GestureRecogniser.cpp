@@ -279,6 +279,7 @@ Gesture GestureRecogniser::Take(const DecodedMessage& message, int64_t timeMs)
     control.last = message;
     control.lastMs = timeMs;
     control.lastSeq = m_seq;
+    m_mayWait = m_mayWait || Waits(control);
     return gesture;
 }
 
@@ -380,15 +381,20 @@ bool GestureRecogniser::Waits(const Control& control)
 
 int64_t GestureRecogniser::SettleDueMs() const
 {
+    if (!m_mayWait)
+        return -1;
     int64_t due = -1;
     for (const Control& control : m_controls)
         if (Waits(control) && (due < 0 || control.lastMs + QUIET_MS + 1 < due))
             due = control.lastMs + QUIET_MS + 1;
+    m_mayWait = due >= 0;
     return due;
 }
 
 bool GestureRecogniser::Settle(int64_t nowMs, DecodedMessage& message, Gesture& gesture)
 {
+    if (!m_mayWait)
+        return false;
     for (Control& control : m_controls)
     {
         if (!Waits(control) || nowMs - control.lastMs <= QUIET_MS)

@@ -115,4 +115,6 @@ private:
 
     std::array<Control, CONTROLS> m_controls{};
     uint64_t m_seq = 0;
+    // Some control may wait to be settled: without one, asking costs nothing.
+    mutable bool m_mayWait = false;
 };
