@@ -104,3 +104,26 @@ wxString PlainWriteReason(int error)
 {
     return error == ENOENT ? wxString(wxTRANSLATE("folder not found")) : PlainReason(error);
 }
+
+wxString WithPathsLast(const wxString& text)
+{
+    wxString words, paths;
+    size_t at = 0;
+    while (at < text.length())
+    {
+        size_t start = text.find('/', at);
+        while (start != wxString::npos && start > 0 && text[start - 1] != ' ')
+            start = text.find('/', start + 1);
+        if (start == wxString::npos)
+            break;
+        size_t end = text.find(": ", start);
+        if (end == wxString::npos)
+            end = text.length();
+        // The path goes with the space before it.
+        words += text.Mid(at, start - at - (start > 0 ? 1 : 0));
+        paths += (paths.empty() ? "" : ", ") + text.Mid(start, end - start);
+        at = end;
+    }
+    words += text.Mid(at);
+    return paths.empty() ? words : words + " (" + paths + ")";
+}

@@ -56,3 +56,9 @@ wxString PlainReason(int error);
 // The same for a file that was to be written: a missing name there means
 // its folder is missing ("folder not found").
 wxString PlainWriteReason(int error);
+
+// `text` with each absolute path in it (from a '/' that begins a word to the
+// ": " or the end that follows it) taken out and put at the end in
+// parentheses: a message for a line that is cut at its end, whose reason
+// then stays in view and whose paths lose least.
+wxString WithPathsLast(const wxString& text);

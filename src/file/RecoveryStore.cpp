@@ -516,7 +516,7 @@ bool RecoveryStore::Carry(const Command& command)
         {
             wxString error;
             if (!WriteCopy(m_ownCopy, *command.map, command.sourcePath, command.known, command.keptAt, error))
-                failure = "Cannot keep the recovery copy: " + error;
+                failure = error; // the writer's text names the copy and why
         }
     }
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -67,6 +67,7 @@ void PendingLearning::Start(std::vector<wxString> actions, int32_t kind, bool se
 {
     m_actions = std::move(actions);
     m_given.clear();
+    m_undone.clear();
     m_next = 0;
     m_kind = kind;
     m_series = series;
@@ -94,6 +95,8 @@ bool PendingLearning::GiveCurrent(int32_t channel, int32_t note, int32_t mode, u
     if (!Active())
         return false;
     m_given.push_back(Given{channel, note, mode, Current(), before, after});
+    // A new step leaves nothing to redo.
+    m_undone.clear();
     return Advance();
 }
 
@@ -114,8 +117,22 @@ bool PendingLearning::Undone(uint64_t now)
     const Given& last = m_given.back();
     if (last.stateBefore != now || last.stateAfter == last.stateBefore)
         return false;
+    m_undone.push_back(last);
     m_given.pop_back();
     --m_next;
+    return true;
+}
+
+bool PendingLearning::Redone(uint64_t now)
+{
+    if (m_undone.empty() || !Active())
+        return false;
+    const Given& again = m_undone.back();
+    if (again.stateAfter != now || again.action != Current())
+        return false;
+    m_given.push_back(again);
+    m_undone.pop_back();
+    ++m_next;
     return true;
 }
 

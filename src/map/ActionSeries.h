@@ -55,6 +55,7 @@ public:
     {
         m_actions.clear();
         m_given.clear();
+        m_undone.clear();
         m_next = 0;
     }
     bool Active() const { return m_next < m_actions.size(); }
@@ -73,6 +74,11 @@ public:
     // step that gave the last action, that action is current again (a
     // series ended by it waits again). True when one came back.
     bool Undone(uint64_t now);
+    // A redo brought the document to state `now`: when it made again the
+    // step whose action the last undo gave back, that action is given again
+    // and the learning steps on (ending with the series' last action). True
+    // when it stepped.
+    bool Redone(uint64_t now);
     // "Move the control for BUTTON_GO 3 (Escape cancels)"; a series says how
     // far it has come: "(3 of 10, Escape cancels)". Empty when not active.
     wxString Prompt() const;
@@ -80,6 +86,7 @@ public:
 private:
     std::vector<wxString> m_actions;
     std::vector<Given> m_given;
+    std::vector<Given> m_undone; // given back by undos, the latest last: what redos give again
     size_t m_next = 0;
     int32_t m_kind = 0;
     bool m_series = false;

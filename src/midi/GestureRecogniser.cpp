@@ -281,6 +281,7 @@ Gesture GestureRecogniser::Take(const DecodedMessage& message, int64_t timeMs)
     control.last = message;
     control.lastMs = timeMs;
     control.lastSeq = m_seq;
+    m_mayWait = m_mayWait || Waits(control);
     return gesture;
 }
 
@@ -372,6 +373,48 @@ Gesture GestureRecogniser::TakeControlChange(Control& control, const DecodedMess
     gesture.code = decision.code;
     gesture.upOnly = decision.up;
     return gesture;
+}
+
+bool GestureRecogniser::Waits(const Control& control)
+{
+    return control.key != 0 && (control.key >> 16) == CONTROL_CHANGE && !control.acted && control.decidedMode < 0 &&
+           !control.hasFinePart && control.valueCount >= 2;
+}
+
+int64_t GestureRecogniser::SettleDueMs() const
+{
+    if (!m_mayWait)
+        return -1;
+    int64_t due = -1;
+    for (const Control& control : m_controls)
+        if (Waits(control) && (due < 0 || control.lastMs + QUIET_MS + 1 < due))
+            due = control.lastMs + QUIET_MS + 1;
+    m_mayWait = due >= 0;
+    return due;
+}
+
+bool GestureRecogniser::Settle(int64_t nowMs, DecodedMessage& message, Gesture& gesture)
+{
+    if (!m_mayWait)
+        return false;
+    for (Control& control : m_controls)
+    {
+        if (!Waits(control) || nowMs - control.lastMs <= QUIET_MS)
+            continue;
+        // Values that stopped in one direction: a knob turned a little, or
+        // an encoder's first ticks; the row says so and offers the encoder.
+        DecodedMessage before = control.last;
+        before.data2 = control.values[control.valueCount - 2];
+        control.acted = true;
+        control.decidedMode = FaderValue;
+        control.decidedReason = PairReason::PossiblyEncoder;
+        message = control.last;
+        gesture = Gesture{};
+        gesture.tell = true;
+        gesture.pair = Learned(FaderValue, PairReason::PossiblyEncoder, before);
+        return true;
+    }
+    return false;
 }
 
 Gesture GestureRecogniser::TakeUnmappable(Control& control, const DecodedMessage& message, bool newMovement)

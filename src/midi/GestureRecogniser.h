@@ -23,7 +23,8 @@
 //
 // GUI-free and allocation-free per message: a fixed table of controls, the
 // oldest forgotten when a new one needs its place. Times come from the
-// messages, so tests drive it with any clock.
+// messages, so tests drive it with any clock; a movement that waits for a
+// next message is settled by the caller's clock (Settle).
 #pragma once
 
 #include <array>
@@ -76,6 +77,16 @@ public:
     // with data2 0) at `timeMs` on a clock that never goes back.
     Gesture Take(const DecodedMessage& message, int64_t timeMs);
 
+    // A control change that stopped while its values could still have been
+    // an encoder's or a knob's (01 then 02) waits for no further message:
+    // once its quiet gap has passed it learns a fader marked as possibly an
+    // encoder. The time (on the messages' clock) the first such movement
+    // settles at, or -1 when none waits.
+    int64_t SettleDueMs() const;
+    // Settles one movement whose quiet gap has passed by `nowMs`: its last
+    // message and what the movement learns. False when none is due.
+    bool Settle(int64_t nowMs, DecodedMessage& message, Gesture& gesture);
+
 private:
     struct Control
     {
@@ -96,6 +107,7 @@ private:
 
     Control& Find(uint32_t key, bool& fresh);
     Control* Peek(uint32_t key);
+    static bool Waits(const Control& control);
     Gesture TakeNote(Control& control, const DecodedMessage& message, bool fresh);
     Gesture TakeControlChange(Control& control, const DecodedMessage& message, bool fresh, bool newMovement,
                               int64_t timeMs);
@@ -103,4 +115,6 @@ private:
 
     std::array<Control, CONTROLS> m_controls{};
     uint64_t m_seq = 0;
+    // Some control may wait to be settled: without one, asking costs nothing.
+    mutable bool m_mayWait = false;
 };

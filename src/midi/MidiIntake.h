@@ -6,6 +6,7 @@
 // the monitor), so the whole order of events is checked without a display.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -102,6 +103,11 @@ public:
             --waiting;
             if (dropped > 0)
                 Lost(dropped, result, rows);
+            // A movement that stopped undecided before this message came
+            // learns in its place, as the timer would have had it.
+            for (int64_t due = EarliestSettleDueMs(); due >= 0 && due <= event.timeNs / 1'000'000;
+                 due = EarliestSettleDueMs())
+                Settled(Settle(due * 1'000'000, learn, rows), result);
             MonitorRow row = MonitorRowFor(event, m_portOpenedNs);
             row.device = m_deviceNames[event.source % m_deviceNames.size()];
             DecodedMessage message;
@@ -139,6 +145,41 @@ public:
         return result;
     }
 
+    // Settles the movements whose quiet gap has passed by `nowNs` (the
+    // messages' clock, as their times): each learns as in Tick, with a row of
+    // its control's last message at `nowNs`.
+    template <typename Learn> TickResult Settle(int64_t nowNs, Learn&& learn, std::vector<MonitorRow>* rows)
+    {
+        TickResult result;
+        DecodedMessage message;
+        Gesture gesture;
+        for (size_t source = 0; source < m_recognisers.size(); ++source)
+            while (m_recognisers[source].Settle(nowNs / 1'000'000, message, gesture))
+            {
+                MidiEvent event;
+                event.timeNs = nowNs;
+                event.size = 3;
+                event.status = static_cast<uint8_t>((message.type << 4) | message.channel);
+                event.data1 = static_cast<uint8_t>(message.data1);
+                event.data2 = static_cast<uint8_t>(message.data2);
+                MonitorRow row = MonitorRowFor(event, m_portOpenedNs);
+                row.device = m_deviceNames[source % m_deviceNames.size()];
+                RecordGesture(row, gesture);
+                learn(message.channel, message.data1, gesture.pair.mode, row);
+                m_lastPair = row;
+                result.closedPair = true;
+                if (rows)
+                    rows->push_back(row);
+            }
+        return result;
+    }
+    // Milliseconds from `nowNs` until a movement settles, or -1.
+    int64_t SettleDueInMs(int64_t nowNs) const
+    {
+        const int64_t due = EarliestSettleDueMs();
+        return due < 0 ? -1 : std::max<int64_t>(0, due - nowNs / 1'000'000);
+    }
+
 private:
     // Notes and control changes are what a map's entries stand for.
     bool NoteSender(const DecodedMessage& message, uint8_t source)
@@ -152,6 +193,21 @@ private:
             return false;
         senders |= bit;
         return senders != bit;
+    }
+
+    // The earliest time (ms) a device's movement settles, or -1.
+    int64_t EarliestSettleDueMs() const
+    {
+        int64_t earliest = -1;
+        for (const GestureRecogniser& recogniser : m_recognisers)
+            if (const int64_t due = recogniser.SettleDueMs(); due >= 0 && (earliest < 0 || due < earliest))
+                earliest = due;
+        return earliest;
+    }
+
+    static void Settled(const TickResult& settled, TickResult& result)
+    {
+        result.closedPair = result.closedPair || settled.closedPair;
     }
 
     // A message lost between two others could have been half of either

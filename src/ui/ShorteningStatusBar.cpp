@@ -63,25 +63,40 @@ int ShorteningStatusBar::FieldAt(const wxPoint& point) const
 wxString ShorteningStatusBar::ToolTipAt(const wxPoint& point) const
 {
     const int field = FieldAt(point);
+    if (field >= 0 && static_cast<size_t>(field) < m_shortened.size() && !m_shortened[field].second.empty() &&
+        m_shortened[field].first == GetStatusText(field))
+        return m_shortened[field].second;
     return IsCut(field) ? GetStatusText(field) : wxString();
+}
+
+void ShorteningStatusBar::SetShortenedText(const wxString& shown, const wxString& whole, int i)
+{
+    if (i < 0 || i >= GetFieldsCount())
+        return;
+    if (m_shortened.size() < static_cast<size_t>(GetFieldsCount()))
+        m_shortened.resize(GetFieldsCount());
+    m_shortened[i] = {shown, shown == whole ? wxString() : whole};
+    SetStatusText(shown, i);
 }
 
 void ShorteningStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int i, int textHeight)
 {
     if (m_cut.size() < static_cast<size_t>(GetFieldsCount()))
         m_cut.resize(GetFieldsCount(), false);
+    if (m_shown.size() < static_cast<size_t>(GetFieldsCount()))
+        m_shown.resize(GetFieldsCount());
     // The toolkit's bar draws every field whatever part needs it; a gesture
     // changes one field, and measuring where the others are cut is most of
     // what drawing them costs.
     if (GetUpdateRegion().Contains(rect) == wxOutRegion)
         return;
     const wxString full = GetStatusText(i);
-    int room = rect.width - 2 * TEXT_MARGIN;
-    if (HasFlag(wxSTB_SIZEGRIP) && i == GetFieldsCount() - 1)
-        room -= rect.height; // the grip is about as wide as the bar is high
+    // The last field's rectangle leaves out the size grip already.
+    const int room = rect.width - 2 * TEXT_MARGIN;
     const wxString shown =
         full.empty() ? full : wxControl::Ellipsize(full, dc, i == 0 ? wxELLIPSIZE_START : wxELLIPSIZE_END, room);
     m_cut[i] = shown != full;
+    m_shown[i] = shown;
     if (shown.empty())
         return;
     DrawTextUnmeasured(dc, shown, rect.x + TEXT_MARGIN, rect.y + (rect.height - textHeight) / 2, dc.GetFont(),
@@ -106,9 +121,8 @@ void ShorteningStatusBar::Fit()
     const wxString& note = GetStatusText(2);
     const int pathNeeds = path.empty() ? slack : GetTextExtent(path).x + slack;
     const int grip = HasFlag(wxSTB_SIZEGRIP) ? GetClientSize().y : 0;
-    // The field's rectangle leaves out the grip, and the drawing keeps room
-    // for it too.
-    const int noteNeeds = note.empty() ? 0 : GetTextExtent(note).x + slack + 2 * grip + FromDIP(8);
+    // The field's rectangle leaves out the grip.
+    const int noteNeeds = note.empty() ? 0 : GetTextExtent(note).x + slack + grip + FromDIP(8);
     const int room = bar - m_middleWidth;
     // The note first; the path keeps at least a file name's worth.
     int width = std::min(pathNeeds, std::max(room - noteNeeds, FromDIP(80)));

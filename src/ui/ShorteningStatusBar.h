@@ -6,6 +6,7 @@
 // whole) needs the room.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include <wx/statusbr.h>
@@ -19,8 +20,17 @@ public:
     // the middle one `middleWidth` wide.
     void FitFields(int middleWidth);
 
+    // Shows `shown` in field i with `whole` as its tooltip for as long as the
+    // field keeps that text: a text shortened for the line, not by drawing.
+    void SetShortenedText(const wxString& shown, const wxString& whole, int i);
+
     // Whether field i was drawn shortened last time.
     bool IsCut(int i) const { return i >= 0 && static_cast<size_t>(i) < m_cut.size() && m_cut[i]; }
+    // What field i showed when last drawn, for tests.
+    wxString ShownText(int i) const
+    {
+        return i >= 0 && static_cast<size_t>(i) < m_shown.size() ? m_shown[i] : wxString();
+    }
     // The tooltip shown now, for tests: empty when the pointer is on no cut field.
     wxString ToolTipAt(const wxPoint& point) const;
 
@@ -39,6 +49,9 @@ private:
     void Fit();
 
     std::vector<bool> m_cut;
+    std::vector<wxString> m_shown;
+    // Per field: the text shown shortened and the whole it stands for.
+    std::vector<std::pair<wxString, wxString>> m_shortened;
     mutable wxVisualAttributes m_attributes;
     mutable bool m_attributesKnown = false;
     int m_middleWidth = -1; // fitted when 0 or more

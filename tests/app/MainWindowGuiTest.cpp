@@ -365,6 +365,88 @@ TEST_F(MainWindow, TheGuideIsWholeAtTheDefaultSize)
         }
 }
 
+// A recovery failure names a file deep in the state folder: at the default
+// size its reason is read whole, the path after it where the line is cut,
+// and the note's tooltip gives the whole text as it came.
+TEST_F(MainWindow, ARecoveryFailuresReasonIsWholeAtTheDefaultSize)
+{
+    m_frame->SetSize(wxSize(812, 350));
+    m_frame->Layout();
+    auto* bar = dynamic_cast<ShorteningStatusBar*>(m_frame->m_statusBar);
+    ASSERT_NE(bar, nullptr);
+    m_frame->SetFilePath("/shows/" + wxString('x', 200) + "/rig.bvmidi");
+    const wxString folder = "/home/lighting-technician/.local/state/keyloom";
+    const struct
+    {
+        wxString reason;
+        wxString inView; // what the note must show whole
+    } cases[] = {
+        {"Error writing " + folder + "/copy-123456-17a0b1c2d3e4f5a6.bvmidi: No space left on device",
+         "Recovery copy not written: Error writing: No space left on device"},
+        {"Cannot create the recovery folder " + folder + ": Permission denied",
+         "Recovery copy not written: Cannot create the recovery folder: Permission denied"},
+        {"Error opening " + folder + "/copy-123456-17a0b1c2d3e4f5a6.bvmidi: Read-only file system",
+         "Recovery copy not written: Error opening: Read-only file system (/home/"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        const wxString whole = "Recovery copy not written: " + c.reason;
+        m_frame->ShowRecoveryFailure(whole);
+        bar->Refresh();
+        bar->Update();
+        Pump(std::chrono::milliseconds(100));
+        EXPECT_TRUE(bar->ShownText(2).StartsWith(c.inView)) << bar->ShownText(2);
+        wxRect note;
+        ASSERT_TRUE(bar->GetFieldRect(2, note));
+        EXPECT_EQ(bar->ToolTipAt(note.GetPosition() + wxPoint(5, 5)), whole);
+    }
+    // The same failure again leaves the note as it is; once it ends, nothing
+    // of it stays, and another note in its place has no such tooltip.
+    m_frame->ShowRecoveryFailure(wxString());
+    EXPECT_EQ(bar->GetStatusText(2), "");
+    m_frame->ShowNote("0/60 learned: Press/release");
+    bar->Update();
+    Pump(std::chrono::milliseconds(100));
+    wxRect note;
+    ASSERT_TRUE(bar->GetFieldRect(2, note));
+    EXPECT_EQ(bar->ToolTipAt(note.GetPosition() + wxPoint(5, 5)), "");
+}
+
+// The last field's rectangle leaves the size grip out: a note as wide as
+// the rectangle's room is drawn whole, and one a little wider is cut.
+TEST_F(MainWindow, TheLastFieldShowsAllItsRoom)
+{
+    m_frame->SetSize(wxSize(812, 350));
+    m_frame->Layout();
+    auto* bar = dynamic_cast<ShorteningStatusBar*>(m_frame->m_statusBar);
+    ASSERT_NE(bar, nullptr);
+    m_frame->SetFilePath("/shows/" + wxString('x', 200) + "/rig.bvmidi");
+    // Long enough that the path gives all it can: the note's field is then
+    // as wide as it gets.
+    bar->SetStatusText(wxString('n', 300), 2);
+    bar->Update();
+    Pump(std::chrono::milliseconds(100));
+    wxRect note;
+    ASSERT_TRUE(bar->GetFieldRect(2, note));
+    ASSERT_LE(note.GetRight(), bar->GetClientSize().x - bar->GetClientSize().y / 2) << "no room left for the grip";
+    const int room = note.width - 2 * 4;
+    wxString fits;
+    while (bar->GetTextExtent(fits + "n").x <= room)
+        fits += "n";
+    for (const auto& [text, cut] : {std::pair{fits, false}, std::pair{fits + "nn", true}})
+    {
+        bar->SetStatusText(text, 2);
+        bar->Refresh();
+        bar->Update();
+        Pump(std::chrono::milliseconds(100));
+        wxRect now;
+        ASSERT_TRUE(bar->GetFieldRect(2, now));
+        ASSERT_EQ(now.width, note.width) << "the path gave no more";
+        EXPECT_EQ(bar->IsCut(2), cut) << text.length() << " characters in " << room << " px";
+    }
+}
+
 // Tab and Shift+Tab leave the list for the controls around it, by real key
 // presses; the keyboard starts in the list.
 TEST_F(MainWindow, TabLeavesTheList)

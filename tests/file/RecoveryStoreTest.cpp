@@ -367,7 +367,7 @@ TEST(RecoveryStore, AFailedWriteIsRetriedUntilItSucceeds)
     std::filesystem::create_directories(own + "/x");
     store.Keep(MapWith(53), "");
     store.Flush();
-    EXPECT_TRUE(store.CurrentFailure().StartsWith("Cannot keep the recovery copy: ")) << store.CurrentFailure();
+    EXPECT_TRUE(store.CurrentFailure().StartsWith("Error ")) << store.CurrentFailure();
     std::filesystem::remove_all(own);
     // Not yet due: the copy stays unwritten however the writer is woken.
     now += RecoveryStore::RETRY_MS - 1;
@@ -392,7 +392,7 @@ TEST(RecoveryStore, AFailingWriteIsReportedOncePerRunOfFailures)
     store.Keep(MapWith(1), "");
     store.Flush();
     const wxString failure = store.TakeFailure();
-    EXPECT_TRUE(failure.StartsWith("Cannot keep the recovery copy: ")) << failure;
+    EXPECT_TRUE(failure.StartsWith("Error ")) << failure;
     EXPECT_NE(failure.Find(store.OwnCopyPath()), wxNOT_FOUND) << failure;
     store.Keep(MapWith(2), "");
     store.Flush();

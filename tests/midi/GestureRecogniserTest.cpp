@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,17 @@ public:
         Tick();
     }
 
+    // The window's housekeeping tick at `ms` on the messages' clock.
+    void Settle(int64_t ms)
+    {
+        std::vector<MonitorRow> batch;
+        const MidiIntake::TickResult result = m_intake.Settle(ms * 1'000'000, LearnFn(), &batch);
+        if (result.closedPair)
+            told.push_back(OutcomeText(m_intake.LastPair()));
+        rows.insert(rows.end(), batch.begin(), batch.end());
+    }
+    int64_t SettleDueInMs(int64_t ms) const { return m_intake.SettleDueInMs(ms * 1'000'000); }
+
     std::vector<Entry> Entries() const
     {
         std::vector<Entry> entries;
@@ -91,25 +103,28 @@ public:
     int learns = 0;
 
 private:
+    std::function<void(int32_t, int32_t, int32_t, MonitorRow&)> LearnFn()
+    {
+        return [this](int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
+        {
+            ++learns;
+            if (pending.Active())
+            {
+                row.mode = mode;
+                const PendingLearnResult learned =
+                    LearnForPending(editor, pending, channel, note, mode, row.reason == PairReason::VelocityPad);
+                RecordPendingLearning(row, editor.Map(), learned);
+                return;
+            }
+            RecordLearning(row, editor.Map(), editor.Learn(channel, note, mode, row.upOnly), mode);
+        };
+    }
+
     void Tick()
     {
         std::vector<MonitorRow> batch;
         const MidiIntake::TickResult result = m_intake.Tick(
-            *m_queue,
-            [this](int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
-            {
-                ++learns;
-                if (pending.Active())
-                {
-                    row.mode = mode;
-                    const PendingLearnResult learned =
-                        LearnForPending(editor, pending, channel, note, mode, row.reason == PairReason::VelocityPad);
-                    RecordPendingLearning(row, editor.Map(), learned);
-                    return;
-                }
-                RecordLearning(row, editor.Map(), editor.Learn(channel, note, mode, row.upOnly), mode);
-            },
-            [this](const wxString& text) { log.push_back(text); }, &batch);
+            *m_queue, LearnFn(), [this](const wxString& text) { log.push_back(text); }, &batch);
         if (result.closedPair)
             told.push_back(OutcomeText(m_intake.LastPair()));
         rows.insert(rows.end(), batch.begin(), batch.end());
@@ -384,6 +399,176 @@ TEST(GestureRecogniser, UndoInASeriesGivesTheActionBack)
     desk.pending.Start(Family("BUTTON_GO ", 4), BUTTON, true);
     ASSERT_TRUE(desk.editor.Undo());
     EXPECT_FALSE(desk.pending.Undone(desk.editor.StateId()));
+    EXPECT_EQ(desk.pending.Current(), "BUTTON_GO 1");
+}
+
+// A control change that stops after two values one way in a relative code's
+// small range cannot tell a knob from an encoder: once its quiet gap has
+// passed (on the housekeeping tick, or at the next message of any control)
+// it learns a fader, and the monitor offers "Add as encoder". Values that
+// tell already need no wait, and a single message settles nothing.
+TEST(GestureRecogniser, AMovementThatStopsUndecidedSettlesAfterItsQuietGap)
+{
+    const wxString possibly = "could also come from a relative encoder: use \"Add as encoder\"";
+    const struct Case
+    {
+        const char* name;
+        std::vector<std::vector<unsigned char>> messages; // 10 ms apart from 0
+        bool series;
+        int64_t dueAtMs; // on the housekeeping tick; -1: nothing waits
+        std::vector<Entry> entries;
+        bool saysPossibly;
+    } cases[] = {
+        {"two's complement or sign-magnitude up",
+         {{0xB0, 16, 0x01}, {0xB0, 16, 0x02}},
+         false,
+         511,
+         {{FADER, 0, 16, FaderValue}},
+         true},
+        {"offset binary up, channel 3",
+         {{0xB3, 0x22, 0x41}, {0xB3, 0x22, 0x42}},
+         false,
+         511,
+         {{FADER, 3, 0x22, FaderValue}},
+         true},
+        {"two's complement down", {{0xB0, 5, 0x7F}, {0xB0, 5, 0x7E}}, false, 511, {{FADER, 0, 5, FaderValue}}, true},
+        {"in a fader series",
+         {{0xB0, 16, 0x01}, {0xB0, 16, 0x02}},
+         true,
+         511,
+         {{FADER, 0, 16, FaderValue, false, "FADER_PLAYBACK_1"}},
+         true},
+        {"absolute values learn at once",
+         {{0xB0, 7, 0x10}, {0xB0, 7, 0x20}},
+         false,
+         -1,
+         {{FADER, 0, 7, FaderValue}},
+         false},
+        {"one message alone", {{0xB0, 16, 0x01}}, false, -1, {}, false},
+        {"ticks both ways learn an encoder at once",
+         {{0xB0, 16, 0x01}, {0xB0, 16, 0x7F}},
+         false,
+         -1,
+         {{ENCODER, 0, 16, EncoderValue, true}},
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        if (c.series)
+            desk.pending.Start(Family("FADER_PLAYBACK_", 2), FADER, true);
+        int64_t at = 0;
+        for (const auto& message : c.messages)
+        {
+            desk.Send(message, at);
+            at += 10;
+        }
+        const int64_t last = at - 10;
+        if (c.dueAtMs < 0)
+        {
+            EXPECT_EQ(desk.SettleDueInMs(last), -1);
+        }
+        else
+        {
+            // The housekeeping tick is due when the gap is over, not before.
+            EXPECT_EQ(desk.SettleDueInMs(last), c.dueAtMs - last);
+            EXPECT_TRUE(desk.Entries().empty());
+            desk.Settle(c.dueAtMs - 1);
+            EXPECT_TRUE(desk.Entries().empty()) << "settled before the gap was over";
+            desk.Settle(c.dueAtMs);
+            EXPECT_EQ(desk.SettleDueInMs(c.dueAtMs), -1);
+        }
+        desk.Settle(5000); // later ticks learn nothing more
+        EXPECT_EQ(desk.Entries(), c.entries);
+        if (c.series && !desk.Entries().empty())
+        {
+            EXPECT_EQ(desk.Entries()[0].action, "FADER_PLAYBACK_1");
+            EXPECT_EQ(desk.pending.Current(), "FADER_PLAYBACK_2");
+        }
+        EXPECT_EQ(desk.AnyRowSays(possibly), c.saysPossibly);
+        if (c.saysPossibly)
+        {
+            ASSERT_FALSE(desk.told.empty());
+            EXPECT_TRUE(desk.told.back().Contains(possibly)) << desk.told.back();
+        }
+        EXPECT_EQ(desk.UndoSteps(), static_cast<int>(c.entries.size()));
+    }
+}
+
+// Without a tick in between, the next message (of this control or another)
+// settles the movement first, at the gap's end: the fader learns once, and
+// the control moved again selects it.
+TEST(GestureRecogniser, TheNextMessageSettlesAMovementNoTickSettled)
+{
+    Desk desk;
+    desk.Send({0xB0, 16, 0x01}, 0);
+    desk.Send({0xB0, 16, 0x02}, 10);
+    desk.Send({0x90, 60, 0x7F}, 900);
+    ASSERT_EQ(desk.Entries(), (std::vector<Entry>{{FADER, 0, 16, FaderValue}}));
+    ASSERT_FALSE(desk.rows.empty());
+    // The settled row comes before the message that came after the gap.
+    EXPECT_EQ(desk.rows[desk.rows.size() - 2].timeMs, 511);
+    EXPECT_EQ(desk.rows[desk.rows.size() - 2].outcome, MonitorOutcome::Learned);
+    desk.Send({0xB0, 16, 0x03}, 1500);
+    desk.Send({0xB0, 16, 0x04}, 1510);
+    EXPECT_EQ(desk.Entries(), (std::vector<Entry>{{FADER, 0, 16, FaderValue}}));
+    EXPECT_EQ(desk.Rows(MonitorOutcome::SelectedExisting), 1);
+    EXPECT_EQ(desk.UndoSteps(), 1);
+}
+
+// Redo mirrors undo: the step made again gives its action again and the
+// series steps on, through its end; a redo of a step the series did not make,
+// or after a new step, gives nothing.
+TEST(GestureRecogniser, RedoInASeriesStepsItOnAgain)
+{
+    Desk desk;
+    desk.pending.Start(Family("BUTTON_GO ", 3), BUTTON, true);
+    for (int32_t note = 1; note <= 3; ++note)
+    {
+        desk.Send({0x90, static_cast<unsigned char>(note), 0x7F}, note * 600);
+        desk.Send({0x90, static_cast<unsigned char>(note), 0}, note * 600 + 50);
+    }
+    ASSERT_FALSE(desk.pending.Active());
+    for (const char* action : {"BUTTON_GO 3", "BUTTON_GO 2"})
+    {
+        ASSERT_TRUE(desk.editor.Undo());
+        ASSERT_TRUE(desk.pending.Undone(desk.editor.StateId()));
+        EXPECT_EQ(desk.pending.Current(), action);
+    }
+    ASSERT_TRUE(desk.editor.Redo());
+    EXPECT_TRUE(desk.pending.Redone(desk.editor.StateId()));
+    EXPECT_EQ(desk.pending.Prompt(), "Move the control for BUTTON_GO 3 (3 of 3, Escape cancels)");
+    // The control given its action again has it in this series once more.
+    desk.Send({0x90, 2, 0x7F}, 3000);
+    desk.Send({0x90, 2, 0}, 3050);
+    EXPECT_EQ(desk.told.back(), "0/02 already has BUTTON_GO 2; the series waits for another control");
+    ASSERT_TRUE(desk.editor.Redo());
+    EXPECT_TRUE(desk.pending.Redone(desk.editor.StateId()));
+    EXPECT_FALSE(desk.pending.Active()) << "ended again with its last action";
+    EXPECT_EQ(desk.Entries(), (std::vector<Entry>{{BUTTON, 0, 1, NoteValue, false, "BUTTON_GO 1"},
+                                                  {BUTTON, 0, 2, NoteValue, false, "BUTTON_GO 2"},
+                                                  {BUTTON, 0, 3, NoteValue, false, "BUTTON_GO 3"}}));
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(desk.Entries()[i].action, wxString::Format("BUTTON_GO %d", static_cast<int>(i) + 1));
+
+    // Undone, then another control learns in its place: nothing is left to
+    // redo, in the map or the series.
+    ASSERT_TRUE(desk.editor.Undo());
+    ASSERT_TRUE(desk.pending.Undone(desk.editor.StateId()));
+    desk.Send({0x90, 9, 0x7F}, 4000);
+    desk.Send({0x90, 9, 0}, 4050);
+    EXPECT_FALSE(desk.pending.Active());
+    EXPECT_EQ(desk.Entries().back().action, "BUTTON_GO 3");
+    EXPECT_EQ(desk.Entries().back().note, 9);
+    EXPECT_FALSE(desk.editor.Redo());
+
+    // A step the series did not make, redone, steps nothing.
+    desk.pending.Start(Family("BUTTON_GO ", 3), BUTTON, true);
+    ASSERT_TRUE(desk.editor.Undo());
+    EXPECT_FALSE(desk.pending.Undone(desk.editor.StateId()));
+    ASSERT_TRUE(desk.editor.Redo());
+    EXPECT_FALSE(desk.pending.Redone(desk.editor.StateId()));
     EXPECT_EQ(desk.pending.Current(), "BUTTON_GO 1");
 }
 

@@ -15,6 +15,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "app/RateLimiter.h"
+#include "midi/GestureRecogniser.h"
 #include "ui/MidiMonitorWindow.h"
 
 #include "GuiTestSupport.h"
@@ -44,6 +46,26 @@ TEST_F(MidiTimer, ATapFasterThanATickIsLearned)
     EXPECT_EQ(m_frame->CurrentMap().Count(), 1);
     EXPECT_EQ(m_frame->WaitingMessages(), 0u);
     EXPECT_EQ(m_frame->LastMidiMessage(), (DecodedMessage{8, 0, 36, 0}));
+}
+
+// A knob turned two small steps (or an encoder's first ticks) and left: the
+// housekeeping tick is due when its quiet gap is over, and it learns a fader
+// then, with no further message, the status bar offering the encoder.
+TEST_F(MidiTimer, AControlChangeStoppedUndecidedLearnsOnceItsGapIsOver)
+{
+    Post({0xB0, 16, 0x01});
+    Post({0xB0, 16, 0x02});
+    const int64_t sentMs = SteadyClockMs();
+    ASSERT_TRUE(WaitFor([&] { return m_frame->WaitingMessages() == 0u; }));
+    if (!Learned(0, 16, FaderValue) && m_frame->m_midiTimer.IsOneShot())
+    {
+        EXPECT_TRUE(m_frame->m_midiTimer.IsRunning());
+        EXPECT_LE(m_frame->m_housekeepingAtMs, sentMs + GestureRecogniser::QUIET_MS + 50)
+            << "the tick waits for something later than the gap";
+    }
+    ASSERT_TRUE(WaitFor([&] { return Learned(0, 16, FaderValue); }));
+    EXPECT_EQ(m_frame->CurrentMap().Count(), 1);
+    EXPECT_TRUE(m_frame->StatusText(2).Contains("use \"Add as encoder\" if it is one")) << m_frame->StatusText(2);
 }
 
 // They reach the monitor, so they are queued; they learn nothing (the

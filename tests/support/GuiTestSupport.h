@@ -48,6 +48,7 @@ public:
     using MainFrame::m_statusBar;
     using MainFrame::m_undoItem;
     using MainFrame::m_viewMenu;
+    using keyloomFrame::m_housekeepingAtMs;
 
     // The row the list shows selected; -1 with none, -2 with several.
     int32_t SelectedIndex() const;

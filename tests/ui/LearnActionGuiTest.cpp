@@ -5,6 +5,7 @@
 // "Add as" buttons.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include <wx/listctrl.h>
@@ -13,6 +14,8 @@
 #include <wx/textctrl.h>
 
 #include "UiTestSupport.h"
+#include "app/StateFolder.h"
+#include "file/RecoveryStore.h"
 #include "ui/DialogActions.h"
 #include "ui/MidiMonitorWindow.h"
 
@@ -316,4 +319,48 @@ TEST_F(LearnAction, TheSeriesFollowsUndoADoubleTapTheMonitorAndNew)
     EXPECT_TRUE(Status().EndsWith("The series ended at BUTTON_GO 4: another map came in")) << Status().ToStdString();
     Tap(63);
     EXPECT_EQ(Entry(0, 63, PressRelease)->action, "BUTTON_DBO");
+}
+
+// A restored copy and Load end a waiting series as New does: the status bar
+// says where it ended, and the next gesture learns as usual.
+TEST_F(LearnAction, ARestoredCopyAndLoadEndAnArmedSeries)
+{
+    // A copy an editor left when it ended without saving.
+    {
+        RecoveryStore other(KeyloomStateFolder());
+        ASSERT_TRUE(other.Start());
+        MidiMap map;
+        map.AddLearnedEntry(1, 10, PressRelease);
+        other.Keep(map, "/shows/other.bvmidi");
+        other.Flush();
+    }
+    int proposed = 0;
+    wxTEST_DIALOG(ChooseMenu(wxString::FromUTF8("Learn a series\u2026")), SearchAction("go 1"), HowMany(&proposed));
+    Tap(60);
+    ASSERT_EQ(Entry(0, 60, PressRelease)->action, "BUTTON_GO 1");
+    std::vector<SeenBox> seen;
+    wxTEST_DIALOG(EXPECT_TRUE(m_frame->OfferRecovery()), ExpectMessageBox(seen).Answer(wxID_YES));
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(m_frame->CurrentMap().Count(), 1);
+    // Beside what became of the map the series was learning into.
+    EXPECT_TRUE(Status().StartsWith("The replaced map's unsaved changes were kept in ")) << Status().ToStdString();
+    EXPECT_TRUE(Status().EndsWith("; The series ended at BUTTON_GO 2: another map came in")) << Status().ToStdString();
+    Tap(61);
+    EXPECT_EQ(Entry(0, 61, PressRelease)->action, "BUTTON_DBO");
+
+    ScratchFolder folder;
+    const wxString path = folder.File("rig.bvmidi");
+    std::ofstream(path.utf8_string()) << "<MIDIMAP><BUTTONS><BUTTON note=\"90\" octave=\"0\" "
+                                         "action=\"BUTTON_FLASH 9\"/></BUTTONS></MIDIMAP>";
+    wxTEST_DIALOG(ChooseMenu(wxString::FromUTF8("Learn a series\u2026")), SearchAction("flash 1"), HowMany(&proposed));
+    Tap(62);
+    Tap(63);
+    ASSERT_EQ(Entry(0, 63, PressRelease)->action, "BUTTON_FLASH 2");
+    wxTEST_DIALOG(ChooseMenu("Load"), ExpectFileDialog(path));
+    ASSERT_EQ(m_frame->CurrentMap().Count(), 1);
+    EXPECT_TRUE(Status().StartsWith("The replaced map's unsaved changes were kept in ")) << Status().ToStdString();
+    EXPECT_TRUE(Status().EndsWith("; The series ended at BUTTON_FLASH 3: another map came in"))
+        << Status().ToStdString();
+    Tap(64);
+    EXPECT_EQ(Entry(0, 64, PressRelease)->action, "BUTTON_DBO");
 }

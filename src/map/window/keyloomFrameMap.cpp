@@ -14,8 +14,10 @@
 
 #include "app/Logger.h"
 #include "app/StateFolder.h"
+#include "file/FilePaths.h"
 #include "file/RecoveryKeeper.h"
 #include "file/RecoveryStore.h"
+#include "ui/ShorteningStatusBar.h"
 
 void keyloomFrame::NewMap()
 {
@@ -37,14 +39,24 @@ void keyloomFrame::ShowNote(const wxString& text)
 
 void keyloomFrame::ShowRecoveryFailure(const wxString& text)
 {
+    // A path deep in the state folder would push the reason out of the line:
+    // the note gives the reason first and the path after it, where the line
+    // is cut, and its tooltip (and the log) the whole text as it came.
+    const wxString shown = WithPathsLast(text);
     if (!text.empty())
     {
-        if (m_statusBar->GetStatusText(2) != text)
-            ShowNote(text);
+        if (m_statusBar->GetStatusText(2) != shown)
+        {
+            m_midi->NoteShown();
+            if (auto* shortening = dynamic_cast<ShorteningStatusBar*>(m_statusBar))
+                shortening->SetShortenedText(shown, text, 2);
+            else
+                m_statusBar->SetStatusText(shown, 2);
+        }
     }
     else if (!m_recoveryFailureShown.empty() && m_statusBar->GetStatusText(2) == m_recoveryFailureShown)
         m_statusBar->SetStatusText(wxEmptyString, 2);
-    m_recoveryFailureShown = text;
+    m_recoveryFailureShown = shown;
 }
 
 void keyloomFrame::ForgetMidiPairing()
@@ -104,8 +116,18 @@ void keyloomFrame::Undo()
 
 void keyloomFrame::Redo()
 {
-    if (m_editor.Redo())
-        ShowWholeMap();
+    if (!m_editor.Redo())
+        return;
+    ShowWholeMap();
+    // The step made again gives its action again: the learning waits for the
+    // next one, or has ended with it.
+    if (m_pendingLearning.Redone(m_editor.StateId()))
+    {
+        if (m_pendingLearning.Active())
+            ShowNote(m_pendingLearning.Prompt());
+        else
+            m_statusBar->SetStatusText(wxEmptyString, 2);
+    }
 }
 
 void keyloomFrame::OnUndo(wxCommandEvent& event)

@@ -224,13 +224,20 @@ bool keyloomFrame::ProcessMidi()
     if (m_midi->TakeChangeNotice())
         ShowMidi(m_midi->Poll());
     m_monitorBatch.clear();
-    const MidiIntake::TickResult result = m_intake.Tick(
+    MidiIntake::TickResult result = m_intake.Tick(
         m_midi->Events(),
         [this](int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
         { LearnAndRecord(channel, note, mode, row); },
         [](const wxString& text) { Logger::Error(text); }, &m_monitorBatch);
     if (result.sharedControl)
         ShowConflictMarks();
+    // Movements that stopped undecided and are quiet long enough now.
+    const MidiIntake::TickResult settled = m_intake.Settle(
+        MidiClockNow(),
+        [this](int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
+        { LearnAndRecord(channel, note, mode, row); },
+        &m_monitorBatch);
+    result.closedPair = result.closedPair || settled.closedPair;
     if (result.closedPair)
         ShowGestureFeedback(m_intake.LastPair());
     if (!m_monitorBatch.empty())

@@ -62,12 +62,16 @@ void keyloomFrame::StartMidiProcessing()
 
 // An idle editor keeps no timer for MIDI: the next tick is set for the
 // earliest thing due (a ports look while the service is away or cannot tell
-// of changes, the loss line, the feedback's expiry) and for nothing else.
+// of changes, the loss line, the feedback's expiry, a movement to settle)
+// and for nothing else.
 void keyloomFrame::ScheduleHousekeeping()
 {
     if (m_timerRule || !m_midiStarted || !m_midi)
         return;
-    const int64_t due = m_midi->HousekeepingDueInMs();
+    int64_t due = m_midi->HousekeepingDueInMs();
+    // A movement that stopped undecided learns once its quiet gap is over.
+    if (const int64_t settle = m_intake.SettleDueInMs(MidiClockNow()); settle >= 0 && (due < 0 || settle < due))
+        due = settle;
     if (due < 0)
     {
         m_midiTimer.Stop();
@@ -187,7 +191,9 @@ void keyloomFrame::OnMidiTimer(wxTimerEvent& event)
     StartMidiInput(); // a window never drawn still starts it
     if (!m_processingMidi)
     {
-        if (m_timerRule)
+        // The timer rule takes the messages at every tick; otherwise a tick
+        // may be due for a movement that settles now.
+        if (m_timerRule || m_intake.SettleDueInMs(MidiClockNow()) == 0)
             ProcessMidi();
         m_processingMidi = true;
         if (const wxString line = m_midi->LossLine(0); !line.empty())
