@@ -83,6 +83,31 @@ start_session() {
     echo "Private JACK server $server (dummy driver)"
 }
 
+# display_alive: the test's Xvfb runs (an ended one stays a zombie until waited for).
+display_alive() {
+    local state
+    state=$(ps -o stat= -p "$xvfb" 2>/dev/null)
+    [ -n "$state" ] && [ "${state#Z}" = "$state" ]
+}
+
+# end_display: stops the test's own Xvfb and removes its folder. An X server
+# holds nothing another run shares, so one that does not go at SIGTERM
+# within ten seconds is killed rather than left to hold the test open.
+end_display() {
+    kill -TERM "$xvfb" 2>/dev/null
+    local _
+    for _ in $(seq 100); do
+        display_alive || break
+        sleep 0.1
+    done
+    if display_alive; then
+        echo "Xvfb did not end at SIGTERM: killed" >&2
+        kill -KILL "$xvfb" 2>/dev/null
+    fi
+    wait "$xvfb" 2>/dev/null
+    rm -rf "$xdir"
+}
+
 # with_display COMMAND...: COMMAND under an Xvfb of its own, which ends with it.
 with_display() {
     local number="" status=0
@@ -106,7 +131,7 @@ with_display() {
         exit 1
     fi
     # However the command ends, the display ends after it and leaves nothing.
-    trap 'kill -TERM "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$xdir"' EXIT
+    trap 'end_display' EXIT
     trap 'exit 143' TERM
     trap 'exit 130' INT
     export DISPLAY=":$number"
