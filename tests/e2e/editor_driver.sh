@@ -158,6 +158,14 @@ at_most_windows() { [ "$(visible_windows)" -le "$1" ]; }
 # toolkit takes them in that order: nothing to wait for after it.
 focus() { xdotool windowfocus --sync "$1"; }
 
+# shortcut KEYS: the keys pressed in the main window.
+shortcut() {
+    local window
+    window=$(wait_window "$MAIN_WINDOW" 50) || fail "no main window for $1"
+    focus "$window"
+    xdotool key "$1"
+}
+
 no_window_named() { ! xdotool search --all --onlyvisible --pid "$pid" --name "$1" >/dev/null 2>&1; }
 not_visible() { ! xdotool search --onlyvisible --classname . 2>/dev/null | grep -q -x "$1"; }
 

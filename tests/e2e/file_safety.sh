@@ -35,14 +35,6 @@ trap cleanup EXIT
 QUESTION='^Unsaved changes found$'
 FIVE=$fixtures/file/five-entries.bvmidi
 
-# shortcut KEYS: the keys pressed in the main window.
-shortcut() {
-    local window
-    window=$(wait_window "$MAIN_WINDOW" 50) || fail "no main window for $1"
-    focus "$window"
-    xdotool key "$1"
-}
-
 entries() { grep -c '<BUTTON ' "$1"; }
 
 # Copies the next start would offer (not the ones kept aside) holding this many entries.

@@ -25,12 +25,6 @@ trap cleanup EXIT
 QUESTION='^Unsaved changes found$'
 FIVE=$fixtures/file/five-entries.bvmidi
 
-shortcut() {
-    local window
-    window=$(wait_window "$MAIN_WINDOW" 50) || fail "no main window for $1"
-    focus "$window"
-    xdotool key "$1"
-}
 entries() { grep -cE '<(BUTTON|FADER|ENCODER) ' "$1"; }
 has_copy_with() {
     local copy
