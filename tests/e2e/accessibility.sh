@@ -22,14 +22,7 @@ require_display
 launcher=""
 trap 'stop_editor; [ -n "$launcher" ] && kill "$launcher" 2>/dev/null; rm -rf "$work"' EXIT
 
-# The toolkit joins the accessibility bus only when asked to.
-unset NO_AT_BRIDGE
-export GTK_A11Y=atk
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
-launcher=$!
-# The toolkit looks the bus up once, when it starts: the launcher must own it by then.
-bus_up() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
-poll 100 bus_up || fail "the accessibility bus did not start: $(cat "$work/bus.log")"
+start_accessibility_bus
 check() { /usr/bin/python3 "$here/a11y_check.py" "$1" || fail "a screen reader misses things in \"$1\""; }
 
 start_editor "$fixtures/file/five-entries.bvmidi"

@@ -158,6 +158,22 @@ at_most_windows() { [ "$(visible_windows)" -le "$1" ]; }
 # toolkit takes them in that order: nothing to wait for after it.
 focus() { xdotool windowfocus --sync "$1"; }
 
+# start_accessibility_bus: the accessibility bus on the script's own session
+# bus (see accessibility.sh), its launcher's pid in $launcher and its output
+# in $work/bus.log; the editors started after it join it.
+start_accessibility_bus() {
+    # The toolkit joins the accessibility bus only when asked to.
+    unset NO_AT_BRIDGE
+    export GTK_A11Y=atk
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
+    launcher=$!
+    # The toolkit looks the bus up once, when it starts: the launcher must own it by then.
+    poll 100 accessibility_bus_up || fail "the accessibility bus did not start: $(cat "$work/bus.log")"
+}
+accessibility_bus_up() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
+}
+
 # shortcut KEYS: the keys pressed in the main window.
 shortcut() {
     local window

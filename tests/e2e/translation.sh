@@ -23,13 +23,7 @@ require_display
 launcher=""
 trap 'stop_editor; [ -n "$launcher" ] && kill "$launcher" 2>/dev/null; rm -rf "$work"' EXIT
 
-unset NO_AT_BRIDGE
-export GTK_A11Y=atk
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
-launcher=$!
-# The toolkit looks the bus up once, when it starts: the launcher must own it by then.
-bus_up() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
-poll 100 bus_up || fail "the accessibility bus did not start: $(cat "$work/bus.log")"
+start_accessibility_bus
 shows() { /usr/bin/python3 "$here/translation_check.py" "$@" || fail "the $language window does not show all of: $*"; }
 
 # The system's German locale, or one of the test's own.
