@@ -50,7 +50,14 @@ esac
 # The first drawing, mode box and its chosen bullet included, without the
 # SVG renderer, which alone would cost the start more memory than the rest
 # of the window.
-grep -q librsvg "/proc/$pid/maps" && fail "the SVG renderer was loaded for the first drawing"
+# Newer toolkits (GTK 3.24.49 on Debian 13) ship no pre-rendered bullet, and
+# there the toolkit's own drawing needs the renderer.
+gtk=$(grep -o '/[^ ]*libgtk-3\.so[^ ]*' "/proc/$pid/maps" | head -n 1)
+if [ -n "$gtk" ] && gresource list "$gtk" 2>/dev/null | grep -q '/Adwaita/assets/bullet-symbolic\.symbolic\.png$'; then
+    grep -q librsvg "/proc/$pid/maps" && fail "the SVG renderer was loaded for the first drawing"
+else
+    echo "SKIP the SVG check: this toolkit ships no pre-rendered bullet image"
+fi
 
 # "Main" -> "Exit" as a keyboard user reaches it; the editor ends with
 # status 0 and has printed nothing more on the way out.
