@@ -90,9 +90,7 @@ start_editor
 wait_window "$MAIN_WINDOW" >/dev/null || fail "no main window"
 simulate_key 9 90
 poll 100 sh -c "ls '$state'/keyloom/copy-*.bvmidi >/dev/null 2>&1" || fail "no recovery copy"
-kill -KILL "$pid"
-wait "$pid" 2>/dev/null
-pid=""
+crash
 start_editor
 wait_window "$QUESTION" >/dev/null || fail "no recovery question after the crash"
 [ "$(drag_onto_main)" = refused ] || fail "a drop under the recovery question was taken"

@@ -174,6 +174,14 @@ accessibility_bus_up() {
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
 }
 
+# crash: the editor killed as a power cut or a crash would end it, with no
+# chance to tidy up; its recovery copy is what the next start finds.
+crash() {
+    kill -KILL "$pid"
+    wait "$pid" 2>/dev/null
+    pid=""
+}
+
 # shortcut KEYS: the keys pressed in the main window.
 shortcut() {
     local window

@@ -49,12 +49,6 @@ has_copy_with() { [ -n "$(copies_with "$1")" ]; }
 clock_past() { [ "$(date +%s)" -gt "$1" ]; }
 kept_aside() { find "$state/keyloom" -name 'kept-*.bvmidi' 2>/dev/null | wc -l; }
 
-crash() {
-    kill -KILL "$pid"
-    wait "$pid" 2>/dev/null
-    pid=""
-}
-
 # no_box_for TENTHS REGEX: no window of the editor matching REGEX comes up in that time.
 no_box_for() { ! wait_window "$2" "$1" >/dev/null; }
 

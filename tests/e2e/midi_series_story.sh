@@ -39,9 +39,7 @@ move_slider 4
 poll 50 test "$(copy_entries)" -eq 5 || fail "the recovery copy does not hold the five entries"
 
 # The editor dies mid-series.
-kill -KILL "$pid"
-wait "$pid" 2>/dev/null
-pid=""
+crash
 
 start_editor
 answer "$QUESTION" Return "recovery question after the crash" # Yes is the default answer

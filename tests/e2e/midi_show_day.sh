@@ -57,9 +57,7 @@ learned="{20: 'BUTTON_DBO', 40: 'BUTTON_GO 1', 41: 'BUTTON_GO 2', 42: 'BUTTON_GO
 poll 50 test "$(copy_entries)" -eq 8 || fail "the recovery copy does not hold the eight entries"
 
 # The editor dies mid-show.
-kill -KILL "$pid"
-wait "$pid" 2>/dev/null
-pid=""
+crash
 
 # Started again with B still plugged in: the unsaved map is offered and kept.
 start_editor

@@ -47,9 +47,7 @@ learn_three_and_crash() {
     simulate_key 1 11
     simulate_key 1 12
     wait_copy 3
-    kill -KILL "$pid"
-    wait "$pid" 2>/dev/null
-    pid=""
+    crash
 }
 
 # 1. Yes restores; Save as writes the three entries.

@@ -33,11 +33,6 @@ has_copy_with() {
     done
     return 1
 }
-crash() {
-    kill -KILL "$pid"
-    wait "$pid" 2>/dev/null
-    pid=""
-}
 no_box_for() { ! wait_window "$2" "$1" >/dev/null; }
 # The log line of a finished save: what Ctrl+S answered Yes waits for.
 saves_of() { grep -c "INFO  $1: " "$out"; }
