@@ -5,6 +5,7 @@
 #include <string>
 
 #include <gio/gio.h>
+#include <gtk/gtk.h>
 
 #include <wx/app.h>
 #include <wx/display.h>
@@ -164,11 +165,19 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
 // cost the start more memory than the rest of the window's widgets.
 TEST_F(MainWindow, DrawnWithoutAnSvgRenderer)
 {
-    // Newer toolkits (GTK 3.24.49 on Debian 13) ship no pre-rendered bullet:
-    // the window keeps the toolkit's own drawing there, which needs the SVG
-    // renderer, and the outcome that matters, a chosen bullet, is the same.
+    // Where the toolkit ships no pre-rendered bullet, or the icon theme no
+    // pre-rendered symbolic icons (Adwaita 48 on Debian 13 has SVG ones
+    // only), any drawing of those needs the SVG renderer: nothing the
+    // program can spare it, so there is nothing to check.
     if (ThemeBulletRule("Adwaita", 1).empty())
         GTEST_SKIP() << "this toolkit ships no pre-rendered bullet image, so its own drawing needs the SVG renderer";
+    GtkIconInfo* arrow = gtk_icon_theme_lookup_icon(gtk_icon_theme_get_default(), "pan-down-symbolic", 16,
+                                                    static_cast<GtkIconLookupFlags>(0));
+    const std::string arrowFile = arrow && gtk_icon_info_get_filename(arrow) ? gtk_icon_info_get_filename(arrow) : "";
+    if (arrow)
+        g_object_unref(arrow);
+    if (arrowFile.size() >= 4 && arrowFile.compare(arrowFile.size() - 4, 4, ".svg") == 0)
+        GTEST_SKIP() << "the icon theme has SVG symbolic icons only (" << arrowFile << ")";
     ASSERT_TRUE(m_frame->m_modeRadio->IsShownOnScreen());
     EXPECT_EQ(m_frame->m_modeRadio->GetSelection(), 0);
     std::ifstream maps("/proc/self/maps");

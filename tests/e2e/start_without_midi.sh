@@ -50,13 +50,15 @@ esac
 # The first drawing, mode box and its chosen bullet included, without the
 # SVG renderer, which alone would cost the start more memory than the rest
 # of the window.
-# Newer toolkits (GTK 3.24.49 on Debian 13) ship no pre-rendered bullet, and
-# there the toolkit's own drawing needs the renderer.
+# Where the toolkit ships no pre-rendered bullet, or the icon theme no
+# pre-rendered symbolic icons (Adwaita 48 on Debian 13 has SVG ones only),
+# the toolkit's own drawing needs the renderer.
 gtk=$(grep -o '/[^ ]*libgtk-3\.so[^ ]*' "/proc/$pid/maps" | head -n 1)
-if [ -n "$gtk" ] && gresource list "$gtk" 2>/dev/null | grep -q '/Adwaita/assets/bullet-symbolic\.symbolic\.png$'; then
+if [ -n "$gtk" ] && gresource list "$gtk" 2>/dev/null | grep -q '/Adwaita/assets/bullet-symbolic\.symbolic\.png$' &&
+    compgen -G "/usr/share/icons/Adwaita/*/ui/pan-down-symbolic.symbolic.png" >/dev/null; then
     grep -q librsvg "/proc/$pid/maps" && fail "the SVG renderer was loaded for the first drawing"
 else
-    echo "SKIP the SVG check: this toolkit ships no pre-rendered bullet image"
+    echo "SKIP the SVG check: the toolkit or its icon theme ships no pre-rendered symbolic images"
 fi
 
 # "Main" -> "Exit" as a keyboard user reaches it; the editor ends with

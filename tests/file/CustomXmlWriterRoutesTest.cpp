@@ -5,6 +5,7 @@
 // with a message when the tests do not run as root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <fcntl.h>
@@ -31,6 +32,23 @@ struct User
 };
 
 // The user the saves run as: "nobody" under root, otherwise whoever runs the tests.
+// Whether a user who is neither owner nor in the group may pass through
+// every folder above `path`, as the saving user must to reach the scratch
+// folder (a build inside /root, mode 0700, keeps them out).
+bool OthersMayReach(const std::string& path)
+{
+    for (std::string folder = path; !folder.empty() && folder != "/";
+         folder = folder.substr(0, std::max<size_t>(folder.rfind('/'), 1)))
+    {
+        struct stat st{};
+        if (stat(folder.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return false;
+        if (folder.rfind('/') == 0)
+            break;
+    }
+    return true;
+}
+
 User SavingUser()
 {
     if (geteuid() != 0)
@@ -126,6 +144,9 @@ TEST(CustomXmlWriterRoutes, EachSaveKeepsWhatTheOldFileHad)
     chmod(scratch.Path().c_str(), 0755); // the saving user must reach the show folders
     const User user = SavingUser();
     const bool root = geteuid() == 0;
+    if (root && !OthersMayReach(scratch.Path()))
+        GTEST_SKIP() << "another user cannot reach " << scratch.Path()
+                     << ": a folder above the build is closed to other users (as /root is); build elsewhere to run this";
 
     struct Case
     {
