@@ -26,6 +26,8 @@ update-mime-database "$prefix/share/mime" || fail "update-mime-database"
 # types only from `file`, which has never heard of maps).
 export XDG_DATA_DIRS="$prefix/share:/usr/share"
 export XDG_DATA_HOME="$work/data-home" XDG_CONFIG_HOME="$work/config-home" XDG_STATE_HOME="$work/state-home"
+# The editor xdg-open starts logs into this test's folder, not the shared /tmp/keyloom.log.
+export KEYLOOM_LOG_FILE="$work/keyloom.log"
 export XDG_CURRENT_DESKTOP=GNOME PATH="$prefix/bin:$PATH"
 [ "$(xdg-mime query default application/x-bvmidi)" = org.keyloom.Keyloom.desktop ] \
     || fail "the launcher is not the default for application/x-bvmidi"
