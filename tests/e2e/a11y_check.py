@@ -22,24 +22,12 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-APP = "keyloom"
+from atspi_tree import app
+from atspi_tree import walk as walk_tree
 
 
-def app():
-    for _ in range(150):
-        for candidate in pyatspi.Registry.getDesktop(0):
-            if candidate is not None and candidate.name == APP:
-                return candidate
-        time.sleep(0.2)
-    sys.exit(f"no application '{APP}' on the accessibility bus")
-
-
-def walk(node, depth=0):
-    if node is None or depth > 20:
-        return
-    yield node
-    for i in range(min(node.childCount, 300)):
-        yield from walk(node.getChildAtIndex(i), depth + 1)
+def walk(node):
+    return walk_tree(node, 20)
 
 
 def nodes():

@@ -9,26 +9,12 @@ Usage: translation_check.py TEXT...   (exit 1, naming what is missing)
 import sys
 import time
 
-import pyatspi
-
-APP = "keyloom"
-
-
-def app():
-    for _ in range(150):
-        for candidate in pyatspi.Registry.getDesktop(0):
-            if candidate is not None and candidate.name == APP:
-                return candidate
-        time.sleep(0.2)
-    sys.exit(f"no application '{APP}' on the accessibility bus")
+from atspi_tree import app
+from atspi_tree import walk as walk_tree
 
 
-def walk(node, depth=0):
-    if node is None or depth > 25:
-        return
-    yield node
-    for i in range(min(node.childCount, 300)):
-        yield from walk(node.getChildAtIndex(i), depth + 1)
+def walk(node):
+    return walk_tree(node, 25)
 
 
 def names():
