@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/window/keyloomFrame.h"
+#include "ui/mainframe/keyloomFrame.h"
 #include "map/ActionFilter.h"
 #include "map/MidiMapEntry.h"
 

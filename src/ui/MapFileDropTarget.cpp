@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "app/Logger.h"
-#include "app/window/keyloomFrame.h"
+#include "ui/mainframe/keyloomFrame.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include "DialogTestSupport.h"
 #include "ScopedEnv.h"
 #include "ScratchFolder.h"
-#include "app/window/keyloomFrame.h"
+#include "ui/mainframe/keyloomFrame.h"
 
 // The main window as a test sees it: its controls, read as a user reads them
 // (the selected row, the status fields), and the few facts about the MIDI

@@ -7,7 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/StartupProbe.h"
 #include "app/Translations.h"
-#include "app/window/keyloomFrame.h"
+#include "ui/mainframe/keyloomFrame.h"
 #include "file/FilePaths.h"
 
 wxString keyloomApp::s_startupFile;

@@ -1,7 +1,7 @@
 // The map list and the entry editor of the main window: filling the grid
 // from the map, selecting and showing an entry, learning an entry, and the
 // "New" and "Delete" commands. Row i of the grid always shows slot i.
-#include "app/window/keyloomFrame.h"
+#include "ui/mainframe/keyloomFrame.h"
 
 #include <algorithm>
 #include <utility>

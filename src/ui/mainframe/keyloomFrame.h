@@ -1,9 +1,13 @@
 // The main window's behaviour. It owns all state of the running editor: the
 // editing layer (control map, selection, current file, undo history), the
 // recovery copy, the action catalogue and the MIDI input. Its member
-// functions live in the folder of the concern they serve: map state and
-// undo in src/map, list and dialogs in src/ui, files in src/file, ports and
-// learning in src/midi; start and end here in src/app.
+// functions live in this folder, one file per concern, as the comments below
+// say: map state and undo (keyloomFrameMap.cpp), the list and the entry
+// editor (keyloomFrameList.cpp), files (keyloomFrameFile.cpp), the sheet
+// (keyloomFrameSheet.cpp), ports (keyloomFrameMidi.cpp), learning
+// (keyloomFrameLearn.cpp), conflict marks (keyloomFrameConflicts.cpp),
+// dialogs (keyloomFrameDialogs.cpp); start and end in keyloomFrame.cpp. The
+// window's layout is MainFrame, beside it.
 #pragma once
 
 #include <array>
@@ -27,7 +31,7 @@
 #include "midi/DecodedMessage.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiIntake.h"
-#include "ui/MainFrame.h"
+#include "ui/mainframe/MainFrame.h"
 #include "ui/MapListRenderer.h"
 
 class RecoveryKeeper;
@@ -45,7 +49,7 @@ public:
     explicit keyloomFrame(wxWindow* parent);
     ~keyloomFrame() override;
 
-    // Map state (src/map/window/keyloomFrameMap.cpp)
+    // Map state (keyloomFrameMap.cpp)
     void NewMap();
     void SetFilePath(const wxString& path);
     void BuildActionCatalogue();
@@ -74,7 +78,7 @@ public:
     // The recovery writer's failures into the log and the status bar.
     void ShowRecoveryState();
 
-    // List and entry editor (src/ui/keyloomFrameList.cpp)
+    // List and entry editor (keyloomFrameList.cpp)
     void RefreshList();
     void InsertListRow(int32_t index);
     void RefillListRow(int32_t index);
@@ -87,7 +91,7 @@ public:
     // What the editing layer answered, after the list and the status bar show it.
     LearnResult LearnEntry(int32_t channel, int32_t note, int32_t mode, bool upOnly = false);
 
-    // Map files (src/file/window/keyloomFrameFile.cpp)
+    // Map files (keyloomFrameFile.cpp)
     // Loads the file into a new map; returns how many entries it holds (0 when it did not load).
     int32_t LoadMapFile(const wxString& path);
     // Load's whole work once it has a path: the map, status field, list, and a
@@ -100,14 +104,14 @@ public:
     bool SaveMapTo(const wxString& confirmed);
     bool WriteMapFile(const wxString& path);
 
-    // The overview sheet (src/sheet/window/keyloomFrameSheet.cpp)
+    // The overview sheet (keyloomFrameSheet.cpp)
     void PrintSheet();
     void ExportOverviewTo(const wxString& path);
     // What the sheet's heading says of the map's file: its name, unsaved
     // changes, a file the map holds only part of.
     SheetSource CurrentSheetSource() const;
 
-    // MIDI ports and learning (src/midi/window/keyloomFrameMidi.cpp)
+    // MIDI ports and learning (keyloomFrameMidi.cpp)
     // The clock that windows made from now on keep MIDI time by (the
     // feedback's expiry, the ports look, the loss line); nullptr: the
     // wall clock. Tests set a fake one rather than wait real seconds.
@@ -176,7 +180,7 @@ protected:
     bool m_processingMidi = false; // a batch inside a box opened by the previous batch does nothing
     bool m_midiStarted = false;    // after the list's first drawing, or the first housekeeping tick
 
-    // MIDI port helpers (src/midi/window/keyloomFrameMidi.cpp)
+    // MIDI port helpers (keyloomFrameMidi.cpp)
     // Starts the MIDI input once the window is on the screen.
     void StartMidiInput();
     void ShowWindowIcon();
@@ -201,7 +205,7 @@ protected:
     void ScheduleHousekeeping();
     int64_t m_housekeepingAtMs = 0; // when the running one-shot tick fires
 
-    // List and entry editor helpers (src/ui/keyloomFrameList.cpp)
+    // List and entry editor helpers (keyloomFrameList.cpp)
     void FillListRow(int32_t index);
     // The theme's list colours into the list, again when the theme changes.
     void UseThemeListColours();
@@ -233,7 +237,7 @@ protected:
     // The list, editor and status after the map was replaced as a whole
     // (New, load, undo, redo).
     void ShowWholeMap();
-    // Learning with the action chosen first (src/midi/window/keyloomFrameLearn.cpp)
+    // Learning with the action chosen first (keyloomFrameLearn.cpp)
     PendingLearning m_pendingLearning;
     wxString m_lastGivenAction; // the next action-first dialog proposes the first free one after it
     int32_t m_lastGivenKind = BUTTON;
@@ -243,10 +247,10 @@ protected:
     // channel and number, or the existing one selected.
     void AddFromMonitor(const MonitorRow& row, int32_t kind);
     // "; 0/38 also has a FADER entry" for slot `index`, empty without conflicts.
-    // Conflict signs and tooltips in the list (src/ui/keyloomFrameConflicts.cpp)
+    // Conflict signs and tooltips in the list (keyloomFrameConflicts.cpp)
     void ShowConflictMarks();
     std::vector<wxString> m_conflictTexts; // per list row, empty for none
-    // Dialog helpers (src/ui/keyloomFrameDialogs.cpp)
+    // Dialog helpers (keyloomFrameDialogs.cpp)
     void ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen);
     // The print dialog's choices (printer, paper, file), kept for the next "Print…".
     std::unique_ptr<wxPrintDialogData> m_printData;

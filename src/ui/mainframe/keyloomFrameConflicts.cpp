@@ -2,7 +2,7 @@
 // every entry in conflict (the cells keep what the entry says) and, under the
 // mouse, a tooltip naming the other entries.
 // The finder is core (map/MapConflicts.h); nothing here refuses anything.
-#include "app/window/keyloomFrame.h"
+#include "ui/mainframe/keyloomFrame.h"
 
 #include "map/MapConflicts.h"
 #include "midi/MidiDevices.h"

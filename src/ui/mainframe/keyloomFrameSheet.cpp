@@ -12,7 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 
-#include "app/window/keyloomFrame.h"
+#include "ui/mainframe/keyloomFrame.h"
 #include "sheet/window/SheetExport.h"
 #include "sheet/window/SheetPrintout.h"
 

@@ -1,5 +1,5 @@
 // The main window's operations on the map state that also touch the window.
-#include "app/window/keyloomFrame.h"
+#include "ui/mainframe/keyloomFrame.h"
 #include "map/ActionCatalogue.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 // The main window's commands that open a dialog: "SetAction", "Simulate Key"
 // and "About".
 #include "app/Version.h"
-#include "app/window/keyloomFrame.h"
+#include "ui/mainframe/keyloomFrame.h"
 
 #include <wx/generic/aboutdlgg.h>
 #include <wx/intl.h>

@@ -10,7 +10,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/Logger.h"
-#include "app/window/keyloomFrame.h"
+#include "ui/mainframe/keyloomFrame.h"
 #include "file/CustomXmlWriter.h"
 #include "file/FilePaths.h"
 #include "file/MapDocument.h"

@@ -1,4 +1,4 @@
-#include "ui/MainFrame.h"
+#include "ui/mainframe/MainFrame.h"
 
 #include <wx/sizer.h>
 

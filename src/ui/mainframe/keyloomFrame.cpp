@@ -1,4 +1,4 @@
-#include "app/window/keyloomFrame.h"
+#include "ui/mainframe/keyloomFrame.h"
 
 #include <algorithm>
 #include <memory>

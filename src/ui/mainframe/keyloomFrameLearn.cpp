@@ -5,7 +5,7 @@
 // existing) entry its action; Escape ends the wait. What a gesture does is
 // the editing layer's decision (MapEditor::LearnForAction) and the intake's
 // (pairing); this file only asks, shows and keeps the waiting state.
-#include "app/window/keyloomFrame.h"
+#include "ui/mainframe/keyloomFrame.h"
 
 #include <wx/msgdlg.h>
 #include <wx/numdlg.h>

@@ -2,7 +2,7 @@
 // what MidiInput answers, the monitor's notes, and the GUI thread's wake-up
 // that takes the messages as they arrive. What the ports and the service
 // decide is MidiInput's; the library is behind RtMidiBackend.
-#include "app/window/keyloomFrame.h"
+#include "ui/mainframe/keyloomFrame.h"
 
 #include <wx/timer.h>
 
