@@ -25,12 +25,20 @@ inline constexpr int32_t MAX_MIDI_SOURCES = 16;
 // the receiver.
 using MidiChangeNotice = void (*)(void* context);
 
-// One look at the service's input ports.
+// How many output ports may be open at once (one per lit device), each as
+// its own sink 0 .. MAX_MIDI_SINKS - 1.
+inline constexpr int32_t MAX_MIDI_SINKS = MAX_MIDI_SOURCES;
+
+// One look at the service's ports.
 struct MidiPortScan
 {
-    // Every port at its library number, as the library spells it (UTF-8,
-    // mostly); empty where a port vanished between the count and the name.
+    // Every input port at its library number, as the library spells it
+    // (UTF-8, mostly); empty where a port vanished between the count and the
+    // name.
     std::vector<std::string> names;
+    // Every output port (where a controller takes messages: its lights) at
+    // its library number, spelt the same way.
+    std::vector<std::string> outputs;
     // The service answered; a client that cannot reach one lists no port.
     bool answered = false;
 };
@@ -76,6 +84,36 @@ public:
     virtual bool Close(int32_t source, std::string& error) = 0;
     // Any port open.
     virtual bool PortOpen() const = 0;
+
+    // Opens the output port at library number `number` (of Scan().outputs)
+    // as `sink`; on failure `error` holds the library's words. A library
+    // without output says so in `error`.
+    virtual bool OpenOutput(int32_t number, int32_t sink, std::string& error)
+    {
+        (void)number;
+        (void)sink;
+        error = "this MIDI library sends nothing";
+        return false;
+    }
+    // Closes the output open as `sink`, if any, after what was handed to it
+    // has gone out; false with the library's words in `error` when that
+    // failed.
+    virtual bool CloseOutput(int32_t sink, std::string& error)
+    {
+        (void)sink;
+        (void)error;
+        return true;
+    }
+    // Hands one whole message to the output open as `sink`, from the window
+    // thread, without waiting for the port; false when it was not taken (no
+    // such output, or the device cannot take more now): the caller drops it.
+    virtual bool Send(int32_t sink, const unsigned char* bytes, size_t size)
+    {
+        (void)sink;
+        (void)bytes;
+        (void)size;
+        return false;
+    }
 
     // The service shut the client down (a JACK server stopped): it never
     // delivers again, and only a new client reaches the service once it is

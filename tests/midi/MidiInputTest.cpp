@@ -87,7 +87,7 @@ public:
     {
         if (!m_service.running || m_dead)
             return {};
-        return {m_service.ports, true};
+        return {m_service.ports, {}, true};
     }
     bool Open(int32_t number, int32_t source, std::string& error) override
     {
