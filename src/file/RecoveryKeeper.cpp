@@ -9,15 +9,13 @@
 #include "map/MapChange.h"
 #include "map/MapEditor.h"
 
-RecoveryKeeper::RecoveryKeeper(MapEditor& editor, RecoveryStore& store) : m_editor(editor), m_store(store)
+RecoveryKeeper::RecoveryKeeper(MapEditor& editor, RecoveryStore& store)
+    : m_editor(editor), m_store(store),
+      m_subscription(m_editor.Subscribe([this](const MapChange& change) { OnChange(change); }))
 {
-    m_subscription = m_editor.Subscribe([this](const MapChange& change) { OnChange(change); });
 }
 
-RecoveryKeeper::~RecoveryKeeper()
-{
-    m_editor.Unsubscribe(m_subscription);
-}
+RecoveryKeeper::~RecoveryKeeper() = default;
 
 wxString RecoveryKeeper::TakeReplacedNote()
 {

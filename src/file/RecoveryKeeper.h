@@ -8,7 +8,8 @@
 
 #include <wx/string.h>
 
-class MapEditor;
+#include "map/MapEditor.h"
+
 class RecoveryStore;
 struct MapChange;
 
@@ -31,6 +32,6 @@ private:
 
     MapEditor& m_editor;
     RecoveryStore& m_store;
-    size_t m_subscription = 0;
+    MapEditor::Subscription m_subscription; // last: ends before the rest goes
     wxString m_replacedNote;
 };

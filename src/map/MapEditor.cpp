@@ -137,16 +137,10 @@ void MapEditor::Select(int32_t index)
     }
 }
 
-size_t MapEditor::Subscribe(ChangeListener listener)
+MapEditor::Subscription MapEditor::Subscribe(ChangeListener listener)
 {
-    m_listeners.push_back(std::move(listener));
-    return m_listeners.size() - 1;
-}
-
-void MapEditor::Unsubscribe(size_t token)
-{
-    if (token < m_listeners.size())
-        m_listeners[token] = nullptr;
+    m_listeners->push_back(std::move(listener));
+    return Subscription(m_listeners, m_listeners->size() - 1);
 }
 
 MapChange MapEditor::TakeChanges()
@@ -156,8 +150,9 @@ MapChange MapEditor::TakeChanges()
 
 void MapEditor::Report(MapChange change)
 {
-    for (const ChangeListener& listener : m_listeners)
-        if (listener)
+    // By index: a listener may subscribe another one while it is told.
+    for (size_t i = 0; i < m_listeners->size(); ++i)
+        if (const ChangeListener listener = (*m_listeners)[i])
             listener(change);
     m_unseen.Merge(change);
 }

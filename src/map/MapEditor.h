@@ -121,10 +121,11 @@ public:
     // once (in the order they subscribed), and to the window's next
     // TakeChanges, which sums what happened since the last one.
     using ChangeListener = std::function<void(const MapChange&)>;
-    // Returns a token for Unsubscribe, which a listener that goes away
-    // before the editor calls.
-    size_t Subscribe(ChangeListener listener);
-    void Unsubscribe(size_t token);
+    // The listener hears every change until the subscription it returns is
+    // destroyed (or reset); a subscription that outlives the editor ends
+    // harmlessly, so a listener cannot be left behind by a forgotten call.
+    class Subscription;
+    [[nodiscard]] Subscription Subscribe(ChangeListener listener);
     MapChange TakeChanges();
 
     // Every change below is one step when it changes something.
@@ -233,6 +234,49 @@ private:
     FileKnowledge m_known;
     std::deque<State> m_undo;
     std::deque<State> m_redo;
-    std::vector<ChangeListener> m_listeners;
+    // Shared with the subscriptions, which end their own listener.
+    std::shared_ptr<std::vector<ChangeListener>> m_listeners = std::make_shared<std::vector<ChangeListener>>();
     MapChange m_unseen;
+};
+
+class MapEditor::Subscription
+{
+public:
+    Subscription() = default;
+    ~Subscription() { Reset(); }
+    Subscription(Subscription&& other) noexcept
+        : m_listeners(std::move(other.m_listeners)), m_index(other.m_index)
+    {
+        other.m_listeners.reset();
+    }
+    Subscription& operator=(Subscription&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Reset();
+            m_listeners = std::move(other.m_listeners);
+            m_index = other.m_index;
+            other.m_listeners.reset();
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+
+    // The listener hears nothing more.
+    void Reset()
+    {
+        if (const std::shared_ptr<std::vector<ChangeListener>> listeners = m_listeners.lock())
+            (*listeners)[m_index] = nullptr;
+        m_listeners.reset();
+    }
+
+private:
+    friend class MapEditor;
+    Subscription(const std::shared_ptr<std::vector<ChangeListener>>& listeners, size_t index)
+        : m_listeners(listeners), m_index(index)
+    {
+    }
+    std::weak_ptr<std::vector<ChangeListener>> m_listeners;
+    size_t m_index = 0;
 };

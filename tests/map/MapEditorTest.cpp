@@ -769,7 +769,7 @@ TEST(MapEditor, WhatItKnowsOfTheFileFollowsLoadSaveAndRestore)
     const wxString big = wxString::FromUTF8(WriteFile(scratch, "big.bvmidi", FileText(many)));
     MapEditor editor;
     std::vector<MapChange> changes;
-    editor.Subscribe([&](const MapChange& change) { changes.push_back(change); });
+    const MapEditor::Subscription listening = editor.Subscribe([&](const MapChange& change) { changes.push_back(change); });
     ASSERT_TRUE(LoadMapFileInto(big, editor).parsed);
     EXPECT_EQ(editor.Known().stamp, StampOf(big));
     EXPECT_TRUE(editor.Known().stamp.exists);
@@ -887,7 +887,7 @@ TEST(MapEditorChanges, EachOperationReportsWhatItChanged)
     using Rows = MapChange::Rows;
     MapEditor editor;
     std::vector<MapChange> heard;
-    editor.Subscribe([&](const MapChange& change) { heard.push_back(change); });
+    const MapEditor::Subscription listening = editor.Subscribe([&](const MapChange& change) { heard.push_back(change); });
     const auto last = [&] { return heard.empty() ? MapChange() : heard.back(); };
     const auto expect = [&](const char* what, Rows rows, int32_t row, bool selection, bool document)
     {
@@ -928,11 +928,37 @@ TEST(MapEditorChanges, EachOperationReportsWhatItChanged)
     EXPECT_TRUE(heard.empty()) << "a refused key changes nothing";
 }
 
+TEST(MapEditorChanges, ASubscriptionEndsWhenItGoes)
+{
+    int32_t first = 0;
+    int32_t second = 0;
+    MapEditor::Subscription kept;
+    {
+        MapEditor editor;
+        {
+            const MapEditor::Subscription brief = editor.Subscribe([&](const MapChange&) { ++first; });
+            kept = editor.Subscribe([&](const MapChange&) { ++second; });
+            editor.Learn(0, 60, PressRelease);
+        }
+        editor.Learn(0, 61, PressRelease);
+        EXPECT_EQ(first, 1) << "a destroyed subscription hears no more";
+        EXPECT_EQ(second, 2) << "a moved one goes on hearing";
+        MapEditor::Subscription moved = std::move(kept);
+        moved.Reset();
+        editor.Learn(0, 62, PressRelease);
+        EXPECT_EQ(second, 2) << "a reset one hears no more";
+        kept = editor.Subscribe([&](const MapChange&) { ++second; });
+    }
+    // The editor is gone: ending the subscription now must touch nothing of it.
+    kept.Reset();
+    EXPECT_EQ(second, 2);
+}
+
 TEST(MapEditorChanges, AReplacedMapWithUnsavedChangesGoesWithTheChange)
 {
     MapEditor editor;
     std::vector<MapChange> heard;
-    editor.Subscribe([&](const MapChange& change) { heard.push_back(change); });
+    const MapEditor::Subscription listening = editor.Subscribe([&](const MapChange& change) { heard.push_back(change); });
 
     editor.New();
     EXPECT_TRUE(heard.empty()) << "an empty map without a file stays";
