@@ -1,5 +1,6 @@
-// The fixed catalogue of console action names. The actions dialog maps the
-// user's choice back by position, so the order here is part of the program.
+// The fixed catalogue of console action names. The actions dialog lists them
+// in this order and a series of actions follows it, so the order here is part
+// of the program.
 #pragma once
 
 #include <cstddef>

@@ -89,17 +89,24 @@ int32_t FindOpenedEntry(const MidiMap& map, int32_t selected, const MidiMapEntry
     return index >= 0 && sameEntry(map[index]) ? index : -1;
 }
 
-wxString ChosenActionName(int32_t kind, int32_t chosen, const wxArrayString& buttonActions,
-                          const wxArrayString& faderActions)
+wxArrayString ActionsForKind(int32_t kind, const wxArrayString& buttonActions, const wxArrayString& faderActions)
 {
-    const wxArrayString* names = nullptr;
     if (kind == BUTTON)
-        names = &buttonActions;
-    else if (kind == FADER)
-        names = &faderActions;
-    if (!names || chosen < 0 || static_cast<size_t>(chosen) >= names->GetCount())
-        return wxEmptyString;
-    return (*names)[static_cast<size_t>(chosen)];
+        return buttonActions;
+    if (kind == FADER)
+        return faderActions;
+    return {};
+}
+
+int32_t KindOfAction(const wxString& action, const wxArrayString& buttonActions, const wxArrayString& faderActions)
+{
+    if (action.empty())
+        return -1;
+    if (buttonActions.Index(action) != wxNOT_FOUND)
+        return BUTTON;
+    if (faderActions.Index(action) != wxNOT_FOUND)
+        return FADER;
+    return -1;
 }
 
 wxString WindowTitle(const wxString& path, bool modified)

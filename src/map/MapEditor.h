@@ -63,10 +63,13 @@ EntryEditorView ViewOfEntry(const MidiMap& map, int32_t selected);
 // entry is gone or its kind changed.
 int32_t FindOpenedEntry(const MidiMap& map, int32_t selected, const MidiMapEntry& opened);
 
-// The catalogue name at `chosen` in the list that the dialog offers for
-// `kind` (buttons or faders); empty for encoders or an index out of range.
-wxString ChosenActionName(int32_t kind, int32_t chosen, const wxArrayString& buttonActions,
-                          const wxArrayString& faderActions);
+// The names the actions dialog offers for an entry of `kind`: the button or
+// the fader names, none for an encoder.
+wxArrayString ActionsForKind(int32_t kind, const wxArrayString& buttonActions, const wxArrayString& faderActions);
+
+// The kind of entry a catalogue name is for, as the dialog that offers every
+// name gives one back: BUTTON or FADER, -1 for a name in neither list.
+int32_t KindOfAction(const wxString& action, const wxArrayString& buttonActions, const wxArrayString& faderActions);
 
 // The main window's title: "NAME.bvmidi – Keyloom" for a map with a file,
 // "Keyloom" alone without one, with a leading "*" while there are unsaved

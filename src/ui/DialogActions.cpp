@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <numeric>
 
-#include "ui/mainframe/keyloomFrame.h"
 #include "map/ActionFilter.h"
-#include "map/MidiMapEntry.h"
 
-DialogActions::DialogActions(wxWindow* parent)
+DialogActions::DialogActions(wxWindow* parent, const wxArrayString& names, const wxString& current)
     : DialogActionsBase(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+                        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_names(names), m_current(current)
 {
     SetAccessibleName(this, _("Actions"));
     SetAccessibleName(m_filterText, _("Search actions"));
@@ -20,27 +19,13 @@ DialogActions::DialogActions(wxWindow* parent)
 
 void DialogActions::OnInitDialog(wxInitDialogEvent& event)
 {
-    if (m_frame && m_allKinds)
-    {
-        m_names = m_frame->GetButtonActions();
-        for (const wxString& name : m_frame->GetFaderActions())
-            m_names.Add(name);
-    }
-    else if (m_frame && m_entry)
-    {
-        if (m_entry->kind == BUTTON)
-            m_names = m_frame->GetButtonActions();
-        else if (m_entry->kind == FADER)
-            m_names = m_frame->GetFaderActions();
-    }
     std::vector<int32_t> all(m_names.GetCount());
     std::iota(all.begin(), all.end(), 0);
 
     int preselected = wxNOT_FOUND;
-    const wxString current = m_entry ? m_entry->action : m_preselect;
-    for (size_t i = 0; !current.empty() && i < m_names.GetCount(); ++i)
+    for (size_t i = 0; !m_current.empty() && i < m_names.GetCount(); ++i)
     {
-        if (m_names[i].IsSameAs(current, false))
+        if (m_names[i].IsSameAs(m_current, false))
         {
             preselected = static_cast<int>(i);
             break;
@@ -51,6 +36,11 @@ void DialogActions::OnInitDialog(wxInitDialogEvent& event)
     ShowNames(all, preselected);
     m_filterText->SetFocus();
     event.Skip();
+}
+
+wxString DialogActions::ChosenAction() const
+{
+    return m_selection >= 0 ? m_names[static_cast<size_t>(m_selection)] : wxString();
 }
 
 void DialogActions::ShowNames(const std::vector<int32_t>& indices, int row)

@@ -1,6 +1,9 @@
-// The actions dialog: lists the catalogue names for the entry's kind, with
-// the entry's current action preselected, narrows them to what is typed in
-// the search field, and reports the chosen name's index in the full list. It never writes to the entry or the main window.
+// The actions dialog: lists the names it is given, with the current one
+// preselected (whatever its letter case; the first name when it is none of
+// them), narrows them to what is typed in the search field, and gives back
+// the chosen name. The names come in through the constructor and the choice
+// goes out through ChosenAction(), so it reads nothing from the main window
+// and writes nothing to the entry.
 #pragma once
 
 #include <cstdint>
@@ -10,22 +13,15 @@
 
 #include "ui/DialogActionsBase.h"
 
-class keyloomFrame;
-struct MidiMapEntry;
-
 class DialogActions : public DialogActionsBase
 {
 public:
-    explicit DialogActions(wxWindow* parent);
+    DialogActions(wxWindow* parent, const wxArrayString& names, const wxString& current);
 
-    // Set by the caller before ShowModal(); read after it returns wxID_OK.
-    int32_t m_selection = -1; // index into the full list of the entry's kind, -1 for none
-    keyloomFrame* m_frame = nullptr;
-    const MidiMapEntry* m_entry = nullptr;
-    // Learning with the action chosen first has no entry yet: every button
-    // name, then every fader name, with `m_preselect` chosen at the start.
-    bool m_allKinds = false;
-    wxString m_preselect;
+    // After ShowModal() returned wxID_OK: the name chosen, never empty then.
+    // Empty while nothing is chosen (an empty list, or a search that matches
+    // nothing).
+    wxString ChosenAction() const;
 
 protected:
     void OnInitDialog(wxInitDialogEvent& event) override;
@@ -40,6 +36,8 @@ private:
     void ShowNames(const std::vector<int32_t>& indices, int row);
     void ChooseSelected();
 
-    wxArrayString m_names;        // the full list of the entry's kind
+    const wxArrayString m_names;  // everything the dialog offers
+    const wxString m_current;     // preselected when shown
+    int32_t m_selection = -1;     // index into m_names, -1 for none
     std::vector<int32_t> m_shown; // row -> index in m_names
 };

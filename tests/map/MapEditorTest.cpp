@@ -288,7 +288,11 @@ private:
         int32_t chosen = Pick(static_cast<int>(names->GetCount()));
         if (Pick(3) == 0)
             chosen = names->Index(wxString::FromUTF8(openedRow.action)); // the one it has: no step
-        const wxString name = ChosenActionName(opened.kind, chosen, m_buttons, m_faders);
+        // The dialog gives back a name from the list for the entry's kind.
+        const wxArrayString offered = ActionsForKind(opened.kind, m_buttons, m_faders);
+        const wxString name = chosen >= 0 && static_cast<size_t>(chosen) < offered.GetCount()
+                                  ? offered[static_cast<size_t>(chosen)]
+                                  : wxString();
         const int32_t index = m_editor.SetAction(opened, name);
 
         const int32_t found = m_model.IndexOf(openedRow.channel, openedRow.note, openedRow.mode);
@@ -655,15 +659,18 @@ TEST(MapEditorDecisions, FindOpenedEntryAfterTheDialog)
     EXPECT_EQ(FindOpenedEntry(duplicates, 1, duplicates[1]), 1);
 }
 
-TEST(MapEditorDecisions, ChosenActionName)
+TEST(MapEditorDecisions, TheDialogsListsAndTheKindOfAChosenName)
 {
     wxArrayString buttons, faders;
     FillActionCatalogue(buttons, faders);
-    EXPECT_EQ(ChosenActionName(BUTTON, 2, buttons, faders), "BUTTON_DBO");
-    EXPECT_EQ(ChosenActionName(FADER, 2, buttons, faders), "FADER_PLAYBACK_2");
-    EXPECT_EQ(ChosenActionName(FADER, 31, buttons, faders), "");
-    EXPECT_EQ(ChosenActionName(ENCODER, 0, buttons, faders), "");
-    EXPECT_EQ(ChosenActionName(BUTTON, -1, buttons, faders), "");
+    EXPECT_EQ(ActionsForKind(BUTTON, buttons, faders), buttons);
+    EXPECT_EQ(ActionsForKind(FADER, buttons, faders), faders);
+    EXPECT_TRUE(ActionsForKind(ENCODER, buttons, faders).IsEmpty());
+    EXPECT_EQ(KindOfAction("BUTTON_DBO", buttons, faders), BUTTON);
+    EXPECT_EQ(KindOfAction("FADER_PLAYBACK_2", buttons, faders), FADER);
+    EXPECT_EQ(KindOfAction("FADER_MASTER", buttons, faders), FADER);
+    EXPECT_EQ(KindOfAction("", buttons, faders), -1);
+    EXPECT_EQ(KindOfAction("ENCODER_WHEEL", buttons, faders), -1);
 }
 
 // "Unsaved changes" compares the map with what was last loaded or saved, so

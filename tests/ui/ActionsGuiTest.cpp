@@ -15,6 +15,7 @@ struct ListSeen
 {
     std::vector<wxString> items;
     int selected = wxNOT_FOUND;
+    wxString chosen; // what the dialog gives back
     wxSize size;
 };
 
@@ -56,6 +57,11 @@ protected:
             click.SetInt(m_pick);
             list->HandleWindowEvent(click);
         }
+        // The name the dialog gives back is the row the user sees chosen.
+        const int row = list->GetSelection();
+        EXPECT_EQ(dialog->ChosenAction(), row == wxNOT_FOUND ? wxString() : list->GetString(row));
+        if (m_seen)
+            m_seen->chosen = dialog->ChosenAction();
         return m_result;
     }
 
@@ -99,6 +105,7 @@ TEST_F(SetAction, EachKindGetsItsOwnListInCatalogueOrder)
     EXPECT_EQ(fader.items.size(), 31u);
     EXPECT_TRUE(encoder.items.empty());
     EXPECT_EQ(encoder.selected, wxNOT_FOUND);
+    EXPECT_EQ(encoder.chosen, "");
     EXPECT_EQ(m_frame->CurrentMap()[2].action, "ENCODER_WHEEL");
     EXPECT_GE(button.size.GetWidth(), 300);
     EXPECT_GE(button.size.GetHeight(), 300);
@@ -134,6 +141,7 @@ TEST_F(SetAction, TheCurrentActionIsPreselectedWhateverItsLetterCase)
 
         ASSERT_NE(seen.selected, wxNOT_FOUND);
         EXPECT_EQ(seen.items[static_cast<size_t>(seen.selected)], c.preselected);
+        EXPECT_EQ(seen.chosen, c.preselected);
         EXPECT_EQ(m_frame->CurrentMap()[0].action, c.preselected);
         EXPECT_EQ(Cell(0, 2), c.preselected);
         EXPECT_EQ(m_frame->m_actionValue->GetLabel(), c.preselected);

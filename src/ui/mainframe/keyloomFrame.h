@@ -251,7 +251,7 @@ protected:
     void ShowConflictMarks();
     std::vector<wxString> m_conflictTexts; // per list row, empty for none
     // Dialog helpers (keyloomFrameDialogs.cpp)
-    void ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen);
+    void ApplyChosenAction(const MidiMapEntry& opened, const wxString& action);
     // The print dialog's choices (printer, paper, file), kept for the next "Print…".
     std::unique_ptr<wxPrintDialogData> m_printData;
     // Set while the list is rebuilt or rows are removed: the grid may move

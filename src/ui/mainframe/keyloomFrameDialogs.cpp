@@ -78,24 +78,19 @@ void keyloomFrame::OnSetActionClicked(wxCommandEvent& event)
     // map or move the selection, so the dialog reads a copy of the entry and
     // the choice goes back to the entry with the same key afterwards.
     const MidiMapEntry opened = m_editor.Map()[selected];
-    int32_t chosen = -1;
+    wxString chosen;
     {
-        DialogActions dialog(this);
-        dialog.m_frame = this;
-        dialog.m_entry = &opened;
+        DialogActions dialog(this, ActionsForKind(opened.kind, m_buttonActions, m_faderActions), opened.action);
         if (dialog.ShowModal() == wxID_OK)
-            chosen = dialog.m_selection;
+            chosen = dialog.ChosenAction();
     }
-    if (chosen >= 0)
+    if (!chosen.empty())
         ApplyChosenAction(opened, chosen);
     event.Skip();
 }
 
-void keyloomFrame::ApplyChosenAction(const MidiMapEntry& opened, int32_t chosen)
+void keyloomFrame::ApplyChosenAction(const MidiMapEntry& opened, const wxString& action)
 {
-    const wxString action = ChosenActionName(opened.kind, chosen, m_buttonActions, m_faderActions);
-    if (action.empty())
-        return;
     const int32_t index = m_editor.SetAction(opened, action);
     if (index < 0)
         return;

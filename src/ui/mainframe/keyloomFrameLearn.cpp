@@ -22,24 +22,27 @@
 
 bool keyloomFrame::ChooseActionFirst(const wxString& title, wxString& action, int32_t& kind)
 {
-    int32_t chosen = -1;
+    // Every button name, then every fader name: the gesture that follows
+    // decides nothing about the kind, the name does.
+    wxArrayString names = m_buttonActions;
+    for (const wxString& name : m_faderActions)
+        names.Add(name);
+    wxString proposed;
+    if (!m_lastGivenAction.empty())
+        proposed = NextFreeAction(m_lastGivenKind == BUTTON ? m_buttonActions : m_faderActions, CurrentMap(),
+                                  m_lastGivenAction);
+    wxString chosen;
     {
-        DialogActions dialog(this);
+        DialogActions dialog(this, names, proposed);
         dialog.SetTitle(title);
-        dialog.m_frame = this;
-        dialog.m_allKinds = true;
-        if (!m_lastGivenAction.empty())
-            dialog.m_preselect = NextFreeAction(m_lastGivenKind == BUTTON ? m_buttonActions : m_faderActions,
-                                                CurrentMap(), m_lastGivenAction);
         if (dialog.ShowModal() == wxID_OK)
-            chosen = dialog.m_selection;
+            chosen = dialog.ChosenAction();
     }
-    const int32_t buttons = static_cast<int32_t>(m_buttonActions.GetCount());
-    if (chosen < 0 || chosen >= buttons + static_cast<int32_t>(m_faderActions.GetCount()))
+    const int32_t chosenKind = KindOfAction(chosen, m_buttonActions, m_faderActions);
+    if (chosenKind < 0)
         return false;
-    kind = chosen < buttons ? int32_t{BUTTON} : int32_t{FADER};
-    action = kind == BUTTON ? m_buttonActions[static_cast<size_t>(chosen)]
-                            : m_faderActions[static_cast<size_t>(chosen - buttons)];
+    kind = chosenKind;
+    action = chosen;
     return true;
 }
 
