@@ -14,7 +14,7 @@ SaveRoute RouteOfSave(const wxString& currentPath)
     return currentPath.empty() ? SaveRoute::AskForName : SaveRoute::ToCurrentFile;
 }
 
-SavePlan PlanSave(const wxString& confirmed, const SaveKnowledge& known)
+SavePlan PlanSave(const wxString& confirmed, const FileKnowledge& known, int32_t entries)
 {
     SavePlan plan;
     plan.target = SaveTargetOf(confirmed);
@@ -35,8 +35,8 @@ SavePlan PlanSave(const wxString& confirmed, const SaveKnowledge& known)
             {_("Save file"),
              wxString::Format(_("The file %s holds %d entries; the map holds only %d of them.\n"
                                 "Saving replaces the file with these %d entries. Do you want to replace it?"),
-                              plan.target, static_cast<int>(known.shortenedFrom), static_cast<int>(known.entries),
-                              static_cast<int>(known.entries))});
+                              plan.target, static_cast<int>(known.shortenedFrom), static_cast<int>(entries),
+                              static_cast<int>(entries))});
     if (known.stamp.exists && plan.target == known.stampPath && existing.exists && existing != known.stamp)
         plan.questions.push_back({_("Save file"), wxString::Format(_("The file %s was changed on disk since it was "
                                                                      "loaded or saved.\nDo you want to replace it?"),

@@ -42,22 +42,13 @@ struct SavePlan
     std::vector<SaveQuestion> questions; // in the order they are asked
 };
 
-// What the editor knows about the files it has read and written.
-struct SaveKnowledge
-{
-    int32_t shortenedFrom = 0;  // entries the loaded file held beyond the map's room, else 0
-    wxString shortenedPath;     // that file
-    int32_t entries = 0;        // entries the map holds now
-    FileStamp stamp;            // the file as this editor last loaded or saved it
-    wxString stampPath;         // which file that was
-};
-
 // The user confirmed `confirmed` (in the chooser, by loading it, or by an
 // earlier save). Asks before replacing a file under another name they never
 // saw (the extension added), a file the map holds only part of, and a file
 // someone else saved since (a colleague on the shared show folder); a file
-// that has gone is simply written.
-SavePlan PlanSave(const wxString& confirmed, const SaveKnowledge& known);
+// that has gone is simply written. `known` is the editing layer's own
+// knowledge of its file (MapEditor::Known()) and `entries` the map's count.
+SavePlan PlanSave(const wxString& confirmed, const FileKnowledge& known, int32_t entries);
 
 // Builds the map's document, lets `extend` add to it, prints it into the
 // writer and commits: the one sequence "Save" and the recovery copy share.

@@ -85,25 +85,26 @@ TEST(SavePlan, AsksBeforeReplacingWhatTheUserNeverSawOrDidNotWrite)
     {
         const char* what;
         wxString confirmed;
-        SaveKnowledge known;
+        FileKnowledge known;
+        int32_t entries;
         void (*changeAfterLoad)(const std::string&);
         std::vector<std::string> questions;
     };
     const Case cases[] = {
-        {"the file the user confirmed is replaced without a question", show, {0, "", 40, asLoaded, show}, nullptr, {}},
-        {"a new file needs no question", wxString::FromUTF8(scratch.File("new.bvmidi")), {}, nullptr, {}},
+        {"the file the user confirmed is replaced without a question", show, {asLoaded, show, 0, ""}, 40, nullptr, {}},
+        {"a new file needs no question", wxString::FromUTF8(scratch.File("new.bvmidi")), {}, 0, nullptr, {}},
         {"a new name without the extension, and none with it either", wxString::FromUTF8(scratch.File("fresh")), {},
-         nullptr, {}},
-        {"the extension added names a file the chooser never showed", bare, {}, nullptr, {addedName}},
-        {"a file the map holds only part of", show, {612, show, 500, asLoaded, show}, nullptr, {shortened}},
-        {"a shortened other file is no reason to ask", show, {612, other, 500, asLoaded, show}, nullptr, {}},
-        {"someone saved since", show, {0, "", 40, asLoaded, show}, SavedByAnotherEditor, {changed}},
-        {"replaced by a file with the same time", show, {0, "", 40, asLoaded, show}, ReplacedKeepingItsTime, {changed}},
-        {"rewritten in place, same size, same second", show, {0, "", 40, asLoaded, show},
+         0, nullptr, {}},
+        {"the extension added names a file the chooser never showed", bare, {}, 0, nullptr, {addedName}},
+        {"a file the map holds only part of", show, {asLoaded, show, 612, show}, 500, nullptr, {shortened}},
+        {"a shortened other file is no reason to ask", show, {asLoaded, show, 612, other}, 500, nullptr, {}},
+        {"someone saved since", show, {asLoaded, show, 0, ""}, 40, SavedByAnotherEditor, {changed}},
+        {"replaced by a file with the same time", show, {asLoaded, show, 0, ""}, 40, ReplacedKeepingItsTime, {changed}},
+        {"rewritten in place, same size, same second", show, {asLoaded, show, 0, ""}, 40,
          RewrittenInPlaceWithinASecond, {changed}},
-        {"all three, in this order", bare, {612, show, 500, asLoaded, show}, SavedByAnotherEditor,
+        {"all three, in this order", bare, {asLoaded, show, 612, show}, 500, SavedByAnotherEditor,
          {addedName, shortened, changed}},
-        {"a stamp of another file says nothing about this one", show, {0, "", 40, StampOf(other), other},
+        {"a stamp of another file says nothing about this one", show, {StampOf(other), other, 0, ""}, 40,
          SavedByAnotherEditor, {}},
     };
     for (const Case& c : cases)
@@ -111,18 +112,18 @@ TEST(SavePlan, AsksBeforeReplacingWhatTheUserNeverSawOrDidNotWrite)
         Write(scratch.File("show.bvmidi"), "<a/>");
         std::filesystem::last_write_time(scratch.File("show.bvmidi"),
                                          std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-        SaveKnowledge known = c.known;
+        FileKnowledge known = c.known;
         if (known.stampPath == show)
             known.stamp = StampOf(show);
         if (c.changeAfterLoad)
             c.changeAfterLoad(scratch.File("show.bvmidi"));
-        const SavePlan plan = PlanSave(c.confirmed, known);
+        const SavePlan plan = PlanSave(c.confirmed, known, c.entries);
         EXPECT_EQ(plan.target, c.confirmed.EndsWith(".bvmidi") ? c.confirmed : c.confirmed + ".bvmidi") << c.what;
         EXPECT_FALSE(plan.targetIsFolder) << c.what;
         EXPECT_EQ(Captions(plan), c.questions) << c.what;
     }
 
-    const SavePlan folder = PlanSave(wxString::FromUTF8(scratch.File("folder")), {});
+    const SavePlan folder = PlanSave(wxString::FromUTF8(scratch.File("folder")), {}, 0);
     EXPECT_TRUE(folder.targetIsFolder);
     EXPECT_TRUE(folder.questions.empty());
 }

@@ -147,9 +147,7 @@ void keyloomFrame::SaveToCurrentPath()
 
 bool keyloomFrame::SaveMapTo(const wxString& confirmed)
 {
-    const FileKnowledge& known = m_editor.Known();
-    const SavePlan plan = PlanSave(
-        confirmed, {known.shortenedFrom, known.shortenedPath, CurrentMap().Count(), known.stamp, known.stampPath});
+    const SavePlan plan = PlanSave(confirmed, m_editor.Known(), CurrentMap().Count());
     if (plan.targetIsFolder)
     {
         wxMessageBox(_("The filename is not a valid one, or there are some problems accessing the hard disk.") +
