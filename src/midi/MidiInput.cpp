@@ -221,8 +221,6 @@ int64_t MidiInput::HousekeepingDueInMs() const
         atMost(m_serviceLost && m_retry.InOutage() ? m_retry.NextTryMs() - now : POLL_MS);
     if (m_lostUntold > 0)
         atMost(m_lossLine.WaitMs());
-    if (m_feedbackUntilMs >= 0)
-        atMost(m_feedbackUntilMs - now);
     return due;
 }
 
@@ -494,12 +492,4 @@ std::optional<MidiInput::Feedback> MidiInput::GestureFeedback(const MonitorRow& 
     if (!pendingPrompt.empty())
         return Feedback{outcome + wxString::FromUTF8(" \u2013 ") + pendingPrompt, false};
     return Feedback{outcome, true};
-}
-
-bool MidiInput::FeedbackExpired()
-{
-    if (m_feedbackUntilMs < 0 || m_clock() < m_feedbackUntilMs)
-        return false;
-    m_feedbackUntilMs = -1;
-    return true;
 }

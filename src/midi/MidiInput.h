@@ -2,7 +2,7 @@
 // open, the start rule and the remembered port, whether the MIDI service
 // answers, when to make a new client and how often to try, the hand-off of
 // arriving bytes to the GUI thread with at most one wake-up pending, the
-// flood's pacing, the loss line's rate and the feedback's expiry. It talks
+// flood's pacing and the loss line's rate. It talks
 // to the MIDI library through a MidiBackend and to time through a clock of
 // milliseconds, so every service scenario runs without a service, a display
 // or a sleep. The window fills the port choice and the status bar from what
@@ -62,7 +62,6 @@ public:
         WakeAgain, // messages were left over (a nested loop): wake up for them now
     };
 
-    static constexpr int64_t FEEDBACK_MS = 5000;
     static constexpr int64_t LOSS_LINE_MS = 1000;
     static constexpr size_t FLOOD_BATCH = 256; // a batch this long is a flood
     static constexpr int FLOOD_PACE_MS = 100;
@@ -107,7 +106,7 @@ public:
     // now (Poll). False while polling is off.
     bool TakeChangeNotice();
     // How soon the next housekeeping tick has anything to do: a ports
-    // look, the loss line of a burst or the feedback's expiry; -1 when
+    // look or the loss line of a burst; -1 when
     // nothing is due, so an idle editor keeps no timer for MIDI.
     int64_t HousekeepingDueInMs() const;
 
@@ -152,12 +151,6 @@ public:
         bool expires = true;
     };
     static std::optional<Feedback> GestureFeedback(const MonitorRow& row, const wxString& pendingPrompt);
-    // The status bar's gesture text was set now; when it is due to go.
-    void FeedbackShown() { m_feedbackUntilMs = m_clock() + FEEDBACK_MS; }
-    // A note that stays until something else is said there replaced it.
-    void NoteShown() { m_feedbackUntilMs = -1; }
-    // True once when the gesture text's time is up.
-    bool FeedbackExpired();
 
 private:
     static void OnChangeNotice(void* self);
@@ -205,5 +198,4 @@ private:
 
     uint64_t m_lostUntold = 0;
     RateLimiter m_lossLine;
-    int64_t m_feedbackUntilMs = -1;
 };

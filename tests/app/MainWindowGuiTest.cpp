@@ -279,6 +279,31 @@ TEST_F(MainWindowOnAFakeClock, TimerRunsOnlyWhileSomethingIsDue)
     EXPECT_FALSE(m_frame->m_midiTimer.IsRunning());
 }
 
+// A gesture's outcome goes after its five seconds; a note said after it
+// (the map is full) is no longer that outcome and stays when its time is up.
+TEST_F(MainWindowOnAFakeClock, ANoteSaidAfterAGesturesFeedbackOutlastsIt)
+{
+    ASSERT_TRUE(WaitFor([&] { return m_frame->MidiStarted(); }));
+    MidiMap full;
+    for (int32_t i = 0; i < MidiMap::SIZE; ++i)
+        full.AddLearnedEntry(i / 128, i % 128, 0);
+    m_frame->AdoptMap(full);
+    m_frame->RefreshList();
+
+    m_frame->PostMidiMessage({0x90, 36, 100});
+    m_frame->PostMidiMessage({0x80, 36, 0});
+    ASSERT_TRUE(WaitFor([&] { return m_frame->StatusText(2).StartsWith("selected existing entry"); }))
+        << m_frame->StatusText(2);
+    g_fakeNowMs += 1000;
+    m_frame->PostMidiMessage({0x9F, 1, 100});
+    m_frame->PostMidiMessage({0x8F, 1, 0});
+    ASSERT_TRUE(WaitFor([&] { return m_frame->StatusText(2) == "The map is full (500 entries)"; }))
+        << m_frame->StatusText(2);
+    g_fakeNowMs += 5000;
+    Tick();
+    EXPECT_EQ(m_frame->StatusText(2), "The map is full (500 entries)");
+}
+
 TEST_F(MainWindow, ExitClosesWithoutAQuestion)
 {
     m_frame->LearnEntry(0, 60, 0); // unsaved work: still no question

@@ -532,7 +532,7 @@ TEST_F(MidiInputTest, WhatFollowsABatch)
     EXPECT_EQ(m_input->EndBatch(MidiInput::FLOOD_BATCH), MidiInput::NextBatch::OnWakeUp);
 }
 
-TEST_F(MidiInputTest, LossLinesAndTheFeedbackFollowTheClock)
+TEST_F(MidiInputTest, LossLinesFollowTheClock)
 {
     m_service.ports = {"Alpha"};
     StartEditor();
@@ -545,18 +545,6 @@ TEST_F(MidiInputTest, LossLinesAndTheFeedbackFollowTheClock)
     EXPECT_EQ(m_input->LossLine(0), "MIDI input: 597 messages dropped, queue full") << "the burst's count";
     m_nowMs += 5000;
     EXPECT_EQ(m_input->LossLine(0), "");
-
-    EXPECT_FALSE(m_input->FeedbackExpired());
-    m_input->FeedbackShown();
-    m_nowMs += MidiInput::FEEDBACK_MS - 1;
-    EXPECT_FALSE(m_input->FeedbackExpired());
-    m_nowMs += 1;
-    EXPECT_TRUE(m_input->FeedbackExpired());
-    EXPECT_FALSE(m_input->FeedbackExpired()) << "cleared once";
-    m_input->FeedbackShown();
-    m_input->NoteShown();
-    m_nowMs += MidiInput::FEEDBACK_MS;
-    EXPECT_FALSE(m_input->FeedbackExpired()) << "a note stays";
 }
 
 // When the next housekeeping tick is due, and what a client's notice does:
@@ -581,18 +569,13 @@ TEST_F(MidiInputTest, HousekeepingIsDueOnlyForSomething)
     Show(m_input->Poll());
     EXPECT_EQ(Choice(), (Names{"All MIDI inputs", "Alpha", "Bravo"}));
 
-    // The feedback's expiry and a burst's loss line set the next tick.
-    m_input->FeedbackShown();
-    m_nowMs += 3000;
-    EXPECT_EQ(m_input->HousekeepingDueInMs(), MidiInput::FEEDBACK_MS - 3000);
+    // A burst's loss line sets the next tick.
     EXPECT_NE(m_input->LossLine(1), "");
     m_nowMs += 400;
     EXPECT_EQ(m_input->LossLine(7), "");
-    EXPECT_EQ(m_input->HousekeepingDueInMs(), 600) << "the burst's line is due before the feedback's end";
+    EXPECT_EQ(m_input->HousekeepingDueInMs(), 600) << "the burst's line";
     m_nowMs += 600;
     EXPECT_NE(m_input->LossLine(0), "");
-    m_nowMs += 1000;
-    EXPECT_TRUE(m_input->FeedbackExpired());
     EXPECT_EQ(m_input->HousekeepingDueInMs(), -1);
 
     // The service stops: the shut-down is told; while it is away the tries

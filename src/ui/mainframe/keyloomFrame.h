@@ -22,6 +22,7 @@
 #include <wx/arrstr.h>
 
 #include "app/RateLimiter.h"
+#include "app/StatusNotes.h"
 #include "file/FilePaths.h"
 #include "map/ActionSeries.h"
 #include "map/MapEditor.h"
@@ -68,8 +69,12 @@ public:
     // At start, once the window is shown: offers each copy left by an editor
     // that ended without saving, newest first. True when one was restored.
     bool OfferRecovery();
-    // A note in status field 2 that stays until something else is said there.
+    // Status field 2, through the notes unit (m_notes) that keeps its text
+    // and expiry: a note that stays until something else is said there, a
+    // gesture's outcome that goes after a few seconds, or nothing.
     void ShowNote(const wxString& text);
+    void ShowFeedback(const wxString& text);
+    void ClearNote();
     // Calls done once, just after the list has been drawn for the first time.
     void NoteFirstListPaint(std::function<void()> done);
     // Status field 2 while the recovery copy cannot be written; empty clears
@@ -225,6 +230,7 @@ protected:
     // The MIDI clock given to new windows, or the steady clock.
     static RateLimiter::Clock MidiClockOfNewWindow();
     RateLimiter m_mapFullLog{1000, MidiClockOfNewWindow()}; // refusals of a full map are logged once a second at most
+    StatusNotes m_notes{MidiClockOfNewWindow()};
     void SelectFromGrid(wxGridEvent& event);
     // Forgets the half-seen MIDI pair and the waiting messages: after New or
     // a load they belong to the map that is gone.

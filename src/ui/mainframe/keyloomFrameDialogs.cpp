@@ -98,8 +98,6 @@ void keyloomFrame::ApplyChosenAction(const MidiMapEntry& opened, const wxString&
     // An action already on another control: said, never refused.
     if (const wxString conflict = ConflictDetail(CurrentMap(), index); !conflict.empty())
     {
-        m_statusBar->SetStatusText(conflict.Mid(2), 2);
-        m_midi->FeedbackShown();
-        ScheduleHousekeeping();
+        ShowFeedback(conflict.Mid(2));
     }
 }

@@ -168,12 +168,11 @@ void keyloomFrame::AddFromMonitor(const MonitorRow& row, int32_t kind)
     // The monitor keeps what the user did among the messages.
     const MonitorRow note_row = NoteRow(text);
     AddMonitorRows({&note_row, 1});
+    // While learning waits, what it waits for stays, as after a gesture.
     if (m_pendingLearning.Active())
         ShowNote(text + "; " + m_pendingLearning.Prompt());
     else
-        m_statusBar->SetStatusText(text, 2);
-    m_midi->FeedbackShown();
-    ScheduleHousekeeping();
+        ShowFeedback(text);
 }
 
 LearnResult keyloomFrame::LearnAndRecord(int32_t channel, int32_t note, int32_t mode, MonitorRow& row)
@@ -194,13 +193,10 @@ void keyloomFrame::ShowGestureFeedback(const MonitorRow& row)
         MidiInput::GestureFeedback(row, m_pendingLearning.Active() ? m_pendingLearning.Prompt() : wxString());
     if (!feedback)
         return;
-    if (!feedback->expires)
-    {
+    if (feedback->expires)
+        ShowFeedback(feedback->text);
+    else
         ShowNote(feedback->text);
-        return;
-    }
-    m_statusBar->SetStatusText(feedback->text, 2);
-    m_midi->FeedbackShown();
 }
 
 // The rows are kept whether or not the monitor is open; only an open one draws.

@@ -373,7 +373,7 @@ LearnResult keyloomFrame::LearnEntry(int32_t channel, int32_t note, int32_t mode
 // it once a second at most; the status bar says it every time.
 void keyloomFrame::ReportMapFull(int32_t channel, int32_t note, int32_t mode)
 {
-    m_statusBar->SetStatusText(wxString::Format(_("The map is full (%d entries)"), static_cast<int>(MidiMap::SIZE)), 2);
+    ShowNote(wxString::Format(_("The map is full (%d entries)"), static_cast<int>(MidiMap::SIZE)));
     if (!m_mapFullLog.Allow())
         return;
     Logger::Warn(wxString::Format("The map is full (%d entries): channel %d note %d mode %d not learned",
@@ -416,7 +416,7 @@ void keyloomFrame::OnDeleteClicked(wxCommandEvent& event)
         return;
     }
     m_editor.Delete();
-    m_statusBar->SetStatusText(wxEmptyString, 2);
+    ClearNote();
     ShowChanges();
     event.Skip();
 }
@@ -431,7 +431,7 @@ void keyloomFrame::OnModeSelected(wxCommandEvent& event)
         // The box goes back to the mode the entry still has.
         ShowSelectedEntry();
         if (!result.statusText.empty())
-            m_statusBar->SetStatusText(result.statusText, 2);
+            ShowNote(result.statusText);
     }
     event.Skip();
 }

@@ -33,8 +33,21 @@ void keyloomFrame::NewMap()
 
 void keyloomFrame::ShowNote(const wxString& text)
 {
-    m_midi->NoteShown();
+    m_notes.ShowNote(text);
     m_statusBar->SetStatusText(text, 2);
+}
+
+void keyloomFrame::ShowFeedback(const wxString& text)
+{
+    m_notes.ShowFeedback(text);
+    m_statusBar->SetStatusText(text, 2);
+    ScheduleHousekeeping();
+}
+
+void keyloomFrame::ClearNote()
+{
+    m_notes.Clear();
+    m_statusBar->SetStatusText(wxEmptyString, 2);
 }
 
 void keyloomFrame::ShowRecoveryFailure(const wxString& text)
@@ -45,17 +58,17 @@ void keyloomFrame::ShowRecoveryFailure(const wxString& text)
     const wxString shown = WithPathsLast(text);
     if (!text.empty())
     {
-        if (m_statusBar->GetStatusText(2) != shown)
+        if (m_notes.Text() != shown)
         {
-            m_midi->NoteShown();
+            m_notes.ShowNote(shown);
             if (auto* shortening = dynamic_cast<ShorteningStatusBar*>(m_statusBar))
                 shortening->SetShortenedText(shown, text, 2);
             else
                 m_statusBar->SetStatusText(shown, 2);
         }
     }
-    else if (!m_recoveryFailureShown.empty() && m_statusBar->GetStatusText(2) == m_recoveryFailureShown)
-        m_statusBar->SetStatusText(wxEmptyString, 2);
+    else if (!m_recoveryFailureShown.empty() && m_notes.Text() == m_recoveryFailureShown)
+        ClearNote();
     m_recoveryFailureShown = shown;
 }
 
@@ -126,7 +139,7 @@ void keyloomFrame::Redo()
         if (m_pendingLearning.Active())
             ShowNote(m_pendingLearning.Prompt());
         else
-            m_statusBar->SetStatusText(wxEmptyString, 2);
+            ClearNote();
     }
 }
 

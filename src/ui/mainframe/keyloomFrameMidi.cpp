@@ -69,6 +69,9 @@ void keyloomFrame::ScheduleHousekeeping()
     if (m_timerRule || !m_midiStarted || !m_midi)
         return;
     int64_t due = m_midi->HousekeepingDueInMs();
+    // The gesture's text in the status bar goes when its time is up.
+    if (const int64_t note = m_notes.DueInMs(); note >= 0 && (due < 0 || note < due))
+        due = note;
     // A movement that stopped undecided learns once its quiet gap is over.
     if (const int64_t settle = m_intake.SettleDueInMs(MidiClockNow()); settle >= 0 && (due < 0 || settle < due))
         due = settle;
@@ -200,7 +203,7 @@ void keyloomFrame::OnMidiTimer(wxTimerEvent& event)
             Logger::Warn(line);
         if (m_midi->PollDue(m_timerRule))
             ShowMidi(m_midi->Poll());
-        if (m_midi->FeedbackExpired())
+        if (m_notes.Expire())
             m_statusBar->SetStatusText(wxEmptyString, 2);
         m_processingMidi = false;
     }

@@ -82,7 +82,7 @@ void keyloomFrame::ExportOverviewTo(const wxString& path)
         wxLogNull noToolkitBoxes;
         if (ExportOverview(m_editor.Map(), CurrentSheetSource(), path, error))
         {
-            SetStatusText(wxString::Format(_("Overview written to %s"), path), 2);
+            ShowNote(wxString::Format(_("Overview written to %s"), path));
             return;
         }
     }
