@@ -186,18 +186,25 @@ void MapEditor::Push(std::deque<State>& stack, State&& state)
         stack.pop_front();
 }
 
-void MapEditor::RecordStep()
+wxString MapEditor::StepOn(const char* what, const MidiMapEntry& entry)
+{
+    return wxString::Format(wxGetTranslation(what), KeyText(entry.channel, entry.note));
+}
+
+void MapEditor::RecordStep(const wxString& name)
 {
     if (m_historyEnabled)
     {
-        Push(m_undo,
-             State{std::make_unique<MidiMap>(*m_current.map), m_current.selection, m_current.path, m_current.id});
+        Push(m_undo, State{std::make_unique<MidiMap>(*m_current.map), m_current.selection, m_current.path, m_current.id,
+                           m_current.step});
         m_redo.clear();
     }
     m_current.id = m_nextId++;
+    m_current.step = name;
 }
 
-void MapEditor::RecordReplacement(std::unique_ptr<MidiMap> next, int32_t selection, std::shared_ptr<wxString> path)
+void MapEditor::RecordReplacement(std::unique_ptr<MidiMap> next, int32_t selection, std::shared_ptr<wxString> path,
+                                  const wxString& name)
 {
     if (m_historyEnabled)
     {
@@ -208,6 +215,7 @@ void MapEditor::RecordReplacement(std::unique_ptr<MidiMap> next, int32_t selecti
     m_current.selection = selection;
     m_current.path = std::move(path);
     m_current.id = m_nextId++;
+    m_current.step = name;
 }
 
 LearnResult MapEditor::Learn(int32_t channel, int32_t note, int32_t mode, bool upOnly)
@@ -241,7 +249,10 @@ LearnResult MapEditor::AddLearned(int32_t channel, int32_t note, int32_t mode, b
         result.outcome = LearnOutcome::Full;
         return result;
     }
-    RecordStep();
+    MidiMapEntry learned;
+    learned.channel = channel;
+    learned.note = note;
+    RecordStep(StepOn(wxTRANSLATE("Learn %s"), learned));
     result.index = m_current.map->AddLearnedEntry(channel, note, mode);
     if ((*m_current.map)[result.index].kind == ENCODER)
         (*m_current.map)[result.index].upOnly = upOnly;
@@ -273,7 +284,7 @@ LearnResult MapEditor::LearnForAction(int32_t channel, int32_t note, int32_t mod
         change.selection = true;
         if (entry.action != action || entry.playbackNumber != newPlayback)
         {
-            RecordStep();
+            RecordStep(StepOn(wxTRANSLATE("Set action %s"), entry));
             MidiMapEntry& changed = (*m_current.map)[result.index];
             changed.action = action;
             changed.playbackNumber = newPlayback;
@@ -303,7 +314,7 @@ bool MapEditor::Delete()
     const int32_t index = m_current.selection;
     if (index < 0 || index >= m_current.map->Count())
         return false;
-    RecordStep();
+    RecordStep(StepOn(wxTRANSLATE("Delete %s"), (*m_current.map)[index]));
     (*m_current.map)[index].Reset();
     m_current.map->SortMap();
     m_current.selection = SelectionAfterDelete(index, m_current.map->Count());
@@ -320,7 +331,7 @@ int32_t MapEditor::SetAction(const MidiMapEntry& opened, const wxString& action)
     const int32_t playbackNumber = entry.kind == FADER ? PlaybackNumberFromAction(action) : entry.playbackNumber;
     if (entry.action == action && entry.playbackNumber == playbackNumber)
         return -1;
-    RecordStep();
+    RecordStep(StepOn(wxTRANSLATE("Set action %s"), entry));
     (*m_current.map)[index].action = action;
     (*m_current.map)[index].playbackNumber = playbackNumber;
     Report(RowsEdited(MapChange::Rows::Changed, index, false));
@@ -346,7 +357,7 @@ ModeChangeResult MapEditor::ChangeMode(int32_t mode)
                              static_cast<int>(channel), static_cast<int>(note));
         return result;
     }
-    RecordStep();
+    RecordStep(StepOn(wxTRANSLATE("Change mode %s"), entry));
     (*m_current.map)[index].mode = mode;
     m_current.map->SortMap();
     m_current.selection = m_current.map->FindEntry(channel, note, mode);
@@ -364,7 +375,7 @@ bool MapEditor::SetEncoderDirection(bool upOnly)
     const MidiMapEntry& entry = (*m_current.map)[index];
     if (entry.kind != ENCODER || entry.upOnly == upOnly)
         return false;
-    RecordStep();
+    RecordStep(StepOn(wxTRANSLATE("Change direction %s"), entry));
     (*m_current.map)[index].upOnly = upOnly;
     Report(RowsEdited(MapChange::Rows::Changed, index, false));
     return true;
@@ -375,7 +386,7 @@ bool MapEditor::New()
     if (m_current.map->Count() == 0 && m_current.path->empty())
         return false;
     MapChange change = Replacing();
-    RecordReplacement(std::make_unique<MidiMap>(), -1, std::make_shared<wxString>());
+    RecordReplacement(std::make_unique<MidiMap>(), -1, std::make_shared<wxString>(), _("Clear"));
     Report(std::move(change));
     return true;
 }
@@ -384,7 +395,8 @@ void MapEditor::TakeLoaded(std::unique_ptr<MidiMap> loaded, const wxString& path
                            const FileStamp& stamp)
 {
     MapChange change = Replacing();
-    RecordReplacement(std::move(loaded), -1, std::make_shared<wxString>(path));
+    RecordReplacement(std::move(loaded), -1, std::make_shared<wxString>(path),
+                      wxString::Format(_("Load %s"), path.AfterLast('/')));
     m_savedId = m_current.id;
     m_savedPath = path;
     if (dropped > 0)
@@ -408,9 +420,19 @@ void MapEditor::TakeLoaded(std::unique_ptr<MidiMap> loaded, const wxString& path
 void MapEditor::Adopt(const MidiMap& map, const wxString& path, const FileKnowledge& known)
 {
     MapChange change = Replacing();
-    RecordReplacement(std::make_unique<MidiMap>(map), -1, std::make_shared<wxString>(path));
+    RecordReplacement(std::make_unique<MidiMap>(map), -1, std::make_shared<wxString>(path), _("Restore"));
     m_known = known;
     Report(std::move(change));
+}
+
+wxString MapEditor::UndoName() const
+{
+    return CanUndo() ? m_current.step : wxString();
+}
+
+wxString MapEditor::RedoName() const
+{
+    return CanRedo() ? m_redo.back().step : wxString();
 }
 
 bool MapEditor::Undo()

@@ -169,6 +169,11 @@ public:
 
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
+    // The name of the step Undo would take back and of the one Redo would
+    // make again, as the Edit menu shows them ("Learn 0/36", "Delete 2/64",
+    // "Clear"); empty when there is none.
+    wxString UndoName() const;
+    wxString RedoName() const;
     bool Undo();
     bool Redo();
 
@@ -200,6 +205,8 @@ public:
 
 private:
     LearnResult AddLearned(int32_t channel, int32_t note, int32_t mode, bool upOnly = false);
+    // A step on one entry, named with its key as the list shows it ("Delete 2/64").
+    static wxString StepOn(const char* what, const MidiMapEntry& entry);
     void Report(MapChange change);
     // A map with unsaved changes that a replacement is about to take away.
     MapChange Replacing() const;
@@ -215,14 +222,16 @@ private:
         int32_t selection = -1;
         std::shared_ptr<wxString> path;
         uint64_t id = 0;
+        wxString step; // the name of the step that made this state
     };
 
     // The state before a change goes to the history (the step's one copy),
     // and the redo steps go.
-    void RecordStep();
+    void RecordStep(const wxString& name);
     // Like RecordStep, but the caller replaces the whole map, so the old one
     // is moved into the history rather than copied.
-    void RecordReplacement(std::unique_ptr<MidiMap> next, int32_t selection, std::shared_ptr<wxString> path);
+    void RecordReplacement(std::unique_ptr<MidiMap> next, int32_t selection, std::shared_ptr<wxString> path,
+                           const wxString& name);
     void Push(std::deque<State>& stack, State&& state);
 
     size_t m_limit;

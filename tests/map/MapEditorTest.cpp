@@ -1052,3 +1052,71 @@ TEST(MapEditor, AnEncodersDirectionIsShownAndChangedInOneStep)
     EXPECT_FALSE(editor.Map()[0].upOnly);
     EXPECT_FALSE(editor.SetEncoderDirection(true));
 }
+
+// Each step carries the name the Edit menu shows for it: the operation and
+// the entry's key as the list writes it, or the whole map's replacement.
+TEST(MapEditor, EachStepIsNamedForUndoAndRedo)
+{
+    ScratchFolder scratch;
+    const wxString file = wxString::FromUTF8(WriteFile(scratch, "rig one.bvmidi", FileText({{BUTTON, 3, 7, PressRelease, "BUTTON_DBO"}})));
+    MapEditor editor;
+    EXPECT_EQ(editor.UndoName(), "");
+    EXPECT_EQ(editor.RedoName(), "");
+    const MidiMapEntry* opened = nullptr;
+    MidiMapEntry copy;
+    const auto openFirst = [&]
+    {
+        copy = editor.Map()[editor.Selection()];
+        opened = &copy;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> step;
+        const char* undo;
+        const char* redo;
+    } steps[] = {
+        {"a button learned", [&] { editor.Learn(0, 36, PressRelease); }, "Learn 0/36", ""},
+        {"a key learned again is only selected", [&] { editor.Learn(0, 36, PressRelease); }, "Learn 0/36", ""},
+        {"a fader learned", [&] { editor.Learn(2, 64, FaderValue); }, "Learn 2/64", ""},
+        {"a note number below ten", [&] { editor.Learn(15, 5, PressRelease); }, "Learn 15/05", ""},
+        {"deleted", [&] { editor.Delete(); }, "Delete 15/05", ""},
+        {"undone", [&] { editor.Undo(); }, "Learn 15/05", "Delete 15/05"},
+        {"undone again", [&] { editor.Undo(); }, "Learn 2/64", "Learn 15/05"},
+        {"redone", [&] { editor.Redo(); }, "Learn 15/05", "Delete 15/05"},
+        {"a new step drops the redo",
+         [&]
+         {
+             editor.Select(0);
+             openFirst();
+             editor.SetAction(*opened, "BUTTON_GO 3");
+         },
+         "Set action 0/36", ""},
+        {"the action it has already is no step", [&] { editor.SetAction(*opened, "BUTTON_GO 3"); }, "Set action 0/36",
+         ""},
+        {"a mode", [&] { editor.ChangeMode(NoteValue); }, "Change mode 0/36", ""},
+        {"an encoder's direction",
+         [&]
+         {
+             editor.Learn(1, 20, EncoderValue, true);
+             editor.SetEncoderDirection(false);
+         },
+         "Change direction 1/20", ""},
+        {"learned for an action", [&] { editor.LearnForAction(4, 1, FaderValue, FADER, "FADER_PLAYBACK_2"); },
+         "Learn 4/01", ""},
+        {"an existing entry given an action by learning",
+         [&] { editor.LearnForAction(0, 36, NoteValue, BUTTON, "BUTTON_DBO"); }, "Set action 0/36", ""},
+        {"the map emptied", [&] { editor.New(); }, "Clear", ""},
+        {"undone: the map is back", [&] { editor.Undo(); }, "Set action 0/36", "Clear"},
+        {"a file loaded", [&] { LoadMapFileInto(file, editor); }, "Load rig one.bvmidi", ""},
+        {"a recovered copy taken", [&] { editor.Adopt(MidiMap(), "/shows/rig.bvmidi"); }, "Restore", ""},
+        {"saving is no step", [&] { editor.MarkSaved(); }, "Restore", ""},
+        {"everything undone", [&] { while (editor.Undo()) {} }, "", "Learn 0/36"},
+    };
+    for (const auto& s : steps)
+    {
+        s.step();
+        EXPECT_EQ(editor.UndoName(), s.undo) << s.what;
+        EXPECT_EQ(editor.RedoName(), s.redo) << s.what;
+    }
+}

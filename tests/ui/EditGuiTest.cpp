@@ -92,6 +92,30 @@ TEST_F(Editing, TheEditMenuFollowsMainAndEnablesOnlyWhatCanBeDone)
     EXPECT_FALSE(m_frame->m_redoItem->IsEnabled());
 }
 
+// The Edit menu names the step each item takes back or makes again, with the
+// entry's key as the list shows it.
+TEST_F(Editing, UndoAndRedoNameTheirSteps)
+{
+    const auto labels = [this]
+    { return m_frame->m_undoItem->GetItemLabelText() + " | " + m_frame->m_redoItem->GetItemLabelText(); };
+    m_frame->LearnEntry(0, 36, 0);
+    EXPECT_EQ(labels(), "Undo Learn 0/36 | Redo");
+    m_frame->LearnEntry(2, 64, 4);
+    EXPECT_EQ(labels(), "Undo Learn 2/64 | Redo");
+    ASSERT_EQ(Cell(m_frame->SelectedIndex(), 1), "2/64");
+    Press(m_frame->m_deleteButton);
+    EXPECT_EQ(labels(), "Undo Delete 2/64 | Redo");
+
+    m_frame->m_editMenu->SendEvent(m_frame->m_undoItem->GetId());
+    EXPECT_EQ(labels(), "Undo Learn 2/64 | Redo Delete 2/64");
+    m_frame->m_editMenu->SendEvent(m_frame->m_undoItem->GetId());
+    m_frame->m_editMenu->SendEvent(m_frame->m_undoItem->GetId());
+    EXPECT_EQ(labels(), "Undo | Redo Learn 0/36");
+    EXPECT_FALSE(m_frame->m_undoItem->IsEnabled());
+    // The shortcut stays with the renamed item.
+    EXPECT_EQ(m_frame->m_redoItem->GetItemLabel().AfterFirst('\t'), "Ctrl+Shift+Z");
+}
+
 TEST_F(Editing, UndoBringsBackTheMapAndTheSelectionBeforeADelete)
 {
     m_frame->LearnEntry(0, 60, 0);

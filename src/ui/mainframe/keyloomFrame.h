@@ -63,6 +63,8 @@ public:
     // Status fields, title, Undo/Redo items and conflict marks, as the
     // document now is.
     void ShowEditState();
+    // The Edit menu's Undo and Redo, named for their steps.
+    void ShowStepNames();
     // The one update after the editing layer changed: the rows that changed
     // (all of them with `wholeList`), the document's state, the selection.
     void ShowChanges(bool wholeList = false);

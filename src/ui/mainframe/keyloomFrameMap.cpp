@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include <wx/control.h>
 #include <wx/datetime.h>
 #include <wx/fontutil.h>
 #include <wx/msgdlg.h>
@@ -107,9 +108,27 @@ void keyloomFrame::ShowEditState()
     const wxString title = WindowTitle(m_editor.FilePath(), m_editor.IsModified());
     if (GetTitle() != title)
         SetTitle(title);
+    ShowStepNames();
+    ShowConflictMarks();
+}
+
+// The Edit menu names the step each item would undo or redo; with none the
+// items read as plain "Undo" and "Redo".
+void keyloomFrame::ShowStepNames()
+{
+    const wxString undo = m_editor.UndoName();
+    const wxString redo = m_editor.RedoName();
+    const wxString undoLabel =
+        undo.empty() ? _("&Undo\tCtrl+Z") : wxString::Format(_("&Undo %s\tCtrl+Z"), wxControl::EscapeMnemonics(undo));
+    const wxString redoLabel = redo.empty()
+                                   ? _("&Redo\tCtrl+Shift+Z")
+                                   : wxString::Format(_("&Redo %s\tCtrl+Shift+Z"), wxControl::EscapeMnemonics(redo));
+    if (m_undoItem->GetItemLabel() != undoLabel)
+        m_undoItem->SetItemLabel(undoLabel);
+    if (m_redoItem->GetItemLabel() != redoLabel)
+        m_redoItem->SetItemLabel(redoLabel);
     m_undoItem->Enable(m_editor.CanUndo());
     m_redoItem->Enable(m_editor.CanRedo());
-    ShowConflictMarks();
 }
 
 void keyloomFrame::ShowWholeMap()
