@@ -21,7 +21,6 @@
 
 namespace
 {
-const std::string OLD_BYTES = "<MIDIMAP>the map saved last week</MIDIMAP>\n";
 const std::string NEW_BYTES = "<MIDIMAP>\n\t<BUTTONS />\n</MIDIMAP>\n";
 constexpr gid_t OTHER_GROUP = 4242; // no user's primary group
 
@@ -257,27 +256,21 @@ TEST(CustomXmlWriterRoutes, EachSaveKeepsWhatTheOldFileHad)
     }
 }
 
-TEST(CustomXmlWriterRoutes, InPlaceWriteThatFailsPartWayPutsTheOldBytesBack)
+TEST_F(SaveOnASmallDisk, InPlaceWriteThatFailsPartWayPutsTheOldBytesBack)
 {
-    ScratchFolder folder;
-    SmallDisk disk(folder.File("disk"), "size=16k");
-    if (!disk.Mounted())
-        GTEST_SKIP() << disk.SkipReason();
-    const std::string path = folder.File("disk/show.bvmidi");
-    WriteBytes(path, OLD_BYTES);
     // A second link sends the save in place.
-    std::filesystem::create_hard_link(path, folder.File("disk/backup.bvmidi"));
+    std::filesystem::create_hard_link(m_path, OnDisk("backup.bvmidi"));
 
     const std::string big(64 * 1024, 'x');
-    CustomXmlWriter writer(wxString::FromUTF8(path));
+    CustomXmlWriter writer(wxString::FromUTF8(m_path));
     writer.write(big.data(), big.size());
     EXPECT_FALSE(writer.Commit());
     EXPECT_EQ(writer.RouteText(), "saved in place: 2 links");
     EXPECT_NE(writer.ErrorText().Find("No space left"), wxNOT_FOUND) << writer.ErrorText();
     EXPECT_EQ(writer.ErrorText().Find("could not be put back"), wxNOT_FOUND) << writer.ErrorText();
-    EXPECT_EQ(ReadBytes(path), OLD_BYTES);
-    EXPECT_EQ(ReadBytes(folder.File("disk/backup.bvmidi")), OLD_BYTES);
-    EXPECT_EQ(Stat(path).st_nlink, 2u);
+    EXPECT_EQ(ReadBytes(m_path), OLD_BYTES);
+    EXPECT_EQ(ReadBytes(OnDisk("backup.bvmidi")), OLD_BYTES);
+    EXPECT_EQ(Stat(m_path).st_nlink, 2u);
 }
 
 // The folder would take a new file, so a rename could replace the target; the

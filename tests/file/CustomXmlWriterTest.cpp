@@ -8,7 +8,6 @@
 
 namespace
 {
-const std::string OLD_BYTES = "<MIDIMAP>the map saved last week</MIDIMAP>\n";
 
 bool Save(const std::string& path, const std::vector<std::string>& chunks)
 {
@@ -144,38 +143,25 @@ TEST(CustomXmlWriter, TargetTheUserMayNotWriteStaysAsItIs)
     EXPECT_EQ(ReadBytes(path), OLD_BYTES);
 }
 
-TEST(CustomXmlWriter, ReadOnlyFolderKeepsTheOldTarget)
+TEST_F(SaveOnASmallDisk, ReadOnlyFolderKeepsTheOldTarget)
 {
-    ScratchFolder folder;
-    SmallDisk disk(folder.File("disk"), "size=64k");
-    if (!disk.Mounted())
-        GTEST_SKIP() << disk.SkipReason();
-    const std::string path = folder.File("disk/show.bvmidi");
-    WriteBytes(path, OLD_BYTES);
-    ASSERT_TRUE(disk.MakeReadOnly());
-    EXPECT_FALSE(Save(path, {"<MIDIMAP />\n"}));
-    EXPECT_EQ(ReadBytes(path), OLD_BYTES);
+    ASSERT_TRUE(m_disk.MakeReadOnly());
+    EXPECT_FALSE(Save(m_path, {"<MIDIMAP />\n"}));
+    EXPECT_EQ(ReadBytes(m_path), OLD_BYTES);
 }
 
-TEST(CustomXmlWriter, FullDiskKeepsTheOldTargetAndRemovesTheTemporaryFile)
+TEST_F(SaveOnASmallDisk, FullDiskKeepsTheOldTargetAndRemovesTheTemporaryFile)
 {
-    ScratchFolder folder;
-    SmallDisk disk(folder.File("disk"), "size=16k");
-    if (!disk.Mounted())
-        GTEST_SKIP() << disk.SkipReason();
-    const std::string path = folder.File("disk/show.bvmidi");
-    WriteBytes(path, OLD_BYTES);
-
     const std::string chunk(4096, 'x');
-    CustomXmlWriter writer(wxString::FromUTF8(path));
+    CustomXmlWriter writer(wxString::FromUTF8(m_path));
     for (int i = 0; i < 16; ++i)
         writer.write(chunk.data(), chunk.size());
     EXPECT_FALSE(writer.Commit());
     EXPECT_NE(writer.ErrorText().Find("No space left"), wxNOT_FOUND) << writer.ErrorText();
 
-    EXPECT_EQ(ReadBytes(path), OLD_BYTES);
+    EXPECT_EQ(ReadBytes(m_path), OLD_BYTES);
     std::vector<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(folder.File("disk")))
+    for (const auto& item : std::filesystem::directory_iterator(m_folder.File("disk")))
         names.push_back(item.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"show.bvmidi"});
 }

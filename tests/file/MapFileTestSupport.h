@@ -1,5 +1,6 @@
 // Helpers shared by the map file tests: a string sink for the printer, the
-// entries of a map as comparable rows, and a tmpfs of its own.
+// entries of a map as comparable rows, a tmpfs of its own, and the fixture
+// of the saves that meet a full or read-only disk.
 #pragma once
 
 #include <algorithm>
@@ -105,4 +106,26 @@ private:
     std::string m_mountPoint;
     std::string m_skipReason;
     bool m_mounted = false;
+};
+
+// The bytes of the file a failed save must leave as they were.
+inline const std::string OLD_BYTES = "<MIDIMAP>the map saved last week</MIDIMAP>\n";
+
+// A save onto a disk of 16 kB that holds one file, m_path ("show.bvmidi",
+// with OLD_BYTES): small enough to fill, and one remount from read-only.
+// Skipped, with the reason, where no tmpfs can be mounted.
+class SaveOnASmallDisk : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!m_disk.Mounted())
+            GTEST_SKIP() << m_disk.SkipReason();
+        WriteBytes(m_path, OLD_BYTES);
+    }
+    std::string OnDisk(const std::string& name) const { return m_folder.File("disk/" + name); }
+
+    ScratchFolder m_folder;
+    SmallDisk m_disk{m_folder.File("disk"), "size=16k"};
+    const std::string m_path = OnDisk("show.bvmidi");
 };
