@@ -5,12 +5,14 @@
 # tests run side by side, and only what is shared within a build is locked.
 #
 # One function per kind of test; each names the test after the script and the
-# build, and passes ARGS after the script:
+# build, and passes the editor's binary and then ARGS to the script:
 #   keyloom_e2e_test(SCRIPT TIMEOUT [ARGS ...])       the editor on a display of its own
 #   keyloom_e2e_midi_test(SCRIPT)                     likewise, learning from virtual
 #                                                     controllers on the build's JACK server
-#   keyloom_e2e_install_test(NAME SCRIPT [ARGS ...])  installs or packages the build folder
+#                                                     (the controller tool after the binary)
 #   keyloom_e2e_headless_test(SCRIPT TIMEOUT [ARGS ...]) no display at all
+#   keyloom_e2e_install_test(NAME SCRIPT [ARGS ...])  installs or packages the build folder
+#                                                     (ARGS only: it runs what it installed)
 # Extra test properties (a lock of their own, say) can follow with
 # set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_SCRIPT ...).
 
@@ -22,20 +24,20 @@ function(keyloom_e2e_register name wrapper script timeout)
 endfunction()
 
 function(keyloom_e2e_test script timeout)
-    keyloom_e2e_register(${KEYLOOM_TEST_PREFIX}e2e_${script} KEYLOOM_IN_SESSION_DISPLAY ${script} ${timeout} ${ARGN})
+    keyloom_e2e_register(${KEYLOOM_TEST_PREFIX}e2e_${script} KEYLOOM_IN_SESSION_DISPLAY ${script} ${timeout}
+                         $<TARGET_FILE:keyloom> ${ARGN})
 endfunction()
 
 function(keyloom_e2e_headless_test script timeout)
-    keyloom_e2e_register(${KEYLOOM_TEST_PREFIX}e2e_${script} KEYLOOM_IN_SESSION ${script} ${timeout} ${ARGN})
+    keyloom_e2e_register(${KEYLOOM_TEST_PREFIX}e2e_${script} KEYLOOM_IN_SESSION ${script} ${timeout}
+                         $<TARGET_FILE:keyloom> ${ARGN})
 endfunction()
 
 # The editor opens the first port it finds: no other MIDI test's controllers
 # may be on the build's server meanwhile.
 function(keyloom_e2e_midi_test script)
-    set(name ${KEYLOOM_TEST_PREFIX}e2e_${script})
-    keyloom_e2e_register(${name} KEYLOOM_IN_SESSION_DISPLAY ${script} 300 $<TARGET_FILE:keyloom>
-                         $<TARGET_FILE:keyloom_virtual_controller>)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${KEYLOOM_JACK_LOCK})
+    keyloom_e2e_test(${script} 300 $<TARGET_FILE:keyloom_virtual_controller>)
+    set_tests_properties(${KEYLOOM_TEST_PREFIX}e2e_${script} PROPERTIES RESOURCE_LOCK ${KEYLOOM_JACK_LOCK})
 endfunction()
 
 # `cmake --install` and cpack write the build folder's install manifest:
@@ -46,25 +48,25 @@ function(keyloom_e2e_install_test name script)
 endfunction()
 
 # The real binary with no MIDI service at all.
-keyloom_e2e_test(start_without_midi 120 $<TARGET_FILE:keyloom>)
+keyloom_e2e_test(start_without_midi 120)
 # Load and Save as through the real GTK chooser.
-keyloom_e2e_test(file_chooser 240 $<TARGET_FILE:keyloom> ${KEYLOOM_FIXTURES_DIR})
+keyloom_e2e_test(file_chooser 240 ${KEYLOOM_FIXTURES_DIR})
 # The list's contrast under three themes, from screenshots.
-keyloom_e2e_test(list_contrast 240 $<TARGET_FILE:keyloom> ${KEYLOOM_FIXTURES_DIR})
+keyloom_e2e_test(list_contrast 240 ${KEYLOOM_FIXTURES_DIR})
 # The window at twice the scale on a small screen, on a display of its own.
-keyloom_e2e_test(window_sizes 120 $<TARGET_FILE:keyloom> ${KEYLOOM_FIXTURES_DIR})
+keyloom_e2e_test(window_sizes 120 ${KEYLOOM_FIXTURES_DIR})
 # A map made with the keyboard alone.
-keyloom_e2e_test(keyboard_only 180 $<TARGET_FILE:keyloom>)
+keyloom_e2e_test(keyboard_only 180)
 # What a screen reader hears, over a session bus of its own.
-keyloom_e2e_test(accessibility 180 $<TARGET_FILE:keyloom> ${KEYLOOM_FIXTURES_DIR})
+keyloom_e2e_test(accessibility 180 ${KEYLOOM_FIXTURES_DIR})
 # The command line on the real binary, as a table of cases.
-keyloom_e2e_test(command_line 300 $<TARGET_FILE:keyloom> ${PROJECT_VERSION} ${KEYLOOM_FIXTURES_DIR})
+keyloom_e2e_test(command_line 300 ${PROJECT_VERSION} ${KEYLOOM_FIXTURES_DIR})
 # Another user's shared log file: the log goes to the user's own state folder.
-keyloom_e2e_test(log_for_every_user 120 $<TARGET_FILE:keyloom>)
+keyloom_e2e_test(log_for_every_user 120)
 
 # The editor under a German locale against an English run, read over a
 # session bus of its own.
-keyloom_e2e_test(translation 240 $<TARGET_FILE:keyloom>)
+keyloom_e2e_test(translation 240)
 
 # Installing and packaging are the plain build's business: a sanitizer build
 # is never installed.
@@ -83,15 +85,15 @@ endif()
 
 # Recovery after SIGKILL, the question's two answers and two editors at once,
 # each run on a state folder of its own.
-keyloom_e2e_test(recovery 300 $<TARGET_FILE:keyloom>)
+keyloom_e2e_test(recovery 300)
 # Nothing lost where recovery meets New, Load, a FILE at start, shortened and
 # changed files, and names in any locale.
-keyloom_e2e_test(file_safety 600 $<TARGET_FILE:keyloom> ${KEYLOOM_FIXTURES_DIR})
+keyloom_e2e_test(file_safety 600 ${KEYLOOM_FIXTURES_DIR})
 # The overview sheet from the command line: no display, no editor window.
-keyloom_e2e_headless_test(overview_export 120 $<TARGET_FILE:keyloom> ${CMAKE_BINARY_DIR}/generated/desktop/keyloom.1)
+keyloom_e2e_headless_test(overview_export 120 ${CMAKE_BINARY_DIR}/generated/desktop/keyloom.1)
 # "Export overview…" through the real GTK chooser and "Print…" through the real
 # GTK print dialog.
-keyloom_e2e_test(overview_menu 240 $<TARGET_FILE:keyloom>)
+keyloom_e2e_test(overview_menu 240)
 
 # Hot-plug on the real binary: a controller that appears after start, is
 # learned with no "Refresh Midi", goes away and comes back. The controller is
@@ -120,7 +122,7 @@ keyloom_e2e_midi_test(midi_jack_restart)
 # A restored map asks at "Save" what the map before the crash would have
 # asked: a file changed on disk by another editor, a file of 520 entries, a
 # file that has gone.
-keyloom_e2e_test(recovery_save_questions 300 $<TARGET_FILE:keyloom> ${KEYLOOM_FIXTURES_DIR})
+keyloom_e2e_test(recovery_save_questions 300 ${KEYLOOM_FIXTURES_DIR})
 
 # Files dragged from another program onto the window while "Select key" or
 # the recovery question is open are refused and change nothing; once the
@@ -128,4 +130,4 @@ keyloom_e2e_test(recovery_save_questions 300 $<TARGET_FILE:keyloom> ${KEYLOOM_FI
 # GTK program of its own.
 add_executable(keyloom_drag_source ${CMAKE_CURRENT_SOURCE_DIR}/e2e/drag_source.cpp)
 target_link_libraries(keyloom_drag_source PRIVATE PkgConfig::GTK3)
-keyloom_e2e_test(drop_under_dialog 300 $<TARGET_FILE:keyloom> $<TARGET_FILE:keyloom_drag_source> ${KEYLOOM_FIXTURES_DIR})
+keyloom_e2e_test(drop_under_dialog 300 $<TARGET_FILE:keyloom_drag_source> ${KEYLOOM_FIXTURES_DIR})
