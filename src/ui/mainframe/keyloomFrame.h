@@ -133,8 +133,8 @@ public:
     // Bytes as the MIDI library hands them over (the MIDI thread).
     void PostMidiMessage(const std::vector<unsigned char>& message);
     // Takes the waiting messages: learning, status bar, monitor rows (in
-    // src/midi/window/keyloomFrameLearn.cpp). False when a batch is under
-    // way already (a box it opened runs a nested loop).
+    // keyloomFrameLearn.cpp). False when a batch is under way already (a box
+    // it opened runs a nested loop).
     bool ProcessMidi();
     // The MIDI monitor window, opened from "View", one at a time.
     void ShowMidiMonitor();
