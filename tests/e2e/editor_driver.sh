@@ -98,6 +98,14 @@ start_editor() {
     started_pid=$pid
 }
 
+# start_editor_window ARGS...: start_editor, then waits for the main window
+# and gives it the keyboard, as a window manager would. Sets `window`.
+start_editor_window() {
+    start_editor "$@"
+    window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
+    xdotool windowfocus --sync "$window"
+}
+
 # stop_editor: for an EXIT trap, so that however the script ends, the editor
 # it started ends with it; a polite signal first, then SIGKILL after 5 s.
 stop_editor() {

@@ -10,15 +10,8 @@
 #   2. The wing unplugged and plugged in again: one line each, and its
 #      fader's neighbour is learned after it came back.
 # Usage: midi_all_inputs.sh path/to/keyloom path/to/keyloom_virtual_controller
-set -u
-binary=$(readlink -f "$1")
-controller=$(readlink -f "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-allinputs-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-trap ctl_cleanup EXIT
-
-require_display jack
+midi_script allinputs "$@"
 pads="keyloom-e2e-pads-$$" wing="keyloom-e2e-wing-$$" through="keyloom-e2e-Through-$$"
 
 # play_both TRACE_A TRACE_B: the pads play A while the wing plays B.
@@ -35,9 +28,7 @@ play_both() {
 ctl_start "$through"
 ctl_start "$pads"
 ctl_start "$wing"
-start_editor
-window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
-xdotool windowfocus --sync "$window"
+start_editor_window
 wait_log "MIDI port \"$pads:out\" opened: all MIDI inputs are open"
 wait_log "MIDI port \"$wing:out\" opened: all MIDI inputs are open"
 grep -F "\"$through:out\" opened" "$out" && fail "the pass-through port was opened"

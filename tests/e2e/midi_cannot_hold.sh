@@ -6,15 +6,8 @@
 # lines are counted between a tap before and a tap after it, the tap after
 # proving the movement was all taken). Judged by the saved bytes and the log.
 # Usage: midi_cannot_hold.sh path/to/keyloom path/to/keyloom_virtual_controller
-set -u
-binary=$(readlink -f "$1")
-controller=$(readlink -f "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-cannothold-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-trap ctl_cleanup EXIT
-
-require_display jack
+midi_script cannothold "$@"
 desk="keyloom-e2e-mc-$$"
 start_with_desk "$desk"
 

@@ -1,10 +1,27 @@
 # Stand-in controllers for the MIDI end-to-end scripts: any number of
 # keyloom_virtual_controller processes, each one virtual JACK output port
-# "NAME:out" that lives as long as its process. Source it after
-# editor_driver.sh, with `controller` set to the tool and `work` to the
-# script's temp folder. Every wait is bounded.
+# "NAME:out" that lives as long as its process. A script sources it (it
+# brings editor_driver.sh along) and opens with midi_script, which sets
+# `controller` to the tool and `work` to the script's temp folder. Every
+# wait is bounded.
+
+. "$(dirname "${BASH_SOURCE[0]}")/editor_driver.sh"
 
 declare -A ctl_pid ctl_in ctl_out
+
+# midi_script NAME BINARY CONTROLLER: the opening every MIDI script shares:
+# the editor and the controller tool from the script's arguments, a temp
+# folder of its own (keyloom-e2e-NAME-…) that goes with the controllers and
+# the editor however the script ends, and the test command's display and
+# JACK server.
+midi_script() {
+    set -u
+    binary=$(readlink -f "$2")
+    controller=$(readlink -f "$3")
+    work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-$1-XXXXXX")
+    trap ctl_cleanup EXIT
+    require_display jack
+}
 
 # ctl_cleanup: for an EXIT trap: the controllers, the editor and the
 # script's folder go, however the script ends.
@@ -153,9 +170,7 @@ ctl_play_on() {
 # new port a period or more after the editor opens it). Sets `window`.
 start_with_desk() {
     ctl_start "$1"
-    start_editor
-    window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
-    xdotool windowfocus --sync "$window"
+    start_editor_window
     wait_log "MIDI port \"$1:out\" opened"
     tap_until_learned "$1" 20
 }

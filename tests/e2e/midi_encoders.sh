@@ -8,15 +8,8 @@
 # clockwise), and none learns a fader (least of all the master). A tap after
 # them proves all was taken; judged by the saved bytes.
 # Usage: midi_encoders.sh path/to/keyloom path/to/keyloom_virtual_controller
-set -u
-binary=$(readlink -f "$1")
-controller=$(readlink -f "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-encoders-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-trap ctl_cleanup EXIT
-
-require_display jack
+midi_script encoders "$@"
 desk="keyloom-e2e-encoders-$$"
 start_with_desk "$desk"
 

@@ -6,15 +6,8 @@
 # fader on CC 19 with FADER_PLAYBACK_1 and nothing on CC 51, so the slider
 # gets FADER_PLAYBACK_2. Judged by the saved bytes.
 # Usage: midi_fader_14bit.sh path/to/keyloom path/to/keyloom_virtual_controller
-set -u
-binary=$(readlink -f "$1")
-controller=$(readlink -f "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-fader14-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-trap ctl_cleanup EXIT
-
-require_display jack
+midi_script fader14 "$@"
 desk="keyloom-e2e-dj-$$"
 start_with_desk "$desk"
 

@@ -5,21 +5,12 @@
 # were dropped, with the monitor closed. The real binary, a virtual
 # controller on the run's JACK server, judged by what "Save as" writes.
 # Usage: midi_flood.sh path/to/keyloom path/to/keyloom_virtual_controller
-set -u
-binary=$(readlink -f "$1")
-controller=$(readlink -f "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-flood-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-trap ctl_cleanup EXIT
-
-require_display jack
+midi_script flood "$@"
 pad="keyloom-e2e-flood-$$"
 
 ctl_start "$pad"
-start_editor
-window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
-xdotool windowfocus --sync "$window"
+start_editor_window
 tap_until_learned "$pad" 35
 
 # Floods of more than the queue holds within one JACK period. Each starts

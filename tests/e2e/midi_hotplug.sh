@@ -106,9 +106,7 @@ check_saved() {
 }
 
 # 1. No controller at start; the first activation fills the (empty) port list.
-start_editor
-window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
-xdotool windowfocus --sync "$window"
+start_editor_window
 start_controller
 tap_until_learned 36
 

@@ -9,7 +9,6 @@ set -u
 binary=$(readlink -f "$1")
 controller=$(readlink -f "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-restart-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
 jackd_pid=""
 start_jackd() {
@@ -46,9 +45,7 @@ pad="keyloom-e2e-restart-pad-$$"
 
 start_jackd
 ctl_start "$pad"
-start_editor
-window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
-xdotool windowfocus --sync "$window"
+start_editor_window
 tap_until_learned "$pad" 35
 
 # The server goes; its clients with it.

@@ -8,15 +8,8 @@
 #   2. "Learn for action…" on a new control, on an existing one, and cancelled
 #      with Escape (the next tap learns as usual).
 # Usage: midi_learn_series.sh path/to/keyloom path/to/keyloom_virtual_controller
-set -u
-binary=$(readlink -f "$1")
-controller=$(readlink -f "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-series-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-trap ctl_cleanup EXIT
-
-require_display jack
+midi_script series "$@"
 desk="keyloom-e2e-desk-$$"
 
 # What the user does: each key chord or typed text is one input. The editor
@@ -45,9 +38,7 @@ learn_for_action() {
 }
 
 ctl_start "$desk"
-start_editor
-window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
-xdotool windowfocus --sync "$window"
+start_editor_window
 wait_log "MIDI port \"$desk:out\" opened"
 # JACK connects a new port a period or more after the editor opens it.
 tap_until_learned "$desk" 20

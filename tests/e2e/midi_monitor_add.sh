@@ -10,21 +10,12 @@
 #      control's two entries are both kept and marked in the list, whose row
 #      labels show a tooltip (naming the other entry) only then.
 # Usage: midi_monitor_add.sh path/to/keyloom path/to/keyloom_virtual_controller
-set -u
-binary=$(readlink -f "$1")
-controller=$(readlink -f "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-monitoradd-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-trap ctl_cleanup EXIT
-
-require_display jack
+midi_script monitoradd "$@"
 desk="keyloom-e2e-monitor-$$"
 
 ctl_start "$desk"
-start_editor
-window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
-xdotool windowfocus --sync "$window"
+start_editor_window
 wait_log "MIDI port \"$desk:out\" opened"
 tap_until_learned "$desk" 20
 

@@ -8,15 +8,8 @@
 #   2. A pass-through port (its name says "Through") alone at start gives way
 #      to a controller plugged in later, with one line naming both.
 # Usage: midi_no_switch.sh path/to/keyloom path/to/keyloom_virtual_controller
-set -u
-binary=$(readlink -f "$1")
-controller=$(readlink -f "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-noswitch-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-trap ctl_cleanup EXIT
-
-require_display jack
+midi_script noswitch "$@"
 alpha="keyloom-e2e-alpha-$$" bravo="keyloom-e2e-bravo-$$" charlie="keyloom-e2e-charlie-$$" delta="keyloom-e2e-delta-$$"
 
 # 1. Three controllers at start.
@@ -25,9 +18,7 @@ ctl_start "$bravo"
 ctl_start "$charlie"
 mkdir -p "$work/config"
 printf 'MidiPort=%s\n' "$bravo:out" >"$work/config/keyloom"
-start_editor
-window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
-xdotool windowfocus --sync "$window"
+start_editor_window
 wait_log "MIDI port \"$bravo:out\" opened: the port picked in an earlier run"
 tap_until_learned "$bravo" 40
 
@@ -54,9 +45,7 @@ ctl_stop "$delta"
 rm -rf "$work/state" "$work/config"
 through="keyloom-e2e-Through-$$" pad="keyloom-e2e-pad-$$"
 ctl_start "$through"
-start_editor
-window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
-xdotool windowfocus --sync "$window"
+start_editor_window
 wait_log "MIDI port \"$through:out\" opened: the only port"
 ctl_start "$pad"
 wait_log "MIDI port \"$pad:out\" opened in place of the pass-through port \"$through:out\""

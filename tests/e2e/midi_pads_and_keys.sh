@@ -10,15 +10,8 @@
 #     (a fader: its velocities are not 127).
 # A tap after them proves all was taken; judged by the saved bytes.
 # Usage: midi_pads_and_keys.sh path/to/keyloom path/to/keyloom_virtual_controller
-set -u
-binary=$(readlink -f "$1")
-controller=$(readlink -f "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-padskeys-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-trap ctl_cleanup EXIT
-
-require_display jack
+midi_script padskeys "$@"
 desk="keyloom-e2e-pads-$$"
 start_with_desk "$desk"
 

@@ -5,15 +5,8 @@
 # entry and takes no action, so no action ends on no control: notes 0 to 7
 # get BUTTON_GO 1 to 8 in order. Judged by the saved bytes.
 # Usage: midi_series_double_tap.sh path/to/keyloom path/to/keyloom_virtual_controller
-set -u
-binary=$(readlink -f "$1")
-controller=$(readlink -f "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-doubletap-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-trap ctl_cleanup EXIT
-
-require_display jack
+midi_script doubletap "$@"
 desk="keyloom-e2e-grid-$$"
 start_with_desk "$desk"
 

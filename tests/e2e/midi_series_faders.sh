@@ -6,15 +6,8 @@
 # after the eighth, and the tap after it learns as usual. Judged by the saved
 # bytes.
 # Usage: midi_series_faders.sh path/to/keyloom path/to/keyloom_virtual_controller
-set -u
-binary=$(readlink -f "$1")
-controller=$(readlink -f "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-seriesfaders-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-trap ctl_cleanup EXIT
-
-require_display jack
+midi_script seriesfaders "$@"
 desk="keyloom-e2e-faders-$$"
 start_with_desk "$desk"
 

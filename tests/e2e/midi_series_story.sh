@@ -7,15 +7,8 @@
 # started again at FADER_PLAYBACK_5 for two more sliders. The saved map
 # holds what the user kept: no entry on the undone slider, every action once.
 # Usage: midi_series_story.sh path/to/keyloom path/to/keyloom_virtual_controller
-set -u
-binary=$(readlink -f "$1")
-controller=$(readlink -f "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-story-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-trap ctl_cleanup EXIT
-
-require_display jack
+midi_script story "$@"
 desk="keyloom-e2e-story-$$"
 QUESTION='^Unsaved changes found$'
 start_with_desk "$desk"

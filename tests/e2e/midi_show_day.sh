@@ -8,23 +8,14 @@
 # the real GTK chooser give a file with every entry learned and its action,
 # and a tap on B afterwards is learned and saved with Ctrl+S.
 # Usage: midi_show_day.sh path/to/keyloom path/to/keyloom_virtual_controller
-set -u
-binary=$(readlink -f "$1")
-controller=$(readlink -f "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-showday-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-trap ctl_cleanup EXIT
-
-require_display jack
+midi_script showday "$@"
 desk_a="keyloom-e2e-desk-a-$$"
 desk_b="keyloom-e2e-desk-b-$$"
 QUESTION='^Unsaved changes found$'
 
 ctl_start "$desk_a"
-start_editor
-window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
-xdotool windowfocus --sync "$window"
+start_editor_window
 wait_log "MIDI port \"$desk_a:out\" opened"
 tap_until_learned "$desk_a" 20
 

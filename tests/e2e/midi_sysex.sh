@@ -5,21 +5,12 @@
 # both learned with no "Refresh Midi", judged by the recovery copy on disk
 # and the bytes "Save as" writes.
 # Usage: midi_sysex.sh path/to/keyloom path/to/keyloom_virtual_controller
-set -u
-binary=$(readlink -f "$1")
-controller=$(readlink -f "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-sysex-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
 . "$(dirname "$0")/midi_driver.sh"
-trap ctl_cleanup EXIT
-
-require_display jack
+midi_script sysex "$@"
 pad="keyloom-e2e-sysex-$$"
 
 ctl_start "$pad"
-start_editor
-window=$(wait_window "$MAIN_WINDOW") || fail "no main window"
-xdotool windowfocus --sync "$window"
+start_editor_window
 wait_log "MIDI port \"$pad:out\" opened"
 # The connection is made once a tap comes through.
 tap_until_learned "$pad" 35
