@@ -33,7 +33,8 @@ TEST(StatusNotes, FeedbackGoesAfterItsTimeAndANoteStays)
           {F - 1, 'e', "", false, "learned", 1},
           {1, 'e', "", true, "", -1},
           {0, 'e', "", false, "", -1}}},
-        {"a tick long after the time still clears it", {{0, 'f', "learned", false, "learned", F}, {3 * F, 'e', "", true, "", -1}}},
+        {"a tick long after the time still clears it",
+         {{0, 'f', "learned", false, "learned", F}, {3 * F, 'e', "", true, "", -1}}},
         {"a note stays", {{0, 'n', "waiting", false, "waiting", -1}, {10 * F, 'e', "", false, "waiting", -1}}},
         {"a note after feedback is not wiped by the feedback's time",
          {{0, 'f', "learned", false, "learned", F},
@@ -45,11 +46,15 @@ TEST(StatusNotes, FeedbackGoesAfterItsTimeAndANoteStays)
           {F - 1, 'e', "", false, "selected", 1},
           {1, 'e', "", true, "", -1}}},
         {"feedback after a note expires",
-         {{0, 'n', "waiting", false, "waiting", -1}, {0, 'f', "learned", false, "learned", F}, {F, 'e', "", true, "", -1}}},
+         {{0, 'n', "waiting", false, "waiting", -1},
+          {0, 'f', "learned", false, "learned", F},
+          {F, 'e', "", true, "", -1}}},
         {"cleared: nothing left to expire",
          {{0, 'f', "learned", false, "learned", F}, {10, 'c', "", false, "", -1}, {F, 'e', "", false, "", -1}}},
         {"the due time counts down and never below zero",
-         {{0, 'f', "learned", false, "learned", F}, {1500, '-', "", false, "learned", F - 1500}, {2 * F, '-', "", false, "learned", 0}}},
+         {{0, 'f', "learned", false, "learned", F},
+          {1500, '-', "", false, "learned", F - 1500},
+          {2 * F, '-', "", false, "learned", 0}}},
     };
     for (const Case& c : cases)
     {
