@@ -1058,7 +1058,8 @@ TEST(MapEditor, AnEncodersDirectionIsShownAndChangedInOneStep)
 TEST(MapEditor, EachStepIsNamedForUndoAndRedo)
 {
     ScratchFolder scratch;
-    const wxString file = wxString::FromUTF8(WriteFile(scratch, "rig one.bvmidi", FileText({{BUTTON, 3, 7, PressRelease, "BUTTON_DBO"}})));
+    const wxString file = wxString::FromUTF8(
+        WriteFile(scratch, "rig one.bvmidi", FileText({{BUTTON, 3, 7, PressRelease, "BUTTON_DBO"}})));
     MapEditor editor;
     EXPECT_EQ(editor.UndoName(), "");
     EXPECT_EQ(editor.RedoName(), "");
