@@ -14,6 +14,7 @@
 #include <RtMidi.h>
 
 #include <string>
+#include <vector>
 
 #include "midi/MidiBackend.h"
 
@@ -31,6 +32,14 @@ public:
     void OpenSource(unsigned int portNumber, int32_t source, const std::string& portName);
     void CloseSource(int32_t source);
     void SetSourceReceiver(MidiBytesReceiver receiver, void* context);
+    // Outputs, only when OwnJack(): a port of our own per sink, connected to
+    // the port at `portNumber` of OutputNames().
+    void OpenSink(unsigned int portNumber, int32_t sink, const std::string& portName);
+    // After what was queued has gone out (bounded).
+    void CloseSink(int32_t sink);
+    // Queues one message without waiting; false when the queue is full.
+    bool SendToSink(int32_t sink, const unsigned char* bytes, size_t size);
+    std::vector<std::string> OutputNames();
 
 private:
     bool m_ownJack = false;

@@ -25,6 +25,7 @@ namespace
 // The device list knows the editor's own ports by this client name.
 const char* const CLIENT_NAME = MIDI_CLIENT_NAME;
 const char* const INPUT_PORT_NAME = "in";
+const char* const OUTPUT_PORT_NAME = "out";
 constexpr unsigned int LIBRARY_QUEUE_LIMIT = 100;
 
 // The libraries' own notes (no sequencer device, no JACK server, and so on)
@@ -263,8 +264,46 @@ std::string RtMidiBackend::PortNameFor(int32_t source)
     return source == 0 ? std::string(INPUT_PORT_NAME) : std::string(INPUT_PORT_NAME) + " " + std::to_string(source + 1);
 }
 
+std::string RtMidiBackend::OutputPortNameFor(int32_t sink)
+{
+    return sink == 0 ? std::string(OUTPUT_PORT_NAME) : std::string(OUTPUT_PORT_NAME) + " " + std::to_string(sink + 1);
+}
+
+void RtMidiBackend::ReleaseOutputs(bool dead)
+{
+    m_ownOutputs.fill(false);
+    for (RtMidiOut*& output : m_outputs)
+    {
+        if (output && !dead)
+            delete output;
+        output = nullptr;
+    }
+    if (m_outputLister && !dead)
+        delete m_outputLister;
+    m_outputLister = nullptr;
+}
+
+RtMidiOut* RtMidiBackend::OutputLister()
+{
+    if (!m_outputLister && m_client && !OwnJack())
+    {
+        StderrToLog quiet;
+        try
+        {
+            m_outputLister = new RtMidiOut(m_client->getCurrentApi(), CLIENT_NAME);
+            m_outputLister->setErrorCallback(&OnLibraryError, &m_texts);
+        }
+        catch (const RtMidiError& error)
+        {
+            LibraryNote("RtMidi", error.getMessage());
+        }
+    }
+    return m_outputLister;
+}
+
 void RtMidiBackend::ReleaseExtras(bool dead)
 {
+    ReleaseOutputs(dead);
     for (Extra& extra : m_extras)
     {
         if (!extra.client)
@@ -447,6 +486,31 @@ MidiPortScan RtMidiBackend::Scan()
         }
         scan.names.push_back(name);
     }
+    if (KeyloomMidiIn* own = OwnJack())
+        scan.outputs = own->OutputNames();
+    else if (RtMidiOut* lister = OutputLister())
+    {
+        unsigned int outputs = 0;
+        try
+        {
+            outputs = lister->getPortCount();
+        }
+        catch (const RtMidiError&)
+        {
+        }
+        for (unsigned int i = 0; i < outputs; ++i)
+        {
+            std::string name;
+            try
+            {
+                name = lister->getPortName(i);
+            }
+            catch (const RtMidiError&)
+            {
+            }
+            scan.outputs.push_back(name);
+        }
+    }
     m_texts = Texts{};
     return scan;
 }
@@ -544,6 +608,123 @@ bool RtMidiBackend::Close(int32_t source, std::string& error)
     Release(extra.client, false, error);
     extra.client = nullptr;
     return error.empty();
+}
+
+bool RtMidiBackend::OpenOutput(int32_t number, int32_t sink, std::string& error)
+{
+    if (!m_client || ClientShutDown() || sink < 0 || sink >= MAX_MIDI_SINKS || number < 0)
+    {
+        error = "no MIDI client";
+        return false;
+    }
+    const auto index = static_cast<size_t>(sink);
+    m_texts.error.clear();
+    if (KeyloomMidiIn* own = OwnJack())
+    {
+        try
+        {
+            own->OpenSink(static_cast<unsigned int>(number), sink, OutputPortNameFor(sink));
+        }
+        catch (const RtMidiError& thrown)
+        {
+            m_texts.error = thrown.getMessage();
+        }
+        error = std::exchange(m_texts.error, std::string());
+        m_ownOutputs[index] = error.empty();
+        return error.empty();
+    }
+    if (m_outputs[index])
+    {
+        CloseOutput(sink, error);
+        error.clear();
+    }
+    RtMidiOut* output = nullptr;
+    {
+        StderrToLog quiet;
+        try
+        {
+            output = new RtMidiOut(m_client->getCurrentApi(), CLIENT_NAME);
+            output->setErrorCallback(&OnLibraryError, &m_texts);
+            output->openPort(static_cast<unsigned int>(number), OutputPortNameFor(sink));
+        }
+        catch (const RtMidiError& thrown)
+        {
+            m_texts.error = thrown.getMessage();
+        }
+    }
+    error = std::exchange(m_texts.error, std::string());
+    if (!error.empty() || !output)
+    {
+        if (error.empty())
+            error = "no MIDI client for an output";
+        delete output;
+        return false;
+    }
+    m_outputs[index] = output;
+    return true;
+}
+
+bool RtMidiBackend::CloseOutput(int32_t sink, std::string& error)
+{
+    if (sink < 0 || sink >= MAX_MIDI_SINKS)
+        return true;
+    const auto index = static_cast<size_t>(sink);
+    if (!m_client || ClientShutDown())
+    {
+        // A dead service's ports are left alone, as its inputs are.
+        m_outputs[index] = nullptr;
+        m_ownOutputs[index] = false;
+        return true;
+    }
+    if (m_ownOutputs[index])
+    {
+        if (KeyloomMidiIn* own = OwnJack())
+            own->CloseSink(sink);
+        m_ownOutputs[index] = false;
+        return true;
+    }
+    RtMidiOut* output = std::exchange(m_outputs[index], nullptr);
+    if (!output)
+        return true;
+    m_texts.error.clear();
+    try
+    {
+        output->closePort();
+    }
+    catch (const RtMidiError& thrown)
+    {
+        m_texts.error = thrown.getMessage();
+    }
+    delete output;
+    error = std::exchange(m_texts.error, std::string());
+    return error.empty();
+}
+
+bool RtMidiBackend::Send(int32_t sink, const unsigned char* bytes, size_t size)
+{
+    if (sink < 0 || sink >= MAX_MIDI_SINKS || !bytes || size == 0 || !m_client || m_dead)
+        return false;
+    const auto index = static_cast<size_t>(sink);
+    if (m_ownOutputs[index])
+    {
+        KeyloomMidiIn* own = OwnJack();
+        return own && own->SendToSink(sink, bytes, size);
+    }
+    RtMidiOut* output = m_outputs[index];
+    if (!output)
+        return false;
+    // The sequencer takes an event without waiting for the device; a full
+    // queue is the library's error, reported here.
+    m_texts.error.clear();
+    try
+    {
+        output->sendMessage(bytes, size);
+    }
+    catch (const RtMidiError& thrown)
+    {
+        m_texts.error = thrown.getMessage();
+    }
+    return std::exchange(m_texts.error, std::string()).empty();
 }
 
 bool RtMidiBackend::PortOpen() const

@@ -13,6 +13,7 @@
 #include "midi/MidiBackend.h"
 
 class RtMidiIn;
+class RtMidiOut;
 class KeyloomMidiIn;
 
 class RtMidiBackend : public MidiBackend
@@ -36,6 +37,11 @@ public:
     bool Open(int32_t number, int32_t source, std::string& error) override;
     bool Close(int32_t source, std::string& error) override;
     bool PortOpen() const override;
+    // The editor's own JACK input sends through ports of its own; the
+    // library's other back ends through an RtMidiOut per sink.
+    bool OpenOutput(int32_t number, int32_t sink, std::string& error) override;
+    bool CloseOutput(int32_t sink, std::string& error) override;
+    bool Send(int32_t sink, const unsigned char* bytes, size_t size) override;
     bool ClientShutDown() override;
 
     // What the library last reported through its error callback during a
@@ -59,6 +65,11 @@ private:
     KeyloomMidiIn* OwnJack() const;
     static std::string PortNameFor(int32_t source);
     void ReleaseExtras(bool dead);
+    static std::string OutputPortNameFor(int32_t sink);
+    // The library's outputs of the present client; a dead service's are
+    // only forgotten.
+    void ReleaseOutputs(bool dead);
+    RtMidiOut* OutputLister();
 
     // A port beside the first where the library's input holds one port only.
     struct Extra
@@ -68,6 +79,10 @@ private:
         int32_t source = 0;
     };
     std::array<Extra, MAX_MIDI_SOURCES> m_extras{};
+
+    std::array<RtMidiOut*, MAX_MIDI_SINKS> m_outputs{};
+    std::array<bool, MAX_MIDI_SINKS> m_ownOutputs{}; // open in the own JACK input
+    RtMidiOut* m_outputLister = nullptr;             // lists the library's output ports
 
     RtMidiIn* m_client = nullptr;
     bool m_dead = false; // its service shut it down: never close or delete it
