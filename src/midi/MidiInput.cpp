@@ -296,7 +296,9 @@ std::vector<wxString> MidiInput::ScanPorts()
         for (const std::string& name : scan.names)
         {
             m_libraryNames.push_back(PortNameFromLibrary(name));
-            if (!name.empty())
+            // The editor's own outputs (the lights) are listed by the
+            // service too; they are never a port to choose.
+            if (!name.empty() && !IsOwnPort(m_libraryNames.back()))
                 names.push_back(m_libraryNames.back());
         }
         std::vector<wxString> outputs;

@@ -934,6 +934,8 @@ TEST_F(MidiInputTest, OutputsFollowTheirDevices)
                       {"pads", "pads:out", "pads:in"}, {"wing", "wing:out", "wing:in"}, {"knob", "knob:out", ""}}));
         EXPECT_TRUE(m_input->SourceHasOutput(0));
         EXPECT_FALSE(m_input->SourceHasOutput(2));
+        EXPECT_EQ(Choice(), (Names{"All MIDI inputs", "Midi Through:out", "pads:out", "wing:out", "knob:out"}))
+            << "the editor's own output is no port to choose";
         c.story(*this);
         std::vector<std::string> open;
         for (const auto& [sink, port] : m_backend->OpenOutputs())
