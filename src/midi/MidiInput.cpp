@@ -73,10 +73,27 @@ MidiInput::Shown MidiInput::ShowPorts()
 void MidiInput::Stop()
 {
     if (m_backend->HasClient())
+    {
+        CloseOutputs();
         ClosePort();
+    }
     m_backend->DropClient();
     m_chooser.Closed();
-    m_sourceNames.fill(wxString());
+    ForgetSources();
+}
+
+void MidiInput::ForgetSources()
+{
+    bool any = false;
+    for (size_t source = 0; source < m_sourceNames.size(); ++source)
+    {
+        any = any || !m_sourceNames[source].empty() || !m_sinkOutputs[source].empty();
+        m_sourceNames[source].clear();
+        m_sinkOutputs[source].clear();
+    }
+    m_outputFailed.fill(false);
+    if (any)
+        ++m_sourcesGeneration;
 }
 
 // A client that the service shut down, or that never reached one, answers
@@ -139,7 +156,13 @@ MidiInput::Shown MidiInput::Pick(int32_t index)
         return shown;
     const wxString name = m_chooser.Shown()[static_cast<size_t>(index)].name;
     Apply(m_chooser.Pick(index), shown);
-    m_remembered.Save(name);
+    // Identical devices differ by the service's address only, which changes
+    // with every plug-in: a twin is remembered by its numbered name.
+    std::vector<wxString> listed;
+    for (const wxString& port : m_libraryNames)
+        if (!port.empty())
+            listed.push_back(port);
+    m_remembered.Save(name == ALL_INPUTS_TEXT ? name : RememberedNameOf(listed, name));
     shown.selectionChanged = true;
     return shown;
 }
@@ -154,8 +177,13 @@ MidiInput::PortView MidiInput::Ports() const
         return view;
     }
     view.enabled = true;
+    // Identical devices read as their numbered names ("APC MINI #2"); the
+    // tooltip gives the full port name.
     for (const ShownPort& port : shown)
-        view.items.push_back(ShownPortText(port));
+    {
+        const wxString twin = port.gone ? wxString() : TwinNameOf(m_devices, port.name);
+        view.items.push_back(twin.empty() ? ShownPortText(port) : twin);
+    }
     view.selection = m_chooser.Selection();
     // Two ports of one device often differ only at the end of the name.
     if (m_chooser.AllInputs())
@@ -241,7 +269,9 @@ bool MidiInput::RenewClient()
                                        wxString::FromUTF8(closeError)));
     m_retry.Succeeded();
     m_chooser.Closed();
-    m_sourceNames.fill(wxString());
+    ForgetSources();
+    // A device whose output failed may take it from the new client.
+    m_outputFailuresLogged.clear();
     m_clientDead = false;
     m_serviceLost = false;
     m_noServiceLogged = false;
@@ -253,6 +283,7 @@ std::vector<wxString> MidiInput::ScanPorts()
 {
     std::vector<wxString> names;
     m_libraryNames.clear();
+    m_libraryOutputs.clear();
     bool answered = false;
     if (m_backend->HasClient())
     {
@@ -263,16 +294,34 @@ std::vector<wxString> MidiInput::ScanPorts()
         for (const std::string& name : scan.names)
         {
             m_libraryNames.push_back(PortNameFromLibrary(name));
-            if (!name.empty())
+            // The editor's own outputs (the lights) are listed by the
+            // service too; they are never a port to choose.
+            if (!name.empty() && !IsOwnPort(m_libraryNames.back()))
                 names.push_back(m_libraryNames.back());
         }
+        std::vector<wxString> outputs;
+        for (const std::string& name : scan.outputs)
+        {
+            m_libraryOutputs.push_back(PortNameFromLibrary(name));
+            if (!name.empty())
+                outputs.push_back(m_libraryOutputs.back());
+        }
+        m_devices = ListMidiDevices(names, outputs);
         if (m_backend->ClientShutDown())
+        {
+            // Its outputs send nothing any more; the lights must know.
+            if (!m_clientDead)
+                for (size_t sink = 0; sink < m_sinkOutputs.size(); ++sink)
+                    CloseOutput(sink);
             m_clientDead = true;
+        }
         // A service that was never there is not asked again at every poll:
         // only "Refresh Midi" does that.
         if (m_clientDead)
             m_serviceLost = true;
     }
+    if (!m_backend->HasClient())
+        m_devices.clear();
     m_serviceAnswered = answered;
     // The one line a start without MIDI leaves on the terminal.
     if (answered)
@@ -321,11 +370,100 @@ void MidiInput::CloseSource(const wxString& name)
     {
         if (m_sourceNames[source] != name)
             continue;
+        CloseOutput(source);
+        m_outputFailed[source] = false;
         std::string error;
         if (!m_backend->Close(static_cast<int32_t>(source), error))
             Logger::Error(wxString::Format("Cannot close MIDI port \"%s\": %s", name, wxString::FromUTF8(error)));
         m_sourceNames[source].clear();
+        ++m_sourcesGeneration;
     }
+}
+
+void MidiInput::CloseOutput(size_t sink)
+{
+    if (sink >= m_sinkOutputs.size() || m_sinkOutputs[sink].empty())
+        return;
+    std::string error;
+    if (!m_backend->CloseOutput(static_cast<int32_t>(sink), error))
+        Logger::Error(
+            wxString::Format("Cannot close MIDI output \"%s\": %s", m_sinkOutputs[sink], wxString::FromUTF8(error)));
+    m_sinkOutputs[sink].clear();
+}
+
+void MidiInput::CloseOutputs()
+{
+    for (size_t sink = 0; sink < m_sinkOutputs.size(); ++sink)
+        CloseOutput(sink);
+}
+
+std::vector<int32_t> MidiInput::OpenSources() const
+{
+    std::vector<int32_t> sources;
+    for (size_t source = 0; source < m_sourceNames.size(); ++source)
+        if (!m_sourceNames[source].empty())
+            sources.push_back(static_cast<int32_t>(source));
+    return sources;
+}
+
+const MidiDevice* MidiInput::SourceDevice(int32_t source) const
+{
+    if (source < 0 || source >= MAX_MIDI_SOURCES)
+        return nullptr;
+    const wxString& port = m_sourceNames[static_cast<size_t>(source)];
+    if (port.empty())
+        return nullptr;
+    for (const MidiDevice& device : m_devices)
+        if (device.input == port)
+            return &device;
+    return nullptr;
+}
+
+wxString MidiInput::SourceDeviceName(int32_t source) const
+{
+    const MidiDevice* device = SourceDevice(source);
+    return device ? device->name : wxString();
+}
+
+bool MidiInput::SourceHasOutput(int32_t source) const
+{
+    const MidiDevice* device = SourceDevice(source);
+    return device && !device->output.empty();
+}
+
+// The output is opened at the first message, so a device is never given a
+// port of ours before there is something to show on it.
+bool MidiInput::SendToSource(int32_t source, const unsigned char* bytes, size_t size)
+{
+    const MidiDevice* device = SourceDevice(source);
+    if (!device || device->output.empty() || m_clientDead || !m_backend->HasClient())
+        return false;
+    const auto sink = static_cast<size_t>(source);
+    if (m_sinkOutputs[sink] != device->output)
+    {
+        CloseOutput(sink);
+        // One failed try while the input stays open: a map's worth of
+        // lights would otherwise try again for every control. Plugging the
+        // device in again tries afresh.
+        if (m_outputFailed[sink])
+            return false;
+        const int32_t number = FindPortNumber(m_libraryOutputs, device->output);
+        std::string error = "no such port";
+        if (number < 0 || !m_backend->OpenOutput(number, source, error))
+        {
+            m_outputFailed[sink] = true;
+            if (std::find(m_outputFailuresLogged.begin(), m_outputFailuresLogged.end(), device->name) ==
+                m_outputFailuresLogged.end())
+            {
+                m_outputFailuresLogged.push_back(device->name);
+                Logger::Error(wxString::Format("Cannot open MIDI output \"%s\" of %s: %s", device->output, device->name,
+                                               wxString::FromUTF8(error)));
+            }
+            return false;
+        }
+        m_sinkOutputs[sink] = device->output;
+    }
+    return m_backend->Send(source, bytes, size);
 }
 
 wxString MidiInput::SourceName(uint8_t source) const
@@ -338,11 +476,7 @@ wxString MidiInput::DeviceName(uint8_t source) const
     const wxString port = SourceName(source);
     if (port.empty())
         return port;
-    std::vector<wxString> listed;
-    for (const wxString& name : m_libraryNames)
-        if (!name.empty())
-            listed.push_back(name);
-    return DeviceNameOf(ListMidiDevices(listed, {}), port);
+    return DeviceNameOf(m_devices, port);
 }
 
 std::vector<wxString> MidiInput::OpenPorts() const
@@ -367,8 +501,8 @@ bool MidiInput::OpenByName(const wxString& name, bool alone, Shown& shown)
         ++source;
     if (source == MAX_MIDI_SOURCES)
     {
-        Logger::Error(wxString::Format("Cannot open MIDI port \"%s\": %d ports are open already", name,
-                                       MAX_MIDI_SOURCES));
+        Logger::Error(
+            wxString::Format("Cannot open MIDI port \"%s\": %d ports are open already", name, MAX_MIDI_SOURCES));
         return false;
     }
     ScanPorts();
@@ -398,6 +532,7 @@ bool MidiInput::OpenByName(const wxString& name, bool alone, Shown& shown)
     }
     m_chooser.Opened(name);
     m_sourceNames[static_cast<size_t>(source)] = name;
+    ++m_sourcesGeneration;
     // A pair never spans two devices. Whatever the parser half read belongs
     // to the port before: the MIDI thread starts afresh at its next delivery.
     m_parserResetPending[static_cast<size_t>(source)].store(true, std::memory_order_release);

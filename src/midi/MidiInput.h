@@ -24,6 +24,7 @@
 
 #include "app/RateLimiter.h"
 #include "midi/MidiBackend.h"
+#include "midi/MidiDevices.h"
 #include "midi/MidiMonitor.h"
 #include "midi/MidiQueue.h"
 #include "midi/MidiStreamParser.h"
@@ -40,11 +41,11 @@ public:
     // What a call leaves the window to show.
     struct Shown
     {
-        bool portsChanged = false;     // refill the choice from Ports()
-        bool selectionChanged = false; // the choice's tooltip from Ports()
-        bool portOpened = false;       // a port was opened alone: no pair spans two devices
+        bool portsChanged = false;          // refill the choice from Ports()
+        bool selectionChanged = false;      // the choice's tooltip from Ports()
+        bool portOpened = false;            // a port was opened alone: no pair spans two devices
         std::vector<uint8_t> sourcesOpened; // opened beside others: each device starts afresh
-        std::vector<wxString> notes;   // logged already; one monitor row each
+        std::vector<wxString> notes;        // logged already; one monitor row each
     };
     // The port choice as it should read.
     struct PortView
@@ -121,6 +122,26 @@ public:
     wxString DeviceName(uint8_t source) const;
     // Every port open now, in source order.
     std::vector<wxString> OpenPorts() const;
+    // The devices now listed: input ports paired with the output port of the same
+    // device (ListMidiDevices over the scan's inputs and outputs), two of a kind numbered.
+    const std::vector<MidiDevice>& Devices() const { return m_devices; }
+    // The input sources open now (0 .. MAX_MIDI_SOURCES-1), in order.
+    std::vector<int32_t> OpenSources() const;
+    // Grows by one whenever a source opens or closes (a port chosen, plugged, gone,
+    // the service lost or back): the lights re-read the sources when it moved.
+    uint64_t SourcesGeneration() const { return m_sourcesGeneration; }
+    // The device (numbered name) whose input is open as `source`; empty: none.
+    wxString SourceDeviceName(int32_t source) const;
+    // Whether that device has an output of its own (paired by name; never a
+    // pass-through port, never the editor's own).
+    bool SourceHasOutput(int32_t source) const;
+    // Sends one whole message to the output of the device open as `source`,
+    // opening that output on first use; false when it has none, the open failed
+    // (logged once per device) or the device could not take it now.
+    bool SendToSource(int32_t source, const unsigned char* bytes, size_t size);
+    // Closes every output opened (after the lights have been turned off).
+    void CloseOutputs();
+
     // One decoded message into the queue, as Receive does after parsing.
     void Queue(const MidiEvent& event);
     MidiEventQueue& Events() { return m_queue; }
@@ -166,13 +187,19 @@ private:
     bool OpenByName(const wxString& name, bool alone, Shown& shown);
     void ClosePort();
     void CloseSource(const wxString& name);
+    const MidiDevice* SourceDevice(int32_t source) const;
+    void CloseOutput(size_t sink);
+    // The client is gone (shut down or renewed): its outputs went with it.
+    void ForgetSources();
 
     std::unique_ptr<MidiBackend> m_backend;
     RememberedPort m_remembered;
     Clock m_clock;
     PortChooser m_chooser;
     ServiceRetry m_retry;
-    std::vector<wxString> m_libraryNames; // the names at their library numbers, last scan
+    std::vector<wxString> m_libraryNames;   // the names at their library numbers, last scan
+    std::vector<wxString> m_libraryOutputs; // the output ports likewise
+    std::vector<MidiDevice> m_devices;      // of the last scan
     bool m_started = false;
     bool m_activated = false;
     bool m_portsShown = false;
@@ -189,7 +216,13 @@ private:
     // message; each the MIDI thread's only.
     std::array<MidiStreamParser, MAX_MIDI_SOURCES> m_parsers;
     std::array<std::atomic<bool>, MAX_MIDI_SOURCES> m_parserResetPending{}; // set when its port opens
-    std::array<wxString, MAX_MIDI_SOURCES> m_sourceNames;                    // GUI thread
+    std::array<wxString, MAX_MIDI_SOURCES> m_sourceNames;                   // GUI thread
+    // The output port open for each source's device (its sink has the
+    // source's number); empty: none.
+    std::array<wxString, MAX_MIDI_SINKS> m_sinkOutputs;
+    std::array<bool, MAX_MIDI_SINKS> m_outputFailed{}; // tried once for the source's device
+    std::vector<wxString> m_outputFailuresLogged;      // devices whose output failed, logged
+    uint64_t m_sourcesGeneration = 0;
     std::atomic<bool> m_wakePending{false};
     std::atomic<bool> m_changeNoticed{false};
     void (*m_wake)(void*) = nullptr;

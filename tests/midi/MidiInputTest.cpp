@@ -26,7 +26,11 @@ struct FakeService
 {
     bool running = true;
     std::vector<std::string> ports;
+    std::vector<std::string> outputs; // where devices take messages (their lights)
     bool openFails = false;
+    bool outputOpenFails = false;
+    bool outputFull = false; // every output refuses what it is sent
+    int outputOpenTries = 0;
     int clientsMade = 0;
     int renewTries = 0;
     bool shutClientDown = false; // the next question finds the client shut down
@@ -81,13 +85,14 @@ public:
     {
         m_hasClient = false;
         m_open.clear();
+        m_openOutputs.clear();
     }
     bool HasClient() const override { return m_hasClient; }
     MidiPortScan Scan() override
     {
         if (!m_service.running || m_dead)
             return {};
-        return {m_service.ports, {}, true};
+        return {m_service.ports, m_service.outputs, true};
     }
     bool Open(int32_t number, int32_t source, std::string& error) override
     {
@@ -106,6 +111,37 @@ public:
     }
     // The ports open, by source.
     const std::map<int32_t, std::string>& OpenPorts() const { return m_open; }
+
+    bool OpenOutput(int32_t number, int32_t sink, std::string& error) override
+    {
+        ++m_service.outputOpenTries;
+        if (m_service.outputOpenFails || !m_service.running || m_dead)
+        {
+            error = "cannot connect";
+            return false;
+        }
+        m_openOutputs[sink] = m_service.outputs.at(static_cast<size_t>(number));
+        return true;
+    }
+    bool CloseOutput(int32_t sink, std::string&) override
+    {
+        m_openOutputs.erase(sink);
+        return true;
+    }
+    bool Send(int32_t sink, const unsigned char* bytes, size_t size) override
+    {
+        const auto open = m_openOutputs.find(sink);
+        if (open == m_openOutputs.end() || m_service.outputFull)
+            return false;
+        std::string hex;
+        for (size_t i = 0; i < size; ++i)
+            hex += wxString::Format(i == 0 ? "%02X" : " %02X", bytes[i]).ToStdString();
+        m_sent.push_back(open->second + ": " + hex);
+        return true;
+    }
+    // The outputs open, by sink, and every message taken, as "port: 90 24 7F".
+    const std::map<int32_t, std::string>& OpenOutputs() const { return m_openOutputs; }
+    const std::vector<std::string>& Sent() const { return m_sent; }
     bool PortOpen() const override { return !m_open.empty(); }
     bool ClientShutDown() override
     {
@@ -129,12 +165,15 @@ private:
         m_hasClient = true;
         m_dead = false;
         m_open.clear();
+        m_openOutputs.clear();
     }
 
     FakeService& m_service;
     bool m_hasClient = false;
     bool m_dead = false;
     std::map<int32_t, std::string> m_open;
+    std::map<int32_t, std::string> m_openOutputs;
+    std::vector<std::string> m_sent;
     MidiBytesReceiver m_receiver = nullptr;
     void* m_context = nullptr;
     MidiChangeNotice m_notice = nullptr;
@@ -199,7 +238,7 @@ public: // the scenario table's stories drive the fixture
     }
     int LogLines(const std::string& text) const
     {
-        std::ifstream in(m_folder.File("keyloom.log"));
+        std::ifstream in(m_folder.File(m_logName));
         int count = 0;
         for (std::string line; std::getline(in, line);)
             count += line.find(text) != std::string::npos;
@@ -207,6 +246,7 @@ public: // the scenario table's stories drive the fixture
     }
 
     ScratchFolder m_folder;
+    std::string m_logName = "keyloom.log";
     FakeService m_service;
     FakeBackend* m_backend = nullptr;
     std::unique_ptr<MidiInput> m_input;
@@ -388,6 +428,46 @@ TEST_F(MidiInputTest, ServiceScenarios)
          "Alpha",
          "Alpha",
          3},
+        {"two identical devices: told apart by their numbers, the second remembered by its own",
+         {"Midi Through", "APC MINI:APC MINI MIDI 1 20:0", "APC MINI:APC MINI MIDI 1 24:0"},
+         "APC MINI #2",
+         [](MidiInputTest&) {},
+         {"All MIDI inputs", "Midi Through", "APC MINI", "APC MINI #2"},
+         "APC MINI #2",
+         "APC MINI:APC MINI MIDI 1 24:0",
+         1},
+        {"identical devices plugged in the other order: the second listed is still \"#2\"",
+         {"APC MINI:APC MINI MIDI 1 28:0", "APC MINI:APC MINI MIDI 1 20:0", "Midi Through"},
+         "APC MINI #2",
+         [](MidiInputTest&) {},
+         {"All MIDI inputs", "APC MINI", "APC MINI #2", "Midi Through"},
+         "APC MINI #2",
+         "APC MINI:APC MINI MIDI 1 20:0",
+         1},
+        {"the second of two picked: remembered as \"APC MINI #2\", not by its address",
+         {"Midi Through", "APC MINI:APC MINI MIDI 1 20:0", "APC MINI:APC MINI MIDI 1 24:0", "pads:out"},
+         "",
+         [](MidiInputTest& t)
+         {
+             t.Show(t.m_input->Pick(3));
+             EXPECT_EQ(RememberedPort(t.m_folder.File("config")).Load(), "APC MINI #2");
+             EXPECT_EQ(t.m_input->Ports().tooltip, "APC MINI:APC MINI MIDI 1 24:0");
+             t.Show(t.m_input->Pick(4));
+             EXPECT_EQ(RememberedPort(t.m_folder.File("config")).Load(), "pads:out") << "no twin: its port name";
+             t.Show(t.m_input->Pick(2));
+         },
+         {"All MIDI inputs", "Midi Through", "APC MINI", "APC MINI #2", "pads:out"},
+         "APC MINI",
+         "APC MINI:APC MINI MIDI 1 20:0",
+         1},
+        {"the second remembered, only one plugged in: the start rule, not the one left",
+         {"Midi Through", "APC MINI:APC MINI MIDI 1 20:0"},
+         "APC MINI #2",
+         [](MidiInputTest&) {},
+         {"Midi Through", "APC MINI:APC MINI MIDI 1 20:0"},
+         "APC MINI:APC MINI MIDI 1 20:0",
+         "APC MINI:APC MINI MIDI 1 20:0",
+         1},
     };
     for (const Case& c : cases)
     {
@@ -661,9 +741,9 @@ TEST_F(MidiInputTest, AllInputsKeepEachDevicesOwnStream)
     EXPECT_EQ(m_notes, (Names{AllInputsOpenText("pads:out"), AllInputsOpenText("wing:out")}));
     EXPECT_EQ(m_input->Ports().tooltip, "All MIDI inputs: pads:out, wing:out");
 
-    m_backend->Deliver({0x90, 36}, 0);       // half a note-on
+    m_backend->Deliver({0x90, 36}, 0);        // half a note-on
     m_backend->Deliver({0xB1, 7, 64, 65}, 1); // a control change, then running status
-    m_backend->Deliver({100}, 0);            // the note-on's velocity
+    m_backend->Deliver({100}, 0);             // the note-on's velocity
     std::vector<MidiEvent> events;
     MidiEvent event;
     uint64_t dropped = 0;
@@ -697,6 +777,191 @@ TEST_F(MidiInputTest, AllInputsKeepEachDevicesOwnStream)
     Show(m_input->Pick(0));
     EXPECT_EQ(Open(), "wing:out, pads:out");
     EXPECT_EQ(RememberedPort(m_folder.File("config")).Load(), "All MIDI inputs");
+}
+
+// Each open source's device is sent to through its own output, opened at
+// the first message and closed with the input, whatever closes it.
+TEST_F(MidiInputTest, OutputsFollowTheirDevices)
+{
+    using Story = std::function<void(MidiInputTest&)>;
+    const unsigned char lit[] = {0x90, 0x24, 0x7F};
+    const auto send = [lit](MidiInputTest& t, int32_t source) { return t.m_input->SendToSource(source, lit, 3); };
+    struct Case
+    {
+        const char* what;
+        Story story;
+        std::vector<std::string> openOutputs; // by sink, as "sink port"
+        std::vector<std::string> sent;
+        int openTries;
+        int failureLines;
+    } cases[] = {
+        {"each device through its own output, opened once",
+         [send](MidiInputTest& t)
+         {
+             EXPECT_TRUE(send(t, 0));
+             EXPECT_TRUE(send(t, 1));
+             EXPECT_TRUE(send(t, 0));
+         },
+         {"0 pads:in", "1 wing:in"},
+         {"pads:in: 90 24 7F", "wing:in: 90 24 7F", "pads:in: 90 24 7F"},
+         2,
+         0},
+        {"a device without an output, a source not open: nothing tried",
+         [send](MidiInputTest& t)
+         {
+             EXPECT_FALSE(send(t, 2)) << "knob has no output";
+             EXPECT_FALSE(send(t, 3));
+             EXPECT_FALSE(send(t, -1));
+             EXPECT_FALSE(send(t, MAX_MIDI_SOURCES));
+         },
+         {},
+         {},
+         0,
+         0},
+        {"an output that cannot be opened: logged once, tried once while plugged, again once replugged",
+         [send](MidiInputTest& t)
+         {
+             t.m_service.outputOpenFails = true;
+             EXPECT_FALSE(send(t, 0));
+             EXPECT_FALSE(send(t, 0));
+             t.m_service.ports = {"Midi Through:out", "wing:out", "knob:out"};
+             t.Seconds(1);
+             t.m_service.ports = {"Midi Through:out", "wing:out", "knob:out", "pads:out"};
+             t.Seconds(1);
+             const std::vector<int32_t> open = t.m_input->OpenSources();
+             ASSERT_EQ(open.size(), 3u);
+             EXPECT_EQ(t.m_input->SourceDeviceName(0), "pads");
+             EXPECT_FALSE(send(t, 0));
+         },
+         {},
+         {},
+         2,
+         1},
+        {"a device that cannot take more: the message is refused, nothing waits",
+         [send](MidiInputTest& t)
+         {
+             t.m_service.outputFull = true;
+             EXPECT_FALSE(send(t, 0));
+             t.m_service.outputFull = false;
+             EXPECT_TRUE(send(t, 0));
+         },
+         {"0 pads:in"},
+         {"pads:in: 90 24 7F"},
+         1,
+         0},
+        {"the device unplugged: its output closes with its input",
+         [send](MidiInputTest& t)
+         {
+             send(t, 0);
+             send(t, 1);
+             t.m_service.ports = {"Midi Through:out", "wing:out", "knob:out"};
+             t.m_service.outputs = {"Midi Through:in", "wing:in", "Keyloom:in"};
+             t.Seconds(1);
+             EXPECT_FALSE(send(t, 0));
+         },
+         {"1 wing:in"},
+         {"pads:in: 90 24 7F", "wing:in: 90 24 7F"},
+         2,
+         0},
+        {"one port picked: the others' outputs close",
+         [send](MidiInputTest& t)
+         {
+             send(t, 0);
+             send(t, 1);
+             t.Show(t.m_input->Pick(3)); // wing:out
+             EXPECT_EQ(t.m_input->OpenSources(), (std::vector<int32_t>{0}));
+             EXPECT_EQ(t.m_input->SourceDeviceName(0), "wing");
+             EXPECT_TRUE(send(t, 0));
+         },
+         {"0 wing:in"},
+         {"pads:in: 90 24 7F", "wing:in: 90 24 7F", "wing:in: 90 24 7F"},
+         3,
+         0},
+        {"the service lost: every output let go, nothing sent",
+         [send](MidiInputTest& t)
+         {
+             send(t, 0);
+             t.m_service.Stop();
+             t.Seconds(1);
+             EXPECT_FALSE(send(t, 0));
+         },
+         {},
+         {"pads:in: 90 24 7F"},
+         1,
+         0},
+        {"every output closed at the end, the inputs kept",
+         [send](MidiInputTest& t)
+         {
+             send(t, 0);
+             send(t, 1);
+             t.m_input->CloseOutputs();
+             EXPECT_EQ(t.m_input->OpenSources().size(), 3u);
+         },
+         {},
+         {"pads:in: 90 24 7F", "wing:in: 90 24 7F"},
+         2,
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_service = FakeService();
+        m_service.ports = {"Midi Through:out", "pads:out", "wing:out", "knob:out", "Keyloom:out"};
+        m_service.outputs = {"Midi Through:in", "pads:in", "wing:in", "Keyloom:in"};
+        m_logName = "keyloom-" + std::to_string(&c - cases) + ".log";
+        Logger::SetLogFile(m_folder.File(m_logName));
+        StartEditor();
+        ASSERT_EQ(m_input->OpenSources(), (std::vector<int32_t>{0, 1, 2}));
+        ASSERT_EQ(m_input->Devices(),
+                  (std::vector<MidiDevice>{
+                      {"pads", "pads:out", "pads:in"}, {"wing", "wing:out", "wing:in"}, {"knob", "knob:out", ""}}));
+        EXPECT_TRUE(m_input->SourceHasOutput(0));
+        EXPECT_FALSE(m_input->SourceHasOutput(2));
+        EXPECT_EQ(Choice(), (Names{"All MIDI inputs", "Midi Through:out", "pads:out", "wing:out", "knob:out"}))
+            << "the editor's own output is no port to choose";
+        c.story(*this);
+        std::vector<std::string> open;
+        for (const auto& [sink, port] : m_backend->OpenOutputs())
+            open.push_back(std::to_string(sink) + " " + port);
+        EXPECT_EQ(open, c.openOutputs);
+        EXPECT_EQ(m_backend->Sent(), c.sent);
+        EXPECT_EQ(m_service.outputOpenTries, c.openTries);
+        EXPECT_EQ(LogLines("Cannot open MIDI output \"pads:in\" of pads: cannot connect"), c.failureLines);
+    }
+}
+
+// The lights re-read the sources whenever one opens or closes, and only then.
+TEST_F(MidiInputTest, TheSourcesGenerationMovesWithEverySource)
+{
+    m_service.ports = {"pads:out", "wing:out"};
+    StartEditor();
+    uint64_t seen = m_input->SourcesGeneration();
+    const auto moved = [&]
+    {
+        const bool changed = m_input->SourcesGeneration() != seen;
+        seen = m_input->SourcesGeneration();
+        return changed;
+    };
+    Seconds(3);
+    EXPECT_FALSE(moved()) << "nothing changed";
+    m_service.ports = {"wing:out"};
+    Seconds(1);
+    EXPECT_TRUE(moved()) << "a device unplugged";
+    m_service.ports = {"wing:out", "pads:out"};
+    Seconds(1);
+    EXPECT_TRUE(moved()) << "plugged back";
+    Show(m_input->Pick(1));
+    EXPECT_TRUE(moved()) << "one port picked";
+    m_service.Stop();
+    Seconds(1);
+    EXPECT_TRUE(moved()) << "the service lost";
+    m_service.running = true;
+    m_service.ports = {"wing:out", "pads:out"};
+    Seconds(5);
+    EXPECT_EQ(Open(), "wing:out");
+    EXPECT_TRUE(moved()) << "the service back";
+    m_input->Stop();
+    EXPECT_TRUE(moved()) << "stopped";
 }
 
 TEST_F(MidiInputTest, GestureFeedback)
