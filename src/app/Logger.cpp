@@ -1,9 +1,5 @@
 #include "app/Logger.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +8,7 @@
 #include <wx/strconv.h>
 
 #include "app/StateFolder.h"
+#include "platform/Files.h"
 
 Logger g_logger;
 
@@ -31,47 +28,32 @@ std::string Narrow(const wxString& text)
 // Returns -1 with the reason when the file is refused or cannot be opened.
 int OpenOwnLogFile(const std::string& path, std::string& reason)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
-    if (fd < 0)
+    Platform::FileHandle fd = Platform::NO_FILE;
+    if (const int error = Platform::OpenToAppend(path, fd))
     {
-        const int error = errno;
         if (error == ELOOP)
             reason = "it is a symbolic link";
         else if (error == ENXIO)
             reason = "it is a FIFO";
         else
             reason = std::strerror(error);
-        return -1;
+        return Platform::NO_FILE;
     }
-    struct stat st{};
-    if (::fstat(fd, &st) != 0)
-        reason = std::strerror(errno);
-    else if (!S_ISREG(st.st_mode))
+    Platform::FileInfo st;
+    if (const int error = Platform::InfoOf(fd, st))
+        reason = std::strerror(error);
+    else if (!st.regular)
         reason = "it is not a regular file";
-    else if (st.st_uid != ::geteuid())
-        reason = "it belongs to user " + std::to_string(st.st_uid);
-    else if (st.st_nlink != 1)
-        reason = "it has " + std::to_string(st.st_nlink) + " links";
-    else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    else if (st.owner != Platform::EffectiveUser())
+        reason = "it belongs to user " + std::to_string(st.owner);
+    else if (st.links != 1)
+        reason = "it has " + std::to_string(st.links) + " links";
+    else if ((st.mode & 022) != 0) // the group's or others' write bit
         reason = "other users may write to it";
     else
         return fd;
-    ::close(fd);
-    return -1;
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    Platform::Close(fd);
+    return Platform::NO_FILE;
 }
 } // namespace
 
@@ -141,8 +123,8 @@ void Logger::WriteToFile(const wxString& text)
     if (fd < 0)
         return;
     const std::string line = Narrow(m_timestamp) + ' ' + Narrow(m_levelTag) + ' ' + Narrow(text) + '\n';
-    WriteAll(fd, line);
-    ::close(fd);
+    Platform::WriteAll(fd, line);
+    Platform::Close(fd);
 }
 
 // The file this line goes to, opened for appending, or -1. Where the log goes

@@ -1,23 +1,15 @@
 #include "file/CustomXmlWriter.h"
 
 #include "file/FilePaths.h"
+#include "platform/System.h"
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <vector>
-
-#include <fcntl.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
 namespace
 {
 constexpr int MAX_LINK_HOPS = 40; // the kernel's own limit for a path
 constexpr int MAX_NAME_TRIES = 100;
-constexpr size_t READ_CHUNK = 65536;
 
 std::string FolderOf(const std::string& path)
 {
@@ -40,87 +32,16 @@ bool FollowLinks(std::string& path, int& error)
 {
     for (int hop = 0; hop < MAX_LINK_HOPS; ++hop)
     {
-        struct stat info;
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        Platform::FileInfo info;
+        if (Platform::LinkInfoOf(path, info) != 0 || !info.link)
             return true;
-        std::vector<char> buffer(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
-        const ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
-        if (length < 0)
-        {
-            error = errno;
+        std::string link;
+        if ((error = Platform::ReadLink(path, link)) != 0)
             return false;
-        }
-        const std::string link(buffer.data(), static_cast<size_t>(length));
         path = link.starts_with('/') ? link : FolderOf(path) + "/" + link;
     }
     error = ELOOP;
     return false;
-}
-
-// An unpredictable name, so nobody can place a file or link there first.
-std::string RandomSuffix()
-{
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[12];
-    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
-    {
-        // Exclusive creation still protects the save; the name is only less private.
-        static unsigned counter = 0;
-        const unsigned seed =
-            static_cast<unsigned>(time(nullptr)) ^ (static_cast<unsigned>(getpid()) << 16) ^ ++counter;
-        for (size_t i = 0; i < sizeof bytes; ++i)
-            bytes[i] = static_cast<unsigned char>(seed >> ((i % 4) * 8)) ^ static_cast<unsigned char>(i * 37);
-    }
-    std::string suffix;
-    for (unsigned char byte : bytes)
-        suffix += letters[byte % (sizeof letters - 1)];
-    return suffix;
-}
-
-// Makes the rename itself durable. A folder that cannot be flushed does not
-// undo the save: the target already holds the complete new map.
-void SyncFolder(const std::string& folder)
-{
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    (void)fsync(fd);
-    close(fd);
-}
-
-// Writes all bytes from the file's current offset; a write may take only part
-// of them. 0, or the error that stopped it.
-int WriteAll(int fd, const std::string& bytes)
-{
-    const char* next = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0)
-    {
-        const ssize_t written = ::write(fd, next, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? errno : ENOSPC; // no progress is a full disk by another name
-        next += written;
-        left -= static_cast<size_t>(written);
-    }
-    return 0;
-}
-
-int ReadAll(int fd, std::string& bytes)
-{
-    char buffer[READ_CHUNK];
-    for (;;)
-    {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return 0;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
 }
 } // namespace
 
@@ -154,15 +75,16 @@ bool CustomXmlWriter::Commit()
     if (m_failed)
         return false;
 
-    struct stat target;
-    const bool targetExists = stat(m_filePath.c_str(), &target) == 0;
-    if (!targetExists && errno != ENOENT)
-        Fail("opening", errno);
-    else if (targetExists && !S_ISREG(target.st_mode))
-        Fail("writing", S_ISDIR(target.st_mode) ? EISDIR : EINVAL); // a device or pipe is no map file
+    Platform::FileInfo target;
+    const int missing = Platform::InfoOf(m_filePath, target);
+    const bool targetExists = missing == 0;
+    if (!targetExists && missing != ENOENT)
+        Fail("opening", missing);
+    else if (targetExists && !target.regular)
+        Fail("writing", target.folder ? EISDIR : EINVAL); // a device or pipe is no map file
     // A file the user may not write stays as it is, whatever the folder allows.
-    else if (targetExists && faccessat(AT_FDCWD, m_filePath.c_str(), W_OK, AT_EACCESS) != 0)
-        Fail("opening", errno);
+    else if (targetExists && (error = Platform::MayWrite(m_filePath)) != 0)
+        Fail("opening", error);
     if (m_failed)
         return false;
 
@@ -184,123 +106,128 @@ bool CustomXmlWriter::Commit()
 
 // Empty when a rename keeps everything the old file had; otherwise why not.
 // On the way it creates the temporary file and gives it the old group.
-wxString CustomXmlWriter::WhyNotByRename(const struct stat& target)
+wxString CustomXmlWriter::WhyNotByRename(const Platform::FileInfo& target)
 {
-    if (target.st_nlink > 1)
-        return wxString::Format("%lu links", static_cast<unsigned long>(target.st_nlink));
-    if (target.st_uid != geteuid())
-        return wxString::Format("owned by user %lu", static_cast<unsigned long>(target.st_uid));
+    if (target.links > 1)
+        return wxString::Format("%lu links", static_cast<unsigned long>(target.links));
+    if (target.owner != Platform::EffectiveUser())
+        return wxString::Format("owned by user %lu", static_cast<unsigned long>(target.owner));
     // ACLs, labels and the user's own attributes would stay with the old file.
-    errno = 0;
-    const ssize_t attributes = listxattr(m_filePath.c_str(), nullptr, 0);
-    if (attributes > 0)
+    if (Platform::HasExtendedAttributes(m_filePath))
         return "extended attributes";
-    if (!CreateTemporaryFile())
-        return wxString::Format("the folder takes no new file (%s)", wxString(std::strerror(errno)));
-    if (fchown(m_fd, static_cast<uid_t>(-1), target.st_gid) != 0)
+    if (const int error = CreateTemporaryFile())
+        return wxString::Format("the folder takes no new file (%s)", wxString(std::strerror(error)));
+    if (const int error = Platform::SetGroup(m_fd, target.group))
     {
         const wxString reason =
-            wxString::Format("group %lu cannot be given to a new file (%s)", static_cast<unsigned long>(target.st_gid),
-                             wxString(std::strerror(errno)));
+            wxString::Format("group %lu cannot be given to a new file (%s)", static_cast<unsigned long>(target.group),
+                             wxString(std::strerror(error)));
         Discard();
         return reason;
     }
     return wxString();
 }
 
-bool CustomXmlWriter::CreateTemporaryFile()
+int CustomXmlWriter::CreateTemporaryFile()
 {
-    // A long name plus the suffix must still fit the file system's limit.
+    // A long name plus the suffix must still fit the file system's limit;
+    // an unpredictable one, so nobody can place a file or link there first.
     const std::string stem = FolderOf(m_filePath) + "/." + NameOf(m_filePath).substr(0, 100) + ".";
-    for (int attempt = 0; attempt < MAX_NAME_TRIES; ++attempt)
+    int error = EEXIST;
+    for (int attempt = 0; attempt < MAX_NAME_TRIES && error == EEXIST; ++attempt)
     {
-        const std::string candidate = stem + RandomSuffix() + ".tmp";
-        m_fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
-        {
+        const std::string candidate = stem + Platform::RandomName(12) + ".tmp";
+        error = Platform::CreateNew(candidate, m_fd);
+        if (error == 0)
             m_tempPath = candidate;
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
     }
-    return false;
+    return error;
 }
 
-void CustomXmlWriter::SaveByRename(bool targetExists, const struct stat& target)
+void CustomXmlWriter::SaveByRename(bool targetExists, const Platform::FileInfo& target)
 {
-    if (m_fd < 0 && !CreateTemporaryFile())
-        return Fail("creating a temporary file for", errno);
+    if (m_fd == Platform::NO_FILE)
+        if (const int error = CreateTemporaryFile())
+            return Fail("creating a temporary file for", error);
     // After the group: a change of group may clear the set-group-ID bit.
-    if (targetExists && fchmod(m_fd, target.st_mode & 07777) != 0)
-        return Fail("copying the permissions of", errno);
-    if (const int error = WriteAll(m_fd, m_bytes))
+    if (targetExists)
+        if (const int error = Platform::SetMode(m_fd, target.mode))
+            return Fail("copying the permissions of", error);
+    if (const int error = Platform::WriteAll(m_fd, m_bytes))
         return Fail("writing", error);
-    if (fsync(m_fd) != 0)
-        return Fail("flushing", errno);
-    const int closed = close(m_fd);
-    m_fd = -1;
+    if (const int error = Platform::Sync(m_fd))
+        return Fail("flushing", error);
+    const int closed = Platform::Close(m_fd);
+    m_fd = Platform::NO_FILE;
     if (closed != 0)
-        return Fail("closing", errno);
-    if (rename(m_tempPath.c_str(), m_filePath.c_str()) != 0)
-        return Fail("replacing", errno);
+        return Fail("closing", closed);
+    if (const int error = Platform::Rename(m_tempPath, m_filePath))
+        return Fail("replacing", error);
     m_tempPath.clear();
-    SyncFolder(FolderOf(m_filePath));
+    // Makes the rename itself durable. A folder that cannot be flushed does
+    // not undo the save: the target already holds the complete new map.
+    Platform::SyncFolder(FolderOf(m_filePath));
 }
 
 void CustomXmlWriter::SaveInPlace()
 {
-    const int fd = open(m_filePath.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return Fail("opening", errno);
+    Platform::FileHandle fd = Platform::NO_FILE;
+    if (const int error = Platform::OpenToUpdate(m_filePath, fd))
+        return Fail("opening", error);
     std::string old;
-    struct stat opened;
+    Platform::FileInfo opened;
     int error = 0;
     const char* step = nullptr;
-    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+    if (Platform::InfoOf(fd, opened) != 0 || !opened.regular)
         step = "opening", error = EINVAL; // replaced by something else meanwhile
-    else if ((error = ReadAll(fd, old)) != 0)
+    else if ((error = Platform::ReadAll(fd, old)) != 0)
         step = "reading the old content of";
     if (step)
     {
-        close(fd);
+        Platform::Close(fd);
         return Fail(step, error);
     }
 
     // From here on the file may be half new: every failure puts the old bytes back.
-    if (lseek(fd, 0, SEEK_SET) != 0)
-        step = "writing", error = errno;
-    else if ((error = WriteAll(fd, m_bytes)) != 0)
+    if ((error = Platform::Rewind(fd)) != 0)
         step = "writing";
-    else if (ftruncate(fd, static_cast<off_t>(m_bytes.size())) != 0)
-        step = "truncating", error = errno;
-    else if (fsync(fd) != 0)
-        step = "flushing", error = errno;
+    else if ((error = Platform::WriteAll(fd, m_bytes)) != 0)
+        step = "writing";
+    else if ((error = Platform::Truncate(fd, static_cast<int64_t>(m_bytes.size()))) != 0)
+        step = "truncating";
+    else if ((error = Platform::Sync(fd)) != 0)
+        step = "flushing";
     if (step)
     {
         const wxString restored = PutOldBytesBack(fd, old);
-        close(fd);
+        Platform::Close(fd);
         return Fail(step, error, restored);
     }
-    if (close(fd) != 0)
+    if ((error = Platform::Close(fd)) != 0)
     {
-        error = errno;
-        const int again = open(m_filePath.c_str(), O_WRONLY | O_CLOEXEC);
+        Platform::FileHandle again = Platform::NO_FILE;
+        const bool reopened = Platform::OpenToWrite(m_filePath, again) == 0;
         const wxString restored =
-            again < 0 ? wxString("; the old content could not be put back") : PutOldBytesBack(again, old);
-        if (again >= 0)
-            close(again);
+            !reopened ? wxString("; the old content could not be put back") : PutOldBytesBack(again, old);
+        if (reopened)
+            Platform::Close(again);
         return Fail("closing", error, restored);
     }
 }
 
 // Empty when the file holds its old bytes again; otherwise a note for the log.
-wxString CustomXmlWriter::PutOldBytesBack(int fd, const std::string& old)
+wxString CustomXmlWriter::PutOldBytesBack(Platform::FileHandle fd, const std::string& old)
 {
-    if (lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, old) == 0 && ftruncate(fd, static_cast<off_t>(old.size())) == 0 &&
-        fsync(fd) == 0)
+    int error = Platform::Rewind(fd);
+    if (!error)
+        error = Platform::WriteAll(fd, old);
+    if (!error)
+        error = Platform::Truncate(fd, static_cast<int64_t>(old.size()));
+    if (!error)
+        error = Platform::Sync(fd);
+    if (!error)
         return wxString();
-    return wxString::Format("; the old content could not be put back: %s", wxString(std::strerror(errno)));
+    return wxString::Format("; the old content could not be put back: %s", wxString(std::strerror(error)));
 }
 
 void CustomXmlWriter::Fail(const char* step, int error, const wxString& more)
@@ -315,14 +242,14 @@ void CustomXmlWriter::Fail(const char* step, int error, const wxString& more)
 
 void CustomXmlWriter::Discard()
 {
-    if (m_fd >= 0)
+    if (m_fd != Platform::NO_FILE)
     {
-        close(m_fd);
-        m_fd = -1;
+        Platform::Close(m_fd);
+        m_fd = Platform::NO_FILE;
     }
     if (!m_tempPath.empty())
     {
-        unlink(m_tempPath.c_str());
+        Platform::Remove(m_tempPath);
         m_tempPath.clear();
     }
 }

@@ -1,6 +1,6 @@
 // The output sink of one save: pugixml's printer hands it the document in
 // chunks, and Commit() makes them the target file's content in one step.
-// GUI-free (POSIX files, wxString from wxBase).
+// GUI-free (the platform layer's files, wxString from wxBase).
 //
 // A save must never cost the user the map already on the disk, nor what the
 // old file had besides its bytes: its owner, group, mode, other links. So the
@@ -19,10 +19,11 @@
 
 #include <cstddef>
 #include <string>
-#include <sys/stat.h>
 
 #include <pugixml.hpp>
 #include <wx/string.h>
+
+#include "platform/Files.h"
 
 class CustomXmlWriter : public pugi::xml_writer
 {
@@ -51,11 +52,11 @@ public:
     const wxString& RouteText() const { return m_routeText; }
 
 private:
-    wxString WhyNotByRename(const struct stat& target);
-    bool CreateTemporaryFile();
-    void SaveByRename(bool targetExists, const struct stat& target);
+    wxString WhyNotByRename(const Platform::FileInfo& target);
+    int CreateTemporaryFile(); // 0, or the error number
+    void SaveByRename(bool targetExists, const Platform::FileInfo& target);
     void SaveInPlace();
-    wxString PutOldBytesBack(int fd, const std::string& old);
+    wxString PutOldBytesBack(Platform::FileHandle fd, const std::string& old);
     void Fail(const char* step, int error, const wxString& more = wxString());
     void Discard();
 
@@ -63,7 +64,7 @@ private:
     std::string m_bytes;
     std::string m_filePath; // the file that gets the bytes: the target with its links followed
     std::string m_tempPath;
-    int m_fd = -1;
+    Platform::FileHandle m_fd = Platform::NO_FILE;
     bool m_failed = false;
     bool m_committed = false;
     wxString m_errorText;

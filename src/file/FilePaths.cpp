@@ -5,10 +5,9 @@
 #include <vector>
 #include <wx/translation.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <wx/strconv.h>
+
+#include "platform/Files.h"
 
 namespace
 {
@@ -34,15 +33,8 @@ wxString PathFromBytes(const std::string& bytes)
 
 wxString WorkingFolder()
 {
-    std::vector<char> buffer(4096);
-    for (;;)
-    {
-        if (getcwd(buffer.data(), buffer.size()))
-            return PathFromBytes(buffer.data());
-        if (errno != ERANGE || buffer.size() > (1u << 20))
-            return wxString();
-        buffer.resize(buffer.size() * 2);
-    }
+    const std::string folder = Platform::WorkingFolder();
+    return folder.empty() ? wxString() : PathFromBytes(folder);
 }
 
 wxString AbsolutePath(const wxString& path)
@@ -63,15 +55,15 @@ wxString AbsolutePath(const wxString& path)
 FileStamp StampOf(const wxString& path)
 {
     FileStamp stamp;
-    struct stat info;
-    if (stat(PathBytes(path).c_str(), &info) != 0)
+    Platform::FileInfo info;
+    if (Platform::InfoOf(PathBytes(path), info) != 0)
         return stamp;
     stamp.exists = true;
-    stamp.isFolder = S_ISDIR(info.st_mode);
-    stamp.device = static_cast<uint64_t>(info.st_dev);
-    stamp.inode = static_cast<uint64_t>(info.st_ino);
-    stamp.size = static_cast<int64_t>(info.st_size);
-    stamp.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.isFolder = info.folder;
+    stamp.device = info.device;
+    stamp.inode = info.inode;
+    stamp.size = info.size;
+    stamp.modifiedNs = info.modifiedNs;
     return stamp;
 }
 

@@ -1,5 +1,5 @@
 // File names as the file system holds them, and what a file looked like when
-// the editor last read or wrote it. GUI-free (POSIX, wxBase).
+// the editor last read or wrote it. GUI-free (the platform layer, wxBase).
 //
 // A name on the disk is bytes; the editor holds it as a wxString. Valid UTF-8
 // becomes its characters, and any other byte a private-use character that

@@ -6,11 +6,8 @@
 #include <string>
 #include <wx/translation.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "file/FilePaths.h"
+#include "platform/Files.h"
 
 namespace
 {
@@ -198,46 +195,30 @@ bool ParseMapFile(const wxString& path, pugi::xml_document& document, wxString* 
             *reason = why;
         return false;
     };
-    const int fd = open(PathBytes(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return fail(PlainReason(errno));
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    Platform::FileHandle fd = Platform::NO_FILE;
+    if (const int error = Platform::OpenToRead(PathBytes(path), fd))
+        return fail(PlainReason(error));
+    Platform::FileInfo info;
+    if (Platform::InfoOf(fd, info) != 0 || !info.regular)
     {
-        const bool folder = S_ISDIR(info.st_mode);
-        close(fd);
+        const bool folder = info.folder;
+        Platform::Close(fd);
         return fail(folder ? wxString(wxTRANSLATE("is a folder")) : wxString(wxTRANSLATE("not a regular file")));
     }
     // A map of 500 entries is a few dozen kB; anything this large is no map.
-    constexpr off_t LARGEST = 64 * 1024 * 1024;
-    if (info.st_size > LARGEST)
+    constexpr int64_t LARGEST = 64 * 1024 * 1024;
+    if (info.size > LARGEST)
     {
-        close(fd);
+        Platform::Close(fd);
         return fail(wxTRANSLATE("too large to be a map file"));
     }
     std::string bytes;
-    char chunk[65536];
-    for (;;)
-    {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-        {
-            const int error = errno;
-            close(fd);
-            return fail(PlainReason(error));
-        }
-        if (got == 0)
-            break;
-        bytes.append(chunk, static_cast<size_t>(got));
-        if (bytes.size() > static_cast<size_t>(LARGEST))
-        {
-            close(fd);
-            return fail(wxTRANSLATE("too large to be a map file"));
-        }
-    }
-    close(fd);
+    const int error = Platform::ReadAll(fd, bytes, static_cast<size_t>(LARGEST));
+    Platform::Close(fd);
+    if (error == EFBIG)
+        return fail(wxTRANSLATE("too large to be a map file"));
+    if (error)
+        return fail(PlainReason(error));
     const pugi::xml_parse_result result =
         document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
     if (result.status == pugi::status_ok)

@@ -9,13 +9,6 @@
 #include <cstring>
 #include <ctime>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <pugixml.hpp>
 
 #include "app/StateFolder.h"
@@ -24,6 +17,8 @@
 #include "file/MapDocument.h"
 #include "file/MapLoading.h"
 #include "file/SavePlan.h"
+#include "platform/Files.h"
+#include "platform/System.h"
 
 namespace
 {
@@ -40,17 +35,8 @@ wxString ErrnoText(const char* what, const std::string& path, int error)
 
 std::vector<std::string> NamesIn(const std::string& folder, const char* prefix, const char* suffix)
 {
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return names;
-    while (const dirent* item = readdir(dir))
-    {
-        const std::string name = item->d_name;
-        if (name.starts_with(prefix) && name.ends_with(suffix))
-            names.push_back(name);
-    }
-    closedir(dir);
+    std::vector<std::string> names = Platform::NamesIn(folder);
+    std::erase_if(names, [&](const std::string& name) { return !name.starts_with(prefix) || !name.ends_with(suffix); });
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -59,12 +45,11 @@ std::vector<std::string> NamesIn(const std::string& folder, const char* prefix, 
 // back after a reboot, the clock with it does not.
 std::string MakeToken()
 {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    const auto now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%ld-%llx", static_cast<long>(getpid()),
-                  static_cast<unsigned long long>(now.tv_sec) * 1000000000ull +
-                      static_cast<unsigned long long>(now.tv_nsec));
+    std::snprintf(buffer, sizeof buffer, "%ld-%llx", Platform::ProcessId(),
+                  static_cast<unsigned long long>(now.count()));
     return buffer;
 }
 
@@ -127,11 +112,26 @@ bool WriteCopy(const std::string& path, const MidiMap& map, const wxString& sour
 // The UTC time in a kept-aside name ("kept-20261216-134500-..."), or -1.
 int64_t KeptAsideAt(const std::string& name)
 {
-    std::tm utc{};
     const size_t start = std::strlen(KEPT_PREFIX);
-    if (name.size() < start + 15 || !strptime(name.c_str() + start, "%Y%m%d-%H%M%S", &utc))
+    if (name.size() < start + 15 || name[start + 8] != '-')
         return -1;
-    return static_cast<int64_t>(timegm(&utc));
+    int fields[6] = {};
+    const size_t offsets[6] = {0, 4, 6, 9, 11, 13};
+    const size_t widths[6] = {4, 2, 2, 2, 2, 2};
+    for (int i = 0; i < 6; ++i)
+        for (size_t digit = 0; digit < widths[i]; ++digit)
+        {
+            const char c = name[start + offsets[i] + digit];
+            if (c < '0' || c > '9')
+                return -1;
+            fields[i] = fields[i] * 10 + (c - '0');
+        }
+    const std::chrono::year_month_day date{std::chrono::year(fields[0]), std::chrono::month(fields[1]),
+                                           std::chrono::day(fields[2])};
+    if (!date.ok() || fields[3] > 23 || fields[4] > 59 || fields[5] > 60)
+        return -1;
+    const int64_t days = std::chrono::sys_days(date).time_since_epoch().count();
+    return days * 86400 + fields[3] * 3600 + fields[4] * 60 + fields[5];
 }
 } // namespace
 
@@ -160,14 +160,14 @@ RecoveryStore::~RecoveryStore()
         m_writer.join();
     }
     for (const auto& [copyPath, fd] : m_orphanLocks)
-        close(fd);
-    if (m_lockFd >= 0)
+        Platform::Close(fd);
+    if (m_lockFd != Platform::NO_FILE)
     {
         // Without a copy the lock file is only clutter; with one it stays, so
         // the next start finds the pair as it finds a crashed editor's.
-        if (access(m_ownCopy.c_str(), F_OK) != 0)
-            unlink(m_ownLock.c_str());
-        close(m_lockFd);
+        if (!Platform::Exists(m_ownCopy))
+            Platform::Remove(m_ownLock);
+        Platform::Close(m_lockFd);
     }
 }
 
@@ -190,13 +190,9 @@ bool RecoveryStore::Start()
         m_errorText = ErrnoText("Cannot create the recovery folder", m_folder, error);
         return false;
     }
-    m_lockFd = open(m_ownLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_lockFd < 0 || flock(m_lockFd, LOCK_EX | LOCK_NB) != 0)
+    if (const int locked = Platform::LockFile(m_ownLock, m_lockFd))
     {
-        m_errorText = ErrnoText("Cannot lock the recovery copy", m_ownLock, errno);
-        if (m_lockFd >= 0)
-            close(m_lockFd);
-        m_lockFd = -1;
+        m_errorText = ErrnoText("Cannot lock the recovery copy", m_ownLock, locked);
         return false;
     }
     m_writer = std::thread(&RecoveryStore::Run, this);
@@ -214,14 +210,14 @@ std::vector<RecoveryCopy> RecoveryStore::FindOrphans()
         if (copyPath == m_ownCopy || m_orphanLocks.count(copyPath))
             continue;
         const std::string lockPath = LockPathOf(copyPath);
-        const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0)
-            continue;
         // A lock that cannot be had belongs to a running editor.
+        Platform::FileHandle fd = Platform::NO_FILE;
+        if (Platform::LockFile(lockPath, fd) != 0)
+            continue;
         RecoveryCopy copy;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !ReadCopy(copyPath, *map, copy))
+        if (!ReadCopy(copyPath, *map, copy))
         {
-            close(fd);
+            Platform::Close(fd);
             continue;
         }
         m_orphanLocks[copyPath] = fd;
@@ -251,7 +247,7 @@ std::vector<RecoveryCopy> RecoveryStore::FindOrphans()
             continue;
         }
         const std::string path = PathBytes(found[i].copyPath);
-        if (unlink(path.c_str()) == 0)
+        if (Platform::Remove(path) == 0)
             Release(found[i].copyPath, true);
         else
             offered.push_back(found[i]); // still there: asked about like any other
@@ -266,8 +262,8 @@ void RecoveryStore::Release(const wxString& copyPath, bool removeLockFile)
     if (held == m_orphanLocks.end())
         return;
     if (removeLockFile)
-        unlink(LockPathOf(path).c_str());
-    close(held->second);
+        Platform::Remove(LockPathOf(path));
+    Platform::Close(held->second);
     m_orphanLocks.erase(held);
 }
 
@@ -280,7 +276,7 @@ bool RecoveryStore::Restore(const RecoveryCopy& copy, MidiMap& map, wxString& so
 bool RecoveryStore::Restore(const RecoveryCopy& copy, MidiMap& map, wxString& sourcePath, FileKnowledge& known)
 {
     const std::string path = PathBytes(copy.copyPath);
-    if (!m_orphanLocks.count(path) || m_lockFd < 0)
+    if (!m_orphanLocks.count(path) || m_lockFd == Platform::NO_FILE)
         return false;
     RecoveryCopy read;
     auto restored = std::make_unique<MidiMap>();
@@ -290,9 +286,9 @@ bool RecoveryStore::Restore(const RecoveryCopy& copy, MidiMap& map, wxString& so
         // Taken over by a rename, so the map is on the disk under one owner
         // or the other at every moment.
         std::lock_guard<std::mutex> files(m_fileMutex);
-        if (rename(path.c_str(), m_ownCopy.c_str()) != 0)
+        if (const int error = Platform::Rename(path, m_ownCopy))
         {
-            m_errorText = ErrnoText("Cannot take over the recovery copy", path, errno);
+            m_errorText = ErrnoText("Cannot take over the recovery copy", path, error);
             return false;
         }
     }
@@ -317,9 +313,9 @@ bool RecoveryStore::KeepAside(const RecoveryCopy& copy)
     char date[32];
     std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &utc);
     const std::string target = m_folder + "/" + KEPT_PREFIX + date + "-" + token + COPY_SUFFIX;
-    if (rename(path.c_str(), target.c_str()) != 0)
+    if (const int error = Platform::Rename(path, target))
     {
-        m_errorText = ErrnoText("Cannot keep the recovery copy aside", path, errno);
+        m_errorText = ErrnoText("Cannot keep the recovery copy aside", path, error);
         return false;
     }
     Release(copy.copyPath, true);
@@ -359,7 +355,7 @@ void RecoveryStore::TrimKeptAside()
         const int64_t at = KeptAsideAt(kept[i]);
         if (at < 0 || at >= oldest)
             continue;
-        if (unlink((m_folder + "/" + kept[i]).c_str()) == 0)
+        if (Platform::Remove(m_folder + "/" + kept[i]) == 0)
             --left;
     }
 }
@@ -451,10 +447,6 @@ wxString RecoveryStore::TakeFailure()
 
 void RecoveryStore::Run()
 {
-    // Background work: on a small machine the window's answer to a gesture
-    // and the display come first, and a copy a few milliseconds later loses
-    // nothing.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     std::unique_lock<std::mutex> lock(m_mutex);
     std::unique_ptr<Command> failed; // tried again until it succeeds or a newer command replaces it
     int64_t retryAt = 0;
@@ -509,8 +501,8 @@ bool RecoveryStore::Carry(const Command& command)
         std::lock_guard<std::mutex> files(m_fileMutex);
         if (!command.map)
         {
-            if (unlink(m_ownCopy.c_str()) != 0 && errno != ENOENT)
-                failure = ErrnoText("Cannot remove the recovery copy", m_ownCopy, errno);
+            if (const int error = Platform::Remove(m_ownCopy); error != 0 && error != ENOENT)
+                failure = ErrnoText("Cannot remove the recovery copy", m_ownCopy, error);
         }
         else
         {

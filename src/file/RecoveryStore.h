@@ -1,6 +1,6 @@
 // The recovery copy: while the map has unsaved changes, a copy of it in the
-// state folder, so a crash or a power cut costs nothing. GUI-free (POSIX
-// files, a writer thread, pugixml, wxBase strings).
+// state folder, so a crash or a power cut costs nothing. GUI-free (the
+// platform layer's files and locks, a writer thread, pugixml, wxBase strings).
 //
 // Each running editor owns one copy, named after a token of its own, and
 // holds an flock on the copy's lock file for its whole life: a copy whose
@@ -29,6 +29,7 @@
 
 #include "file/FilePaths.h"
 #include "map/MidiMap.h"
+#include "platform/Files.h"
 
 struct RecoveryCopy
 {
@@ -153,9 +154,9 @@ private:
     std::string m_token;
     std::string m_ownCopy;
     std::string m_ownLock;
-    int m_lockFd = -1;
+    Platform::FileHandle m_lockFd = Platform::NO_FILE;
     wxString m_errorText;
-    std::map<std::string, int> m_orphanLocks; // copy path -> lock held for it
+    std::map<std::string, Platform::FileHandle> m_orphanLocks; // copy path -> lock held for it
 
     std::mutex m_fileMutex; // the writer's I/O against Restore's rename into the own copy
     std::mutex m_mutex;     // everything below

@@ -1,28 +1,8 @@
 #include "ui/MapFileDropTarget.h"
 
-#include <gtk/gtk.h>
-
 #include "app/Logger.h"
+#include "ui/gtk/ModalWindows.h"
 #include "ui/mainframe/keyloomFrame.h"
-
-namespace
-{
-// Every dialog and message box of the program is a modal GTK window while it
-// is up, whoever opened it (the toolkit's boxes, the chooser, our dialogs),
-// so asking GTK needs no bookkeeping that a dialog could slip past.
-bool AModalWindowIsOpen()
-{
-    GList* windows = gtk_window_list_toplevels();
-    bool open = false;
-    for (GList* item = windows; item && !open; item = item->next)
-    {
-        GtkWindow* window = GTK_WINDOW(item->data);
-        open = gtk_window_get_modal(window) && gtk_widget_get_visible(GTK_WIDGET(window));
-    }
-    g_list_free(windows);
-    return open;
-}
-} // namespace
 
 wxDragResult MapFileDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult def)
 {

@@ -1,14 +1,9 @@
 #include "ui/MapListRenderer.h"
 
-#include <array>
-
 #include <wx/dc.h>
-#include <wx/fontutil.h>
 #include <wx/graphics.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
-
-#include <pango/pangocairo.h>
 
 namespace
 {
@@ -63,64 +58,6 @@ wxSize TextExtents::Of(wxDC& dc, const wxFont& font, const wxString& text)
     return m_sizes.emplace(text, wxSize(width, height)).first->second;
 }
 
-TextLayouts::~TextLayouts()
-{
-    Clear();
-}
-
-void TextLayouts::Clear()
-{
-    for (auto& [text, layout] : m_layouts)
-        g_object_unref(layout);
-    m_layouts.clear();
-    if (m_context)
-        g_object_unref(m_context);
-    m_context = nullptr;
-}
-
-bool TextLayouts::Draw(wxDC& dc, const wxString& text, int x, int y, const wxFont& font, const wxColour& colour)
-{
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
-    if (!cr || !font.IsOk())
-        return false;
-    if (!m_font.IsOk() || font != m_font || m_layouts.size() > 4096)
-    {
-        // A hostile file's thousands of distinct actions must not grow this
-        // without end.
-        Clear();
-        m_font = font;
-    }
-    // Pango lays every text out again whenever its context is updated, even
-    // to the same values: it is updated only for a surface that renders
-    // fonts differently from the last one (another scale or font options).
-    cairo_matrix_t matrix;
-    cairo_get_matrix(cr, &matrix);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_surface_get_font_options(cairo_get_target(cr), options);
-    const std::array<double, 5> rendering{matrix.xx, matrix.xy, matrix.yx, matrix.yy,
-                                          static_cast<double>(cairo_font_options_hash(options))};
-    cairo_font_options_destroy(options);
-    if (!m_context)
-        m_context = pango_cairo_create_context(cr);
-    else if (rendering != m_rendering)
-        pango_cairo_update_context(cr, m_context);
-    m_rendering = rendering;
-    PangoLayout*& layout = m_layouts[text];
-    if (!layout)
-    {
-        layout = pango_layout_new(m_context);
-        pango_layout_set_font_description(layout, font.GetNativeFontInfo()->description);
-        const wxScopedCharBuffer utf8 = text.utf8_str();
-        pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.length()));
-    }
-    cairo_set_source_rgba(cr, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
-                          colour.Alpha() / 255.0);
-    cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout);
-    return true;
-}
-
 void DrawTextUnmeasured(wxDC& dc, const wxString& text, int x, int y, const wxFont& font, const wxColour& colour)
 {
     if (wxGraphicsContext* gc = dc.GetGraphicsContext())
@@ -137,25 +74,18 @@ void DrawTextUnmeasured(wxDC& dc, const wxString& text, int x, int y, const wxFo
 
 namespace
 {
-void DrawMeasuredText(wxDC& dc, TextLayouts& layouts, const wxString& text, int x, int y, const wxFont& font,
-                      const wxColour& colour)
-{
-    if (!layouts.Draw(dc, text, x, y, font, colour))
-        DrawTextUnmeasured(dc, text, x, y, font, colour);
-}
-
 // Clipping costs the graphics context more than the text: only a text that
 // would stand out of its rectangle is clipped to it.
-void DrawTextIn(wxDC& dc, TextLayouts& layouts, const wxRect& rect, const wxString& text, int x, int y,
+void DrawTextIn(wxDC& dc, const wxRect& rect, const wxString& text, int x, int y,
                 const wxSize& extent, const wxFont& font, const wxColour& colour)
 {
     if (rect.Contains(wxRect(wxPoint(x, y), extent)))
     {
-        DrawMeasuredText(dc, layouts, text, x, y, font, colour);
+        DrawTextUnmeasured(dc, text, x, y, font, colour);
         return;
     }
     wxDCClipper clip(dc, rect);
-    DrawMeasuredText(dc, layouts, text, x, y, font, colour);
+    DrawTextUnmeasured(dc, text, x, y, font, colour);
 }
 } // namespace
 
@@ -183,7 +113,7 @@ void MapListRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const w
         return;
     const wxFont font = attr.GetFont();
     const wxSize extent = m_extents.Of(dc, font, value);
-    DrawTextIn(dc, m_layouts, rect, value, rect.x + TEXT_MARGIN, rect.y + (rect.height - extent.y) / 2, extent, font, text);
+    DrawTextIn(dc, rect, value, rect.x + TEXT_MARGIN, rect.y + (rect.height - extent.y) / 2, extent, font, text);
 }
 
 wxSize MapListRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col)
@@ -208,7 +138,7 @@ bool LabelText::Draw(const wxGrid& grid, wxDC& dc, const wxString& value, const 
         y = rect.y + (rect.height - extent.y) / 2;
     else if (vertAlign & wxALIGN_BOTTOM)
         y = rect.GetBottom() - extent.y;
-    DrawTextIn(dc, m_layouts, rect, value, x, y, extent, font, grid.GetLabelTextColour());
+    DrawTextIn(dc, rect, value, x, y, extent, font, grid.GetLabelTextColour());
     return true;
 }
 

@@ -3,7 +3,6 @@
 // once per distinct string instead of on every paint.
 #pragma once
 
-#include <array>
 #include <type_traits>
 #include <unordered_map>
 
@@ -45,34 +44,6 @@ private:
 // graphics context under it draws without measuring.
 void DrawTextUnmeasured(wxDC& dc, const wxString& text, int x, int y, const wxFont& font, const wxColour& colour);
 
-typedef struct _PangoContext PangoContext;
-typedef struct _PangoLayout PangoLayout;
-
-// Texts laid out once per distinct string for one font, drawn again as they
-// are: the toolkit lays a text out afresh on every drawing (a new Pango
-// context, shaping and all), which is most of what a learned row costs, and
-// every row on screen is drawn again when one is learned.
-class TextLayouts
-{
-public:
-    TextLayouts() = default;
-    TextLayouts(const TextLayouts&) = delete;
-    TextLayouts& operator=(const TextLayouts&) = delete;
-    ~TextLayouts();
-
-    // Draws text with its top left corner at (x, y); false when dc has no
-    // cairo context under it, for the caller to draw the toolkit's way.
-    bool Draw(wxDC& dc, const wxString& text, int x, int y, const wxFont& font, const wxColour& colour);
-
-private:
-    void Clear();
-
-    wxFont m_font;
-    PangoContext* m_context = nullptr;
-    std::array<double, 5> m_rendering{}; // the matrix and font options m_context was made for
-    std::unordered_map<wxString, PangoLayout*> m_layouts;
-};
-
 class MapListRenderer : public wxGridCellStringRenderer
 {
 public:
@@ -87,7 +58,6 @@ public:
 private:
     ListColours m_colours = ThemeListColours();
     TextExtents m_extents;
-    TextLayouts m_layouts;
 };
 
 // The labels' texts, drawn as the toolkit draws them but measured once each.
@@ -101,7 +71,6 @@ public:
 
 private:
     mutable TextExtents m_extents;
-    mutable TextLayouts m_layouts;
 };
 
 // The toolkit's label borders (the outer edge where the list has no border

@@ -1,62 +1,14 @@
 #include "ui/RadioGroup.h"
 
-#include <cstdlib>
-
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
-#include <gtk/gtk.h>
-
-wxString ThemeBulletRule(const wxString& theme, int scale)
-{
-    wxString assets;
-    if (theme == "Adwaita")
-        assets = "Adwaita";
-    else if (theme == "HighContrast" || theme == "HighContrastInverse")
-        assets = "HighContrast";
-    if (assets.empty() || scale != 1)
-        return wxString();
-    const wxString path = "/org/gtk/libgtk/theme/" + assets + "/assets/bullet-symbolic.symbolic.png";
-    // A toolkit that no longer ships the bullet keeps drawing its own.
-    if (!g_resources_get_info(path.utf8_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr, nullptr, nullptr))
-        return wxString();
-    return "radio:checked { -gtk-icon-source: -gtk-recolor(url(\"resource://" + path + "\")); }";
-}
-
-namespace
-{
-// For every radio button of the program (its dialogs' too, so they all
-// look alike), set before the first is made: the toolkit loads the image of
-// a chosen one as the button is made.
-void ChooseBullet()
-{
-    static GtkCssProvider* const provider = []
-    {
-        GtkCssProvider* made = gtk_css_provider_new();
-        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(made),
-                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-        return made;
-    }();
-    wxString theme;
-    if (const char* forced = std::getenv("GTK_THEME"); forced && *forced)
-        theme = wxString::FromUTF8(forced).BeforeFirst(':');
-    else
-    {
-        gchar* name = nullptr;
-        g_object_get(gtk_settings_get_default(), "gtk-theme-name", &name, nullptr);
-        theme = wxString::FromUTF8(name ? name : "");
-        g_free(name);
-    }
-    GdkMonitor* monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
-    const wxString rule = ThemeBulletRule(theme, monitor ? gdk_monitor_get_scale_factor(monitor) : 1);
-    gtk_css_provider_load_from_data(provider, rule.utf8_str(), -1, nullptr);
-}
-} // namespace
+#include "ui/gtk/ThemeStyle.h"
 
 RadioGroup::RadioGroup(wxWindow* parent, const wxString& title, const std::vector<wxString>& choices)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), m_title(title)
 {
-    static const bool bulletChosen = (ChooseBullet(), true);
+    static const bool bulletChosen = (UseThemeBullet(), true);
     (void)bulletChosen;
     auto* sizer = new wxStaticBoxSizer(wxVERTICAL, this, title);
     for (size_t i = 0; i < choices.size(); ++i)
@@ -78,7 +30,7 @@ RadioGroup::RadioGroup(wxWindow* parent, const wxString& title, const std::vecto
     Bind(wxEVT_SYS_COLOUR_CHANGED,
          [this](wxSysColourChangedEvent& event)
          {
-             ChooseBullet();
+             UseThemeBullet();
              event.Skip();
          });
     if (!m_buttons.empty())

@@ -15,6 +15,7 @@
 #include "GuiTestSupport.h"
 #include "app/Logger.h"
 #include "ui/RadioGroup.h"
+#include "ui/gtk/ThemeStyle.h"
 #include "ui/ShorteningStatusBar.h"
 
 namespace

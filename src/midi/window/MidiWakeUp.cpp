@@ -1,9 +1,8 @@
 #include "midi/window/MidiWakeUp.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <wx/evtloop.h>
+
+#include "platform/WakeUp.h"
 
 namespace
 {
@@ -13,8 +12,7 @@ public:
     ReadHandler(int fd, std::function<void()> wake) : m_fd(fd), m_wake(std::move(wake)) {}
     void OnReadWaiting() override
     {
-        uint64_t count = 0;
-        [[maybe_unused]] const ssize_t got = ::read(m_fd, &count, sizeof count);
+        Platform::DrainWakeUp(m_fd);
         m_wake();
     }
     void OnWriteWaiting() override {}
@@ -32,7 +30,7 @@ MidiWakeUp::MidiWakeUp(MidiInput& input, std::function<bool()> takeBatch, bool t
     m_paceTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TakeBatch(true); });
     if (timerRule)
         return;
-    m_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_fd = Platform::OpenWakeUp();
     if (m_fd < 0)
         return;
     m_handler = std::make_unique<ReadHandler>(m_fd, [this] { TakeBatch(false); });
@@ -47,16 +45,13 @@ MidiWakeUp::~MidiWakeUp()
     m_paceTimer.Stop();
     m_source.reset();
     m_handler.reset();
-    if (m_fd >= 0)
-        ::close(m_fd);
+    Platform::CloseWakeUp(m_fd);
 }
 
-// Runs on the MIDI thread: one eventfd write, no lock, no allocation.
+// Runs on the MIDI thread: one write of the descriptor, no lock, no allocation.
 void MidiWakeUp::Wake(void* self)
 {
-    const uint64_t one = 1;
-    // A full counter or an interrupted write still leaves the fd readable.
-    [[maybe_unused]] const ssize_t written = ::write(static_cast<MidiWakeUp*>(self)->m_fd, &one, sizeof one);
+    Platform::SignalWakeUp(static_cast<MidiWakeUp*>(self)->m_fd);
 }
 
 void MidiWakeUp::TakeBatch(bool fromPaceTimer)

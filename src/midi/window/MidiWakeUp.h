@@ -1,8 +1,9 @@
-// How the GUI thread learns that MIDI messages wait: the MIDI thread writes
-// an eventfd that the main loop watches (nested loops too), at most once per
-// batch, and a flood's batches are paced by a one-shot timer so the window
-// still draws in between. Which of those happens next is MidiInput's answer;
-// this class only owns the descriptor, the loop's source and the timer.
+// How the GUI thread learns that MIDI messages wait: the MIDI thread signals
+// a wake-up descriptor (src/platform) that the main loop watches (nested
+// loops too), at most once per batch, and a flood's batches are paced by a
+// one-shot timer so the window still draws in between. Which of those
+// happens next is MidiInput's answer; this class only owns the descriptor,
+// the loop's source and the timer.
 #pragma once
 
 #include <functional>
@@ -18,9 +19,9 @@ class MidiWakeUp
 public:
     // `takeBatch` takes the waiting messages on the GUI thread; false when
     // it could not (a batch already under way, in a nested loop), and then
-    // the batch under way looks again when it is done. Without an
-    // eventfd (or with `timerRule`) nothing wakes the window: Working() is
-    // false and the caller takes messages at its own tick.
+    // the batch under way looks again when it is done. Without a wake-up
+    // descriptor (or with `timerRule`) nothing wakes the window: Working()
+    // is false and the caller takes messages at its own tick.
     MidiWakeUp(MidiInput& input, std::function<bool()> takeBatch, bool timerRule);
     ~MidiWakeUp();
     MidiWakeUp(const MidiWakeUp&) = delete;

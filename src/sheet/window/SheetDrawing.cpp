@@ -135,6 +135,15 @@ cairo_status_t WriteToSink(void* closure, const unsigned char* data, unsigned in
 }
 } // namespace
 
+void DrawSheetPageScaled(cairo_t* cr, const MapSheet& sheet, const std::vector<SheetPage>& pages, int32_t index,
+                         const SheetGeometry& geometry, double dotsPerPointX, double dotsPerPointY)
+{
+    cairo_save(cr);
+    cairo_scale(cr, dotsPerPointX, dotsPerPointY);
+    DrawSheetPage(cr, sheet, pages, index, geometry);
+    cairo_restore(cr);
+}
+
 void DrawSheetPage(cairo_t* cr, const MapSheet& sheet, const std::vector<SheetPage>& pages, int32_t index,
                    const SheetGeometry& geometry)
 {

@@ -21,6 +21,12 @@ inline constexpr double SHEET_BODY_POINTS = 11.0;
 void DrawSheetPage(cairo_t* cr, const MapSheet& sheet, const std::vector<SheetPage>& pages, int32_t index,
                    const SheetGeometry& geometry);
 
+// The same on a context whose origin is the paper's top left corner but
+// whose unit is one device dot, `dotsPerPointX` by `dotsPerPointY` of them
+// to a point (a printer's context).
+void DrawSheetPageScaled(cairo_t* cr, const MapSheet& sheet, const std::vector<SheetPage>& pages, int32_t index,
+                         const SheetGeometry& geometry, double dotsPerPointX, double dotsPerPointY);
+
 // The whole sheet as a PDF file, through the same safe save as a map file.
 // On failure `error` says why and the file keeps what it held.
 bool WriteSheetPdf(const MapSheet& sheet, const SheetGeometry& geometry, const wxString& path, wxString& error);

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include <cairo.h>
 #include <wx/dc.h>
 
 #include "sheet/window/SheetDrawing.h"
+#include "ui/gtk/PrinterSurface.h"
 
 namespace
 {
@@ -50,7 +50,7 @@ bool SheetPrintout::OnPrintPage(int page)
     wxDC* dc = GetDC();
     if (!dc || !HasPage(page))
         return false;
-    cairo_t* cr = static_cast<cairo_t*>(dc->GetHandle());
+    cairo_t* cr = PrinterSurface(*dc);
     int ppiX = 0;
     int ppiY = 0;
     GetPPIPrinter(&ppiX, &ppiY);
@@ -59,9 +59,6 @@ bool SheetPrintout::OnPrintPage(int page)
     // The toolkit's printer context starts each page at the paper's corner,
     // one unit per device dot; the wx drawing calls scale each coordinate
     // themselves and leave the context alone, so the sheet scales it here.
-    cairo_save(cr);
-    cairo_scale(cr, ppiX / POINTS_PER_INCH, ppiY / POINTS_PER_INCH);
-    DrawSheetPage(cr, m_sheet, m_pages, page - 1, m_geometry);
-    cairo_restore(cr);
+    DrawSheetPageScaled(cr, m_sheet, m_pages, page - 1, m_geometry, ppiX / POINTS_PER_INCH, ppiY / POINTS_PER_INCH);
     return true;
 }

@@ -4,7 +4,7 @@
 
 #include "app/Translations.h"
 #include "ui/Accessibility.h"
-#include "ui/ListAccessible.h"
+#include "ui/gtk/ListAccessible.h"
 #include "ui/ShorteningStatusBar.h"
 
 MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,

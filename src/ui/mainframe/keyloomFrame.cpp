@@ -11,13 +11,14 @@
 #include <wx/mstream.h>
 #include <wx/utils.h>
 
-#include "app/window/AppIcon.h"
 #include "app/Logger.h"
 #include "app/StateFolder.h"
+#include "app/window/AppIcon.h"
 #include "file/RecoveryKeeper.h"
 #include "file/RecoveryStore.h"
 #include "midi/MidiMonitor.h"
 #include "midi/window/MidiWakeUp.h"
+#include "platform/System.h"
 #include "ui/MapFileDropTarget.h"
 
 keyloomFrame::keyloomFrame(wxWindow* parent)
@@ -27,8 +28,9 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
     Logger::EnableFile();
     // KEYLOOM_LOG_FILE gives a test run a log of its own.
     wxString logFile;
-    Logger::SetLogFile(wxGetEnv("KEYLOOM_LOG_FILE", &logFile) && !logFile.empty() ? logFile
-                                                                                  : wxString("/tmp/keyloom.log"));
+    Logger::SetLogFile(wxGetEnv("KEYLOOM_LOG_FILE", &logFile) && !logFile.empty()
+                           ? logFile
+                           : wxString::FromUTF8(Platform::SharedTempFolder()) + "/keyloom.log");
     // The shared file belongs to whoever ran first; every other user's log
     // goes to their own state folder.
     Logger::SetFallbackLogFile(KeyloomStateFolder() + "/keyloom.log");

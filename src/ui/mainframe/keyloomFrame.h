@@ -200,7 +200,7 @@ protected:
     wxWeakRef<MidiMonitorWindow> m_monitorWindow;
     void AddMonitorRows(std::span<const MonitorRow> rows);
 
-    // Wake-ups from the MIDI thread (an eventfd the main loop watches); the
+    // Wake-ups from the MIDI thread (a wake-up descriptor the main loop watches); the
     // 100 ms tick only with KEYLOOM_MIDI_TIMER_RULE, for the benchmark.
     void StartMidiProcessing();
     void StopMidiProcessing();

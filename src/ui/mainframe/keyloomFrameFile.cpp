@@ -1,7 +1,6 @@
 // The main window's "Load", "Save as" and "Save" commands: the file dialogs,
 // the current path in status field 0, the replace question and the boxes. What the file
 // holds is MapDocument's business, how it reaches the disk CustomXmlWriter's.
-#include <unistd.h>
 
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
@@ -10,12 +9,13 @@
 #include <wx/msgdlg.h>
 
 #include "app/Logger.h"
-#include "ui/mainframe/keyloomFrame.h"
 #include "file/CustomXmlWriter.h"
 #include "file/FilePaths.h"
 #include "file/MapDocument.h"
 #include "file/MapLoading.h"
 #include "file/SavePlan.h"
+#include "platform/Files.h"
+#include "ui/mainframe/keyloomFrame.h"
 
 namespace
 {
@@ -50,8 +50,7 @@ void EnterFolderOf(const wxString& path)
     if (slash == wxNOT_FOUND)
         return;
     const wxString folder = slash == 0 ? wxString("/") : path.Left(static_cast<size_t>(slash));
-    if (chdir(PathBytes(folder).c_str()) != 0)
-        return;
+    Platform::ChangeFolder(PathBytes(folder));
 }
 
 // The box's second line: which file, and why in plain words. The reason is

@@ -14,7 +14,7 @@
 #include "app/Logger.h"
 #include "file/RecoveryKeeper.h"
 #include "map/EntryText.h"
-#include "ui/ListAccessible.h"
+#include "ui/gtk/ListAccessible.h"
 
 namespace
 {

@@ -2,16 +2,12 @@
 #include "ui/mainframe/keyloomFrame.h"
 #include "map/ActionCatalogue.h"
 
-#include <map>
 #include <vector>
 
 #include <wx/control.h>
 #include <wx/datetime.h>
-#include <wx/fontutil.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
-
-#include <gtk/gtk.h>
 
 #include "app/Logger.h"
 #include "app/StateFolder.h"
@@ -19,6 +15,7 @@
 #include "file/RecoveryKeeper.h"
 #include "file/RecoveryStore.h"
 #include "ui/ShorteningStatusBar.h"
+#include "ui/WidestText.h"
 
 void keyloomFrame::NewMap()
 {
@@ -274,43 +271,9 @@ void keyloomFrame::BuildActionCatalogue()
 
     // The editor's action field shows any name on offer whole; only a longer
     // one from a file is shortened (its tooltip has it whole).
-    // Measuring each of the catalogue's names costs the start a noticeable
-    // moment; each character once and then the few names that can be the
-    // widest give the same answer.
     std::vector<wxString> names(m_buttonActions.begin(), m_buttonActions.end());
     names.insert(names.end(), m_faderActions.begin(), m_faderActions.end());
-    // One text layout of the field's for every measure: the toolkit's own
-    // makes a new one for each.
-    PangoLayout* layout = gtk_widget_create_pango_layout(m_actionValue->GetHandle(), nullptr);
-    pango_layout_set_font_description(layout, m_actionValue->GetFont().GetNativeFontInfo()->description);
-    const auto textWidth = [layout](const wxString& text)
-    {
-        const wxScopedCharBuffer utf8 = text.utf8_str();
-        pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.length()));
-        int width = 0;
-        pango_layout_get_pixel_size(layout, &width, nullptr);
-        return width;
-    };
-    std::map<wxUint32, int> charWidths;
-    const auto charWidth = [&](wxUniChar c)
-    {
-        auto known = charWidths.find(c.GetValue());
-        if (known == charWidths.end())
-            known = charWidths.emplace(c.GetValue(), textWidth(wxString(c))).first;
-        return known->second;
-    };
-    wxString widestName;
-    int widest = -1;
-    for (const size_t index : PossiblyWidestNames(names, charWidth, 0.05))
-    {
-        const int width = textWidth(names[index]);
-        if (width > widest)
-        {
-            widest = width;
-            widestName = names[index];
-        }
-    }
-    g_object_unref(layout);
+    const wxString widestName = WidestText(*m_actionValue, names);
     const wxString shown = m_actionValue->GetLabel();
     m_actionValue->SetLabel(widestName);
     m_actionValue->InvalidateBestSize();

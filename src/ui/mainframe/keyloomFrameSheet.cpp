@@ -1,7 +1,6 @@
 // The main window's "Print…" and "Export overview…" commands: the print
 // dialog, the save dialog and the boxes. What the sheet holds is MapSheet's
 // business, how it is drawn SheetDrawing's.
-#include <unistd.h>
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 // wxEVT_DESTROY comes before any of it is torn down) and cells forget the
 // table when it drops them, so a reader still holding any of them after the
 // window closed gets a defunct object with no rows, never freed memory.
-#include "ui/ListAccessible.h"
+#include "ui/gtk/ListAccessible.h"
 
 #include <algorithm>
 #include <vector>
