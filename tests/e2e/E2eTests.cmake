@@ -95,9 +95,14 @@ keyloom_e2e_test(overview_menu 240 $<TARGET_FILE:keyloom>)
 
 # Hot-plug on the real binary: a controller that appears after start, is
 # learned with no "Refresh Midi", goes away and comes back. The controller is
-# a small tool with one virtual JACK output port, living as long as its process.
+# a small JACK client with one MIDI output port (and an input where asked),
+# living as long as its process.
 add_executable(keyloom_virtual_controller ${CMAKE_CURRENT_SOURCE_DIR}/e2e/virtual_controller.cpp)
-target_link_libraries(keyloom_virtual_controller PRIVATE PkgConfig::RTMIDI)
+target_link_libraries(keyloom_virtual_controller PRIVATE PkgConfig::JACK)
+# The MIDI GUI tests send the back end's output to it, found beside them.
+if(TARGET keyloom_gui_tests_midi)
+    add_dependencies(keyloom_gui_tests_midi keyloom_virtual_controller)
+endif()
 keyloom_e2e_midi_test(midi_hotplug)
 
 # The MIDI faults found with stand-in controllers, each on the real binary

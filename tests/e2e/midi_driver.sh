@@ -14,12 +14,15 @@ ctl_cleanup() {
     rm -rf "$work"
 }
 
-# ctl_start NAME: the port exists once the tool says "ready".
+# ctl_start NAME [OPTION...]: the port exists once the tool says "ready".
+# Options go to the tool before the name ("--received FILE", "--echo": the
+# controller gets an input port "NAME:in" too).
 ctl_start() {
     local name=$1 fd_in fd_out reply=""
+    shift
     rm -f "$work/$name.in" "$work/$name.out"
     mkfifo "$work/$name.in" "$work/$name.out"
-    "$controller" "$name" <"$work/$name.in" >"$work/$name.out" 2>>"$work/$name.err" &
+    "$controller" "$@" "$name" <"$work/$name.in" >"$work/$name.out" 2>>"$work/$name.err" &
     ctl_pid[$name]=$!
     exec {fd_in}>"$work/$name.in" {fd_out}<"$work/$name.out"
     ctl_in[$name]=$fd_in
