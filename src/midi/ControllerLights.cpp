@@ -121,9 +121,15 @@ bool ControllerLights::TakeEcho(int32_t source, uint8_t status, uint8_t number, 
 
 void ControllerLights::DarkenAll()
 {
-    size_t sent = 0;
     for (const std::unique_ptr<Device>& device : m_devices)
-        SendAll(*device, device->planner.DarkenNow(), sent, 0, false);
+    {
+        size_t sent = 0;
+        const std::vector<FeedbackMessage> dark = device->planner.DarkenNow();
+        SendAll(*device, dark, sent, 0, false);
+        if (!dark.empty())
+            Logger::Info(wxString::Format("Lights: %zu of %zu controls of %s turned dark", sent, dark.size(),
+                                          device->listed.name));
+    }
     m_devices.clear();
     m_listed.clear();
 }
