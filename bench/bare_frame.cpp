@@ -17,7 +17,9 @@
 #include <string>
 
 #include "app/StartupProbe.h"
-#include "midi/rtmidi/JackMidiInput.h"
+#if KEYLOOM_JACK_BACKEND
+#include "midi/jack/JackMidiBackend.h"
+#endif
 
 class BareFrameApp : public wxApp
 {
@@ -46,26 +48,24 @@ public:
                                             });
             }
         }
+#if KEYLOOM_JACK_BACKEND
         if (argc > 1 && argv[1] == "--midi")
         {
-            try
-            {
-                m_midi = std::make_unique<KeyloomMidiIn>(RtMidi::UNIX_JACK, "bare-frame", 100);
-                m_midi->setCallback([](double, std::vector<unsigned char>*, void*) {});
-                if (m_midi->getPortCount() > 0)
-                    m_midi->openPort(0, "in");
-            }
-            catch (const RtMidiError&)
-            {
-                m_midi.reset();
-            }
+            m_midi = std::make_unique<JackMidiBackend>();
+            m_midi->SetReceiver([](const unsigned char*, size_t, int32_t, void*) {}, nullptr);
+            std::string error;
+            if (m_midi->CreateClient() && !m_midi->Scan().names.empty())
+                m_midi->Open(0, 0, error);
         }
+#endif
         frame->Show();
         return true;
     }
 
 private:
-    std::unique_ptr<KeyloomMidiIn> m_midi;
+#if KEYLOOM_JACK_BACKEND
+    std::unique_ptr<JackMidiBackend> m_midi;
+#endif
 };
 
 wxIMPLEMENT_APP(BareFrameApp);

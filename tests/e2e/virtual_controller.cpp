@@ -31,6 +31,7 @@
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -204,6 +205,14 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         // One more cycle writes the last of it to the port's buffer.
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Ports unregistered while the client is active are told to every
+        // other client, as the MIDI library's closing a port does; closing
+        // a deactivated client tells nobody.
+        // The process callback reads each port once a cycle.
+        if (jack_port_t* in = m_in.exchange(nullptr))
+            jack_port_unregister(m_client, in);
+        if (jack_port_t* out = m_out.exchange(nullptr))
+            jack_port_unregister(m_client, out);
         jack_deactivate(m_client);
     }
 
@@ -213,7 +222,11 @@ private:
     static int Process(jack_nframes_t frames, void* arg)
     {
         auto* self = static_cast<JackController*>(arg);
-        void* out = jack_port_get_buffer(self->m_out, frames);
+        jack_port_t* outPort = self->m_out.load();
+        jack_port_t* inPort = self->m_in.load();
+        if (!outPort)
+            return 0;
+        void* out = jack_port_get_buffer(outPort, frames);
         jack_midi_clear_buffer(out);
         uint32_t length = 0;
         while (jack_ringbuffer_peek(self->m_ring, reinterpret_cast<char*>(&length), sizeof length) == sizeof length &&
@@ -225,9 +238,9 @@ private:
             else
                 jack_ringbuffer_read_advance(self->m_ring, length);
         }
-        if (!self->m_in)
+        if (!inPort)
             return 0;
-        void* in = jack_port_get_buffer(self->m_in, frames);
+        void* in = jack_port_get_buffer(inPort, frames);
         const uint32_t count = jack_midi_get_event_count(in);
         for (uint32_t i = 0; i < count; ++i)
         {
@@ -239,8 +252,8 @@ private:
     }
 
     jack_client_t* m_client = nullptr;
-    jack_port_t* m_out = nullptr;
-    jack_port_t* m_in = nullptr;
+    std::atomic<jack_port_t*> m_out{nullptr};
+    std::atomic<jack_port_t*> m_in{nullptr};
     jack_ringbuffer_t* m_ring = nullptr;
     std::vector<unsigned char> m_frame;
     MessageCallback m_onMessage = nullptr;

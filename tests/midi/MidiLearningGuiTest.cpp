@@ -494,7 +494,8 @@ TEST_F(MidiPortErrors, PortThatCannotBeOpenedIsLoggedAndLeftClosed)
     // pick is refused as gone; both say why in one line.
     const std::string log = ReadFile(logFile);
     const std::string prefix = "Cannot open MIDI port \"" + controller->PortName().ToStdString() + "\": ";
-    const bool openFailed = log.find(" ERROR " + prefix + "JackMidiInput::openPort: ") != std::string::npos;
+    const bool openFailed = log.find(" ERROR " + prefix + "no JACK port number ") != std::string::npos ||
+                            log.find(" ERROR " + prefix + "JACK cannot connect ") != std::string::npos;
     const bool refusedAsGone = log.find(prefix + "it is gone") != std::string::npos;
     EXPECT_TRUE(openFailed || refusedAsGone) << log;
     if (openFailed)

@@ -27,7 +27,7 @@
 #include "JackTestSupport.h"
 #include "ScratchFolder.h"
 #include "midi/MidiDevices.h"
-#include "midi/rtmidi/RtMidiBackend.h"
+#include "midi/jack/JackMidiBackend.h"
 
 namespace
 {
@@ -221,7 +221,7 @@ TEST(MidiOutput, WhatIsSentReachesTheControllerAndWhatIsQueuedOutlivesTheClose)
 {
     Listener pads(UniqueClientName("lights"));
     ASSERT_TRUE(pads.Ok());
-    RtMidiBackend backend;
+    JackMidiBackend backend;
     backend.SetReceiver([](const unsigned char*, size_t, int32_t, void*) {}, nullptr);
     ASSERT_TRUE(backend.CreateClient());
     const int32_t number = OutputNumber(backend, pads.PortName());
@@ -272,7 +272,7 @@ TEST(MidiOutput, TheVirtualControllerWritesDownAndEchoesWhatItReceives)
         std::mutex mutex;
         std::vector<std::string> lines;
     } echoes;
-    RtMidiBackend backend;
+    JackMidiBackend backend;
     backend.SetReceiver(
         [](const unsigned char* bytes, size_t size, int32_t source, void* context)
         {

@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -12,13 +11,11 @@
 
 #include <RtMidi.h>
 #include <alsa/asoundlib.h>
-#include <jack/jack.h>
 #include <wx/strconv.h>
 #include <wx/thread.h>
 
 #include "app/Logger.h"
 #include "midi/MidiDevices.h"
-#include "midi/rtmidi/JackMidiInput.h"
 
 namespace
 {
@@ -28,18 +25,15 @@ const char* const INPUT_PORT_NAME = "in";
 const char* const OUTPUT_PORT_NAME = "out";
 constexpr unsigned int LIBRARY_QUEUE_LIMIT = 100;
 
-// The libraries' own notes (no sequencer device, no JACK server, and so on)
-// would fill the terminal on every machine without a MIDI service. They go to
-// the log file, where they help to trace a fault; the user is told about a
-// missing service by one line of our own. The log serves the GUI thread only;
-// what the libraries' own threads report (a server gone mid-session) is rare
-// and a real fault, so it goes to standard error as the library would print it.
-// Set while the libraries have already spoken about the present outage:
-// every try to reach the service again says the same, so once is enough.
-// GUI thread only.
-bool g_quietLibraryNotes = false;
-
-void LibraryNote(const char* library, const std::string& text)
+// The libraries' own notes (no sequencer device, and so on) would fill the
+// terminal on every machine without a MIDI service. They go to the log file,
+// where they help to trace a fault; the user is told about a missing service
+// by one line of our own. The log serves the GUI thread only; what the
+// libraries' own threads report is rare and a real fault, so it goes to
+// standard error as the library would print it. `quiet`: the libraries have
+// already spoken about the present outage, and every try to reach the
+// service again says the same, so once is enough.
+void LibraryNote(const char* library, const std::string& text, bool quiet = false)
 {
     std::string trimmed = text;
     while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == ' '))
@@ -54,7 +48,7 @@ void LibraryNote(const char* library, const std::string& text)
         std::fputs(line.c_str(), stderr);
         return;
     }
-    if (g_quietLibraryNotes)
+    if (quiet)
         return;
     Logger::DebugToFile(wxString::Format("%s: %s", library, wxString(trimmed.c_str(), wxConvLibc)));
 }
@@ -78,30 +72,13 @@ void OnAlsaMessage(const char* file, int line, const char* function, int err, co
     errno = savedErrno;
 }
 
-// JACK speaks from its own threads only when the connection to its server
-// breaks (the server stopped): the input object is dead from then on.
-std::atomic<bool> g_jackConnectionLost{false};
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
-void OnJackMessage(const char* text)
+// ALSA's hook is process-wide; it is set before each client is made, quiet
+// while an outage is tried again, so nothing else is kept.
+void SetAlsaNotes(bool quiet)
 {
-    const int savedErrno = errno;
-    if (!wxThread::IsMain())
-        g_jackConnectionLost = true;
-    LibraryNote("JACK", text ? text : "");
-    errno = savedErrno;
-}
-
-// Both libraries offer a process-wide hook; it must be in place before the
-// first client or sequencer is opened.
-void InstallLibraryHooks()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    snd_lib_error_set_handler(&OnAlsaMessage);
-    jack_set_error_function(&OnJackMessage);
-    jack_set_info_function(&OnJackMessage);
+    snd_lib_error_set_handler(quiet ? &DropAlsaMessage : &OnAlsaMessage);
 }
 
 // RtMidi's constructor reports problems by printing warnings to std::cerr
@@ -111,7 +88,7 @@ void InstallLibraryHooks()
 class StderrToLog
 {
 public:
-    StderrToLog()
+    explicit StderrToLog(bool quiet = false) : m_quiet(quiet)
     {
         std::cerr.flush();
         std::fflush(stderr);
@@ -140,7 +117,7 @@ public:
             while ((n = ::read(m_file, buffer, sizeof buffer)) > 0)
                 text.append(buffer, static_cast<size_t>(n));
         ::close(m_file);
-        LibraryNote("RtMidi", text);
+        LibraryNote("RtMidi", text, m_quiet);
     }
     StderrToLog(const StderrToLog&) = delete;
     StderrToLog& operator=(const StderrToLog&) = delete;
@@ -156,10 +133,11 @@ private:
     }
     int m_file = -1;
     int m_saved = -1;
+    bool m_quiet;
 };
 
 // Once an error callback is set the library stops printing and throwing and
-// reports here instead. Warnings (such as a JACK server that is not running)
+// reports here instead. Warnings (such as a sequencer that cannot be reached)
 // are of no use to the user and go to the log file only; the port scan reads
 // them to tell a missing service from a service without ports. Errors are
 // kept for the operation that caused them to report.
@@ -172,23 +150,24 @@ void OnLibraryError(RtMidiError::Type type, const std::string& text, void* userD
     auto* texts = static_cast<RtMidiBackend::Texts*>(userData);
     if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING)
     {
-        LibraryNote("RtMidi", text);
+        LibraryNote("RtMidi", text, texts->quiet);
         texts->warning = text;
         return;
     }
     texts->error = text;
 }
 
-RtMidiIn* TryCreate(RtMidi::Api api)
+// The library's ALSA input; null when the sequencer cannot be opened.
+RtMidiIn* TryCreate(bool quiet)
 {
-    StderrToLog quiet;
+    StderrToLog toLog(quiet);
     try
     {
-        return new KeyloomMidiIn(api, CLIENT_NAME, LIBRARY_QUEUE_LIMIT);
+        return new RtMidiIn(RtMidi::LINUX_ALSA, CLIENT_NAME, LIBRARY_QUEUE_LIMIT);
     }
     catch (const RtMidiError& error)
     {
-        LibraryNote("RtMidi", error.getMessage());
+        LibraryNote("RtMidi", error.getMessage(), quiet);
         return nullptr;
     }
 }
@@ -218,16 +197,6 @@ void RtMidiBackend::SetReceiver(MidiBytesReceiver receiver, void* context)
     m_context = context;
 }
 
-void RtMidiBackend::SetChangeNotice(MidiChangeNotice notice, void* context)
-{
-    SetJackChangeNotice(notice, context);
-}
-
-bool RtMidiBackend::NoticesChanges() const
-{
-    return m_client && !m_dead && m_client->getCurrentApi() == RtMidi::UNIX_JACK;
-}
-
 // Runs on the library's thread.
 void RtMidiBackend::OnMessage(double /*timeStamp*/, std::vector<unsigned char>* message, void* userData)
 {
@@ -244,21 +213,7 @@ void RtMidiBackend::OnExtraMessage(double /*timeStamp*/, std::vector<unsigned ch
         extra->self->m_receiver(message->data(), message->size(), extra->source, extra->self->m_context);
 }
 
-// JACK's thread: the editor's own JACK input hands each source's bytes here.
-void RtMidiBackend::OnSourceBytes(const unsigned char* bytes, size_t size, int32_t source, void* context)
-{
-    auto* self = static_cast<RtMidiBackend*>(context);
-    if (self->m_receiver)
-        self->m_receiver(bytes, size, source, self->m_context);
-}
-
-KeyloomMidiIn* RtMidiBackend::OwnJack() const
-{
-    auto* own = dynamic_cast<KeyloomMidiIn*>(m_client);
-    return own && own->OwnJack() ? own : nullptr;
-}
-
-// Our JACK ports: "in" for the first source, "in 2" and on for the others.
+// Our ports: "in" for the first source, "in 2" and on for the others.
 std::string RtMidiBackend::PortNameFor(int32_t source)
 {
     return source == 0 ? std::string(INPUT_PORT_NAME) : std::string(INPUT_PORT_NAME) + " " + std::to_string(source + 1);
@@ -271,7 +226,6 @@ std::string RtMidiBackend::OutputPortNameFor(int32_t sink)
 
 void RtMidiBackend::ReleaseOutputs(bool dead)
 {
-    m_ownOutputs.fill(false);
     for (RtMidiOut*& output : m_outputs)
     {
         if (output && !dead)
@@ -285,12 +239,12 @@ void RtMidiBackend::ReleaseOutputs(bool dead)
 
 RtMidiOut* RtMidiBackend::OutputLister()
 {
-    if (!m_outputLister && m_client && !OwnJack())
+    if (!m_outputLister && m_client)
     {
-        StderrToLog quiet;
+        StderrToLog toLog;
         try
         {
-            m_outputLister = new RtMidiOut(m_client->getCurrentApi(), CLIENT_NAME);
+            m_outputLister = new RtMidiOut(RtMidi::LINUX_ALSA, CLIENT_NAME);
             m_outputLister->setErrorCallback(&OnLibraryError, &m_texts);
         }
         catch (const RtMidiError& error)
@@ -314,45 +268,16 @@ void RtMidiBackend::ReleaseExtras(bool dead)
     }
 }
 
-// The library's default choice throws when its first back end has no service
-// (no ALSA sequencer in containers), even if a later one would work. Then each
-// compiled back end is tried in turn: the first that lists ports wins,
-// otherwise the first that could be created. With none, the result is null
-// and the editor works without MIDI.
-RtMidiIn* RtMidiBackend::NewClient()
+// The sequencer is opened once per client; without one (in containers, as
+// on a machine with JACK alone) the result is null and another back end, or
+// none, serves the editor.
+RtMidiIn* RtMidiBackend::NewClient(bool quiet)
 {
-    InstallLibraryHooks();
-    // Whatever broke before belongs to an older client.
-    g_jackConnectionLost = false;
-    TakeJackShutdown();
-    RtMidiIn* midiIn = TryCreate(RtMidi::UNSPECIFIED);
-    if (!midiIn)
-    {
-        std::vector<RtMidi::Api> apis;
-        RtMidi::getCompiledApi(apis);
-        RtMidiIn* firstCreated = nullptr;
-        for (const RtMidi::Api api : apis)
-        {
-            RtMidiIn* candidate = TryCreate(api);
-            if (!candidate)
-                continue;
-            candidate->setErrorCallback(&OnLibraryError, &m_texts);
-            if (PortCount(*candidate) > 0)
-            {
-                delete firstCreated;
-                firstCreated = nullptr;
-                midiIn = candidate;
-                break;
-            }
-            if (firstCreated)
-                delete candidate;
-            else
-                firstCreated = candidate;
-        }
-        if (!midiIn)
-            midiIn = firstCreated;
-    }
+    SetAlsaNotes(quiet);
     m_texts = Texts{};
+    m_texts.quiet = quiet;
+    RtMidiIn* midiIn = TryCreate(quiet);
+    SetAlsaNotes(false);
     if (!midiIn)
         return nullptr;
     midiIn->setErrorCallback(&OnLibraryError, &m_texts);
@@ -365,8 +290,6 @@ RtMidiIn* RtMidiBackend::NewClient()
     {
         midiIn->setCallback(&RtMidiBackend::OnMessage, this);
         midiIn->ignoreTypes(false, false, false);
-        if (auto* own = dynamic_cast<KeyloomMidiIn*>(midiIn); own && own->OwnJack())
-            own->SetSourceReceiver(&RtMidiBackend::OnSourceBytes, this);
     }
     catch (const RtMidiError& error)
     {
@@ -382,7 +305,7 @@ bool RtMidiBackend::CreateClient()
 {
     if (!m_client)
     {
-        m_client = NewClient();
+        m_client = NewClient(false);
         m_dead = false;
     }
     return m_client != nullptr;
@@ -390,18 +313,16 @@ bool RtMidiBackend::CreateClient()
 
 bool RtMidiBackend::RenewClient(bool quietNotes, std::string& closeError)
 {
-    // The present client's shut-down is read before the new one clears it.
     const bool dead = ClientShutDown();
-    g_quietLibraryNotes = quietNotes;
-    RtMidiIn* candidate = NewClient();
+    RtMidiIn* candidate = NewClient(quietNotes);
     bool answers = false;
     if (candidate)
     {
         m_texts.warning.clear();
+        m_texts.quiet = quietNotes;
         answers = PortCount(*candidate) > 0 || m_texts.warning.empty();
         m_texts = Texts{};
     }
-    g_quietLibraryNotes = false;
     if (!answers)
     {
         delete candidate;
@@ -432,9 +353,8 @@ void RtMidiBackend::Release(RtMidiIn* client, bool dead, std::string& closeError
         return;
     if (dead)
     {
-        // The library crashes closing a port whose JACK server has gone, and
-        // deleting closes it: the dead client is left alone, its callback
-        // taken back (no thread of a dead client calls it any more).
+        // A client whose service has gone is not closed (closing reaches for
+        // the service): it is left alone, its callback taken back.
         try
         {
             client->cancelCallback();
@@ -486,9 +406,7 @@ MidiPortScan RtMidiBackend::Scan()
         }
         scan.names.push_back(name);
     }
-    if (KeyloomMidiIn* own = OwnJack())
-        scan.outputs = own->OutputNames();
-    else if (RtMidiOut* lister = OutputLister())
+    if (RtMidiOut* lister = OutputLister())
     {
         unsigned int outputs = 0;
         try
@@ -520,19 +438,6 @@ bool RtMidiBackend::Open(int32_t number, int32_t source, std::string& error)
     if (!m_client || source < 0 || source >= MAX_MIDI_SOURCES)
         return false;
     m_texts.error.clear();
-    if (KeyloomMidiIn* own = OwnJack())
-    {
-        try
-        {
-            own->OpenSource(static_cast<unsigned int>(number), source, PortNameFor(source));
-        }
-        catch (const RtMidiError& thrown)
-        {
-            m_texts.error = thrown.getMessage();
-        }
-        error = std::exchange(m_texts.error, std::string());
-        return error.empty();
-    }
     // The library's inputs hold one port each: a port beside the first has
     // a client of its own, on the same service.
     RtMidiIn* client = m_client;
@@ -541,7 +446,7 @@ bool RtMidiBackend::Open(int32_t number, int32_t source, std::string& error)
         Extra& extra = m_extras[static_cast<size_t>(source)];
         if (!extra.client)
         {
-            extra.client = TryCreate(m_client->getCurrentApi());
+            extra.client = TryCreate(false);
             if (!extra.client)
             {
                 error = "no MIDI client for another port";
@@ -592,11 +497,6 @@ bool RtMidiBackend::Close(int32_t source, std::string& error)
 {
     if (!m_client || ClientShutDown() || source < 0 || source >= MAX_MIDI_SOURCES)
         return true;
-    if (KeyloomMidiIn* own = OwnJack())
-    {
-        own->CloseSource(source);
-        return true;
-    }
     if (source == 0)
     {
         error = ClosePortOf(m_client);
@@ -619,20 +519,6 @@ bool RtMidiBackend::OpenOutput(int32_t number, int32_t sink, std::string& error)
     }
     const auto index = static_cast<size_t>(sink);
     m_texts.error.clear();
-    if (KeyloomMidiIn* own = OwnJack())
-    {
-        try
-        {
-            own->OpenSink(static_cast<unsigned int>(number), sink, OutputPortNameFor(sink));
-        }
-        catch (const RtMidiError& thrown)
-        {
-            m_texts.error = thrown.getMessage();
-        }
-        error = std::exchange(m_texts.error, std::string());
-        m_ownOutputs[index] = error.empty();
-        return error.empty();
-    }
     if (m_outputs[index])
     {
         CloseOutput(sink, error);
@@ -640,10 +526,10 @@ bool RtMidiBackend::OpenOutput(int32_t number, int32_t sink, std::string& error)
     }
     RtMidiOut* output = nullptr;
     {
-        StderrToLog quiet;
+        StderrToLog toLog;
         try
         {
-            output = new RtMidiOut(m_client->getCurrentApi(), CLIENT_NAME);
+            output = new RtMidiOut(RtMidi::LINUX_ALSA, CLIENT_NAME);
             output->setErrorCallback(&OnLibraryError, &m_texts);
             output->openPort(static_cast<unsigned int>(number), OutputPortNameFor(sink));
         }
@@ -673,14 +559,6 @@ bool RtMidiBackend::CloseOutput(int32_t sink, std::string& error)
     {
         // A dead service's ports are left alone, as its inputs are.
         m_outputs[index] = nullptr;
-        m_ownOutputs[index] = false;
-        return true;
-    }
-    if (m_ownOutputs[index])
-    {
-        if (KeyloomMidiIn* own = OwnJack())
-            own->CloseSink(sink);
-        m_ownOutputs[index] = false;
         return true;
     }
     RtMidiOut* output = std::exchange(m_outputs[index], nullptr);
@@ -704,13 +582,7 @@ bool RtMidiBackend::Send(int32_t sink, const unsigned char* bytes, size_t size)
 {
     if (sink < 0 || sink >= MAX_MIDI_SINKS || !bytes || size == 0 || !m_client || m_dead)
         return false;
-    const auto index = static_cast<size_t>(sink);
-    if (m_ownOutputs[index])
-    {
-        KeyloomMidiIn* own = OwnJack();
-        return own && own->SendToSink(sink, bytes, size);
-    }
-    RtMidiOut* output = m_outputs[index];
+    RtMidiOut* output = m_outputs[static_cast<size_t>(sink)];
     if (!output)
         return false;
     // The sequencer takes an event without waiting for the device; a full
@@ -739,10 +611,8 @@ bool RtMidiBackend::PortOpen() const
     return false;
 }
 
-// A service that stops answering needs a new client to be reached again.
+// The sequencer never shuts a client down as a JACK server does.
 bool RtMidiBackend::ClientShutDown()
 {
-    if (g_jackConnectionLost.exchange(false) | TakeJackShutdown())
-        m_dead = true;
     return m_dead;
 }

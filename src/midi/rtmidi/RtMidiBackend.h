@@ -1,9 +1,9 @@
-// The MIDI library (RtMidi, over the ALSA sequencer or JACK) behind the
-// editor's MidiBackend. Everything that includes the libraries' headers is
-// here: their message hooks (notes to the log file, not the terminal), the
-// choice among the compiled back ends, the editor's own JACK input, and the
-// conversion of the library's errors into plain texts. No RtMidiError leaves
-// this file's functions.
+// The ALSA sequencer through the MIDI library (RtMidi) behind the editor's
+// MidiBackend. Everything that includes the library's and ALSA's headers is
+// here: their message hooks (notes to the log file, not the terminal) and
+// the conversion of the library's errors into plain texts. No RtMidiError
+// leaves this file's functions. JACK has a back end of its own
+// (src/midi/jack); src/midi/backends chooses between them.
 #pragma once
 
 #include <array>
@@ -14,7 +14,6 @@
 
 class RtMidiIn;
 class RtMidiOut;
-class KeyloomMidiIn;
 
 class RtMidiBackend : public MidiBackend
 {
@@ -25,10 +24,7 @@ public:
     RtMidiBackend& operator=(const RtMidiBackend&) = delete;
 
     void SetReceiver(MidiBytesReceiver receiver, void* context) override;
-    void SetChangeNotice(MidiChangeNotice notice, void* context) override;
-    // Only the editor's own JACK input tells of changes; the library's
-    // ALSA input does not.
-    bool NoticesChanges() const override;
+    // The library's ALSA input tells of no change: its ports are polled.
     bool CreateClient() override;
     bool RenewClient(bool quietNotes, std::string& closeError) override;
     void DropClient() override;
@@ -37,8 +33,7 @@ public:
     bool Open(int32_t number, int32_t source, std::string& error) override;
     bool Close(int32_t source, std::string& error) override;
     bool PortOpen() const override;
-    // The editor's own JACK input sends through ports of its own; the
-    // library's other back ends through an RtMidiOut per sink.
+    // An RtMidiOut per sink, each a client of the sequencer.
     bool OpenOutput(int32_t number, int32_t sink, std::string& error) override;
     bool CloseOutput(int32_t sink, std::string& error) override;
     bool Send(int32_t sink, const unsigned char* bytes, size_t size) override;
@@ -50,19 +45,17 @@ public:
     {
         std::string error;
         std::string warning;
+        bool quiet = false; // the notes of this outage were logged already
     };
 
 private:
-    RtMidiIn* NewClient();
+    RtMidiIn* NewClient(bool quiet);
     // Closes and deletes a client; a dead one only loses its callback.
     void Release(RtMidiIn* client, bool dead, std::string& closeError);
     // Closes the client's open port; the library's complaint, or empty.
     std::string ClosePortOf(RtMidiIn* client);
     static void OnMessage(double timeStamp, std::vector<unsigned char>* message, void* userData);
     static void OnExtraMessage(double timeStamp, std::vector<unsigned char>* message, void* userData);
-    static void OnSourceBytes(const unsigned char* bytes, size_t size, int32_t source, void* context);
-    // The client, when its JACK input is the editor's own (several ports).
-    KeyloomMidiIn* OwnJack() const;
     static std::string PortNameFor(int32_t source);
     void ReleaseExtras(bool dead);
     static std::string OutputPortNameFor(int32_t sink);
@@ -81,8 +74,7 @@ private:
     std::array<Extra, MAX_MIDI_SOURCES> m_extras{};
 
     std::array<RtMidiOut*, MAX_MIDI_SINKS> m_outputs{};
-    std::array<bool, MAX_MIDI_SINKS> m_ownOutputs{}; // open in the own JACK input
-    RtMidiOut* m_outputLister = nullptr;             // lists the library's output ports
+    RtMidiOut* m_outputLister = nullptr; // lists the library's output ports
 
     RtMidiIn* m_client = nullptr;
     bool m_dead = false; // its service shut it down: never close or delete it

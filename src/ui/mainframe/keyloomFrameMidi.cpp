@@ -1,7 +1,8 @@
 // The main window's half of the MIDI input: the port choice filled from
 // what MidiInput answers, the monitor's notes, and the GUI thread's wake-up
 // that takes the messages as they arrive. What the ports and the service
-// decide is MidiInput's; the library is behind RtMidiBackend.
+// decide is MidiInput's; the MIDI service is behind the back end that
+// src/midi/backends chooses.
 #include "ui/mainframe/keyloomFrame.h"
 
 #include <wx/timer.h>
@@ -11,7 +12,7 @@
 #include "app/Logger.h"
 #include "app/RateLimiter.h"
 #include "midi/MidiDecoding.h"
-#include "midi/rtmidi/RtMidiBackend.h"
+#include "midi/backends/MidiBackends.h"
 #include "midi/window/MidiWakeUp.h"
 #include "ui/MidiMonitorWindow.h"
 
@@ -38,7 +39,7 @@ RateLimiter::Clock keyloomFrame::MidiClockOfNewWindow()
 void keyloomFrame::StartMidiProcessing()
 {
     MidiInput::Clock clock = MidiClockOfNewWindows();
-    m_midi = std::make_unique<MidiInput>(std::make_unique<RtMidiBackend>(), RememberedPort(),
+    m_midi = std::make_unique<MidiInput>(MakeMidiBackend(), RememberedPort(),
                                          clock ? clock : MidiInput::Clock(&MidiInput::WallClockMs));
     // Only the idle-CPU benchmark turns the once-a-second port look off.
     m_midi->SetPolling(!wxGetEnv("KEYLOOM_NO_PORT_POLLING", nullptr));
