@@ -121,6 +121,8 @@ std::vector<FeedbackMessage> FeedbackPlanner::Take(int64_t nowMs)
 {
     std::vector<FeedbackMessage> messages;
     Refill(nowMs);
+    while (!m_sent.empty() && nowMs - m_sent.front().ms > ECHO_MS)
+        m_sent.pop_front();
     const bool blinkOn = (nowMs / BLINK_MS) % 2 == 0;
     for (size_t key = 0; key < CONTROLS && m_tokens >= 1.0; ++key)
     {
@@ -131,9 +133,9 @@ std::vector<FeedbackMessage> FeedbackPlanner::Take(int64_t nowMs)
         if (value == control.shown || nowMs - control.sentMs < PER_CONTROL_MS)
             continue;
         messages.push_back(MessageOf(key, static_cast<uint8_t>(value)));
+        m_sent.push_back({messages.back(), nowMs});
         control.shown = value;
         control.sentMs = nowMs;
-        control.echoDue = true;
         m_tokens -= 1.0;
         // A control turned dark that is planned no more is done with.
         if (value == 0 && !control.blinking && control.wanted == 0)
@@ -145,7 +147,13 @@ std::vector<FeedbackMessage> FeedbackPlanner::Take(int64_t nowMs)
 void FeedbackPlanner::Unsent(const FeedbackMessage& message)
 {
     Control& control = m_controls[Key(message.status, message.number)];
-    control.echoDue = false;
+    // It never went out, so it never comes back.
+    for (auto sent = m_sent.rbegin(); sent != m_sent.rend(); ++sent)
+        if (sent->message == message)
+        {
+            m_sent.erase(std::next(sent).base());
+            break;
+        }
     if (control.wanted < 0)
         control.wanted = 0; // still to go dark
     control.shown = UNKNOWN;
@@ -172,18 +180,23 @@ int64_t FeedbackPlanner::DueInMs(int64_t nowMs) const
 
 bool FeedbackPlanner::TakeEcho(uint8_t status, uint8_t number, uint8_t value, int64_t nowMs)
 {
+    while (!m_sent.empty() && nowMs - m_sent.front().ms > ECHO_MS)
+        m_sent.pop_front();
     const uint8_t type = status & 0xF0;
     if (type != 0x90 && type != 0x80 && type != 0xB0)
         return false;
-    // A note-off or a note-on at 0 is how a dark note comes back.
-    const bool noteOff = type == 0x80;
-    const uint8_t asSent = noteOff ? static_cast<uint8_t>(0x90 | (status & 0x0F)) : status;
-    Control& control = m_controls[Key(asSent, number)];
-    const int16_t came = noteOff ? 0 : value;
-    if (!control.echoDue || control.shown != came || nowMs - control.sentMs > ECHO_MS)
-        return false;
-    control.echoDue = false;
-    return true;
+    // A note-off is how some devices send back a dark note.
+    const FeedbackMessage came = type == 0x80 ? FeedbackMessage{static_cast<uint8_t>(0x90 | (status & 0x0F)), number, 0}
+                                              : FeedbackMessage{status, number, value};
+    const size_t ahead = std::min(ECHO_LOOKAHEAD, m_sent.size());
+    for (size_t i = 0; i < ahead; ++i)
+        if (m_sent[i].message == came)
+        {
+            // Those before it did not come back, and will not after it.
+            m_sent.erase(m_sent.begin(), m_sent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return true;
+        }
+    return false;
 }
 
 std::vector<FeedbackMessage> FeedbackPlanner::DarkenNow()
@@ -199,6 +212,7 @@ std::vector<FeedbackMessage> FeedbackPlanner::DarkenNow()
 void FeedbackPlanner::Forget()
 {
     m_controls.fill(Control{});
+    m_sent.clear();
     m_tokens = BURST;
     m_tokensAtMs = INT64_MIN;
     m_blinking = 0;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include <wx/string.h>
@@ -62,7 +63,8 @@ public:
     static constexpr int PER_SECOND = 500;        // and at most this many a second in all, evenly
     static constexpr int BURST = 50;              // of which this many at once after a quiet spell
     static constexpr int64_t BLINK_MS = 250;      // the selected entry: on and off, twice a second
-    static constexpr int64_t ECHO_MS = 200;       // an echo comes back within this
+    static constexpr int64_t ECHO_MS = 1000;      // an echo comes back within this, however busy the machine
+    static constexpr size_t ECHO_LOOKAHEAD = 4;   // echoes come back in the order sent; a few may be lost
 
     // What the device should show; an empty plan: nothing (what it lit goes dark).
     void SetPlan(const std::vector<PlannedLight>& plan, LightFamily family);
@@ -80,9 +82,11 @@ public:
     // until the plan changes.
     int64_t DueInMs(int64_t nowMs) const;
 
-    // An incoming message that is what was sent to that control a moment
-    // ago: the device's echo, which makes no gesture. Each message sent
-    // stands for one echo at most.
+    // An incoming message that is the next of what was sent a moment ago (or
+    // one of the few after it, those before it lost): the device's echo,
+    // which makes no gesture. Each message sent stands for one echo at most,
+    // and echoes come back in the order sent, so a press between them is
+    // told apart even on a blinking control.
     bool TakeEcho(uint8_t status, uint8_t number, uint8_t value, int64_t nowMs);
 
     // Everything lit, dark at once and outside the bounds (the output is
@@ -101,8 +105,7 @@ private:
     {
         int16_t wanted = -1; // -1: dark, never lit; else the value it should show
         bool blinking = false;
-        bool echoDue = false; // the last message sent may still come back
-        int16_t shown = -1;   // what was sent last; -1: nothing
+        int16_t shown = -1; // what was sent last; -1: nothing
         int64_t sentMs = -1'000'000;
     };
     bool Wants(const Control& control) const
@@ -110,7 +113,13 @@ private:
         return control.wanted >= 0 && (control.blinking || control.wanted != control.shown);
     }
     void Refill(int64_t nowMs);
+    struct Sent
+    {
+        FeedbackMessage message;
+        int64_t ms = 0;
+    };
     std::array<Control, CONTROLS> m_controls{};
+    std::deque<Sent> m_sent; // what may still come back, oldest first
     double m_tokens = BURST; // messages that may go now
     int64_t m_tokensAtMs = INT64_MIN;
     int32_t m_blinking = 0; // controls blinking

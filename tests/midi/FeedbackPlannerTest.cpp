@@ -170,14 +170,16 @@ TEST(FeedbackPlanner, OutputIsBoundedPerControlAndPerSecond)
     EXPECT_FALSE(quick.Pending());
 }
 
-// Many devices send back what they are sent: that makes no gesture. A real
-// press, the same message later, or a second one like it, does.
+// Many devices send back what they are sent, in the order sent: that makes
+// no gesture, however late it comes within a second. A real press, the same
+// message too late, or a second one like it, does; so does a press between
+// the echoes of a blinking pad.
 TEST(FeedbackPlanner, TellsItsOwnEchoFromAPress)
 {
     const std::unique_ptr<MidiMap> map = Desk();
     FeedbackPlanner planner;
     planner.SetMap(*map, -1, true);
-    planner.Take(1000);
+    ASSERT_EQ(planner.Take(1000), (Messages{{0x90, 36, 0x7F}, {0xB1, 20, 0x7F}}));
     struct Case
     {
         const char* what;
@@ -188,19 +190,29 @@ TEST(FeedbackPlanner, TellsItsOwnEchoFromAPress)
         {"a press of another velocity", 0x90, 36, 0x64, 1010, false},
         {"another control", 0x90, 37, 0x7F, 1010, false},
         {"a release of the lit pad", 0x80, 36, 0, 1010, false},
-        {"the same message, too late: a press", 0xB1, 20, 0x7F, 1000 + FeedbackPlanner::ECHO_MS + 1, false},
-        {"the note-on it sent, back at once", 0x90, 36, 0x7F, 1010, true},
-        {"the same again: a press", 0x90, 36, 0x7F, 1020, false},
+        {"the note-on it sent, back", 0x90, 36, 0x7F, 1400, true},
+        {"the same again: a press", 0x90, 36, 0x7F, 1410, false},
+        {"the control change it sent, too late: a press", 0xB1, 20, 0x7F, 1000 + FeedbackPlanner::ECHO_MS + 1, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(planner.TakeEcho(c.status, c.number, c.value, c.nowMs), c.echo) << c.what;
 
+    // A blinking pad: its echoes come back late, one after the other, and
+    // the user's press and release between them still count.
+    const int32_t pad = map->FindEntry(0, 36, PressRelease);
+    planner.SetMap(*map, pad, true);
+    EXPECT_EQ(planner.Take(3000), (Messages{})) << "lit already, in its lit quarter";
+    EXPECT_EQ(planner.Take(3250), (Messages{{0x90, 36, 0}}));
+    EXPECT_FALSE(planner.TakeEcho(0x90, 36, 0x7F, 3260)) << "a press: the echo due is the dark one";
+    EXPECT_TRUE(planner.TakeEcho(0x80, 36, 0x40, 3400)) << "a dark note may come back as a note-off";
+    EXPECT_EQ(planner.Take(3500), (Messages{{0x90, 36, 0x7F}}));
+    EXPECT_FALSE(planner.TakeEcho(0x90, 36, 0x00, 3510)) << "the release: the echo due is the lit one";
+    EXPECT_TRUE(planner.TakeEcho(0x90, 36, 0x7F, 3700));
+    EXPECT_FALSE(planner.TakeEcho(0x90, 36, 0x7F, 3710)) << "sent once, echoed once";
+
     planner.SetMap(*map, -1, false);
-    planner.Take(3000);
-    EXPECT_TRUE(planner.TakeEcho(0x80, 36, 0, 3010)) << "a dark note may come back as a note-off";
-    planner.SetMap(*map, -1, true);
     planner.Take(4000);
     planner.Forget();
-    EXPECT_FALSE(planner.TakeEcho(0x90, 36, 0x7F, 4010)) << "the port closed";
+    EXPECT_FALSE(planner.TakeEcho(0x90, 36, 0, 4010)) << "the port closed";
 }
 } // namespace
