@@ -46,7 +46,10 @@ uint8_t LightValue(LightFamily family, ControlLook look)
 std::vector<PlannedLight> PlanLights(const MidiMap& map, int32_t selected)
 {
     std::vector<PlannedLight> plan;
-    std::vector<EntryConflicts> conflicts = FindAllConflicts(map);
+    plan.reserve(static_cast<size_t>(map.Count()));
+    const std::vector<EntryConflicts> conflicts = FindAllConflicts(map);
+    std::array<int16_t, 2 * 16 * 128> planned; // where each control is in the plan; -1: not yet
+    planned.fill(-1);
     for (int32_t i = 0; i < map.Count(); ++i)
     {
         const MidiMapEntry& entry = map[i];
@@ -62,13 +65,15 @@ std::vector<PlannedLight> PlanLights(const MidiMap& map, int32_t selected)
         else if (static_cast<size_t>(i) < conflicts.size() && conflicts[static_cast<size_t>(i)].Any())
             look = ControlLook::Conflict;
         // A control of two entries is planned once: selected wins, then conflict.
-        const auto same =
-            std::find_if(plan.begin(), plan.end(),
-                         [&](const PlannedLight& light) { return light.status == status && light.number == number; });
-        if (same == plan.end())
+        const size_t key = ((note ? 0 : 1) * 16 + static_cast<size_t>(entry.channel)) * 128 + number;
+        if (planned[key] < 0)
+        {
+            planned[key] = static_cast<int16_t>(plan.size());
             plan.push_back({status, number, look});
-        else if (look == ControlLook::Selected || same->look == ControlLook::Mapped)
-            same->look = look;
+        }
+        else if (PlannedLight& same = plan[static_cast<size_t>(planned[key])];
+                 look == ControlLook::Selected || same.look == ControlLook::Mapped)
+            same.look = look;
     }
     return plan;
 }
