@@ -9,6 +9,8 @@
 #      lights learns nothing (the saved file does not get it back).
 #   3. Undo lights it again; New darkens everything; Exit darkens what was
 #      lit since.
+#   4. The next start remembers the option: a learned button is lit without
+#      the menu; turned off through the menu, it goes dark and stays off.
 # Usage: midi_lights.sh path/to/keyloom path/to/keyloom_virtual_controller
 set -u
 binary=$(readlink -f "$1")
@@ -109,5 +111,23 @@ tap_until_learned "$pads" 62
 poll 100 both_show "90 3E 7F" || lights_fail "pad 62 was not lit after New"
 save_as second.bvmidi
 quit_editor
-poll 50 both_show "90 3E 00" || lights_fail "Exit left pad 62 lit: $(tail -n 3 "$rx_pads") / $(tail -n 3 "$rx_wing")"
+poll 50 both_show "90 3E 00" || lights_fail "Exit left pad 62 lit"
+
+# 4. Started again: the option is remembered.
+grep -qx 'LightMappedControls=1' "$work/config/keyloom" || fail "the option was not remembered: $(cat "$work/config/keyloom")"
+start_editor
+window=$(wait_window "$MAIN_WINDOW") || fail "no main window after the restart"
+xdotool windowfocus --sync "$window"
+wait_log "MIDI port \"$wing:out\" opened: all MIDI inputs are open"
+tap_until_learned "$pads" 64
+poll 100 both_show "90 40 7F" || lights_fail "pad 64 was not lit after the restart"
+menu View "Light mapped controls"
+wait_log "Light mapped controls: off"
+poll 100 both_show "90 40 00" || lights_fail "turned off, pad 64 stayed lit"
+grep -qx 'LightMappedControls=0' "$work/config/keyloom" || fail "turning the option off was not remembered"
+save_as third.bvmidi
+mark_pads=$(lines "$rx_pads") mark_wing=$(lines "$rx_wing")
+quit_editor
+[ "$(lines "$rx_pads")" = "$mark_pads" ] && [ "$(lines "$rx_wing")" = "$mark_wing" ] ||
+    lights_fail "Exit sent lights with the option off"
 echo "midi_lights: all cases passed"
