@@ -83,7 +83,7 @@ void keyloomFrame::DarkenLights()
 
 void keyloomFrame::OnLightMappedControls(wxCommandEvent& event)
 {
-    const bool on = m_lightsItem->IsChecked();
+    const bool on = event.IsChecked();
     Logger::Info(on ? "Light mapped controls: on" : "Light mapped controls: off");
     m_lights->SetOn(on);
     RememberedPort().SaveLights(on);
