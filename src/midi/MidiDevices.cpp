@@ -1,5 +1,7 @@
 #include "midi/MidiDevices.h"
 
+#include <algorithm>
+
 #include <wx/translation.h>
 
 #include <wx/tokenzr.h>
@@ -176,6 +178,40 @@ wxString DeviceNameOf(const std::vector<MidiDevice>& devices, const wxString& in
         if (device.input == input)
             return device.name;
     return input;
+}
+
+wxString TwinNameOf(const std::vector<MidiDevice>& devices, const wxString& input)
+{
+    const auto found = std::find_if(devices.begin(), devices.end(),
+                                    [&input](const MidiDevice& device) { return device.input == input; });
+    if (found == devices.end())
+        return {};
+    const MidiPortName mine = SplitPortName(found->input);
+    for (const MidiDevice& other : devices)
+    {
+        const MidiPortName theirs = SplitPortName(other.input);
+        if (&other != &*found && theirs.client == mine.client && theirs.port == mine.port)
+            return found->name;
+    }
+    return {};
+}
+
+wxString RememberedNameOf(const std::vector<wxString>& listed, const wxString& input)
+{
+    const wxString twin = TwinNameOf(ListMidiDevices(listed, {}), input);
+    return twin.empty() ? input : twin;
+}
+
+wxString ResolveRememberedPort(const std::vector<wxString>& listed, const wxString& remembered)
+{
+    if (remembered.empty() || std::find(listed.begin(), listed.end(), remembered) != listed.end())
+        return remembered;
+    // A twin's numbered name; the first of two, remembered while the other
+    // is unplugged, is the one left.
+    for (const MidiDevice& device : ListMidiDevices(listed, {}))
+        if (device.name == remembered)
+            return device.input;
+    return remembered;
 }
 
 wxString SharedControlText(int32_t channel, int32_t number, const std::vector<wxString>& devices)

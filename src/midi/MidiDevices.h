@@ -51,3 +51,16 @@ wxString SharedControlText(int32_t channel, int32_t number, const std::vector<wx
 // The device name of an input port in `devices`; the port's own name when
 // it is none of them.
 wxString DeviceNameOf(const std::vector<MidiDevice>& devices, const wxString& input);
+
+// Identical devices (the same client and port name, told apart by the
+// service's address only) are known by their numbered names: "APC MINI",
+// "APC MINI #2", in the order their ports are listed. The name a twin's
+// input port is shown and remembered under; empty for a port that has no
+// twin, which is known by its own name.
+wxString TwinNameOf(const std::vector<MidiDevice>& devices, const wxString& input);
+// What to remember for the input port `input` among the ports `listed`:
+// a twin's numbered name, otherwise the port's own name.
+wxString RememberedNameOf(const std::vector<wxString>& listed, const wxString& input);
+// The listed input port a remembered name stands for: the port of that name,
+// else the device of that numbered name, else the name as it is (not listed).
+wxString ResolveRememberedPort(const std::vector<wxString>& listed, const wxString& remembered);

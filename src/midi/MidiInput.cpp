@@ -156,7 +156,13 @@ MidiInput::Shown MidiInput::Pick(int32_t index)
         return shown;
     const wxString name = m_chooser.Shown()[static_cast<size_t>(index)].name;
     Apply(m_chooser.Pick(index), shown);
-    m_remembered.Save(name);
+    // Identical devices differ by the service's address only, which changes
+    // with every plug-in: a twin is remembered by its numbered name.
+    std::vector<wxString> listed;
+    for (const wxString& port : m_libraryNames)
+        if (!port.empty())
+            listed.push_back(port);
+    m_remembered.Save(name == ALL_INPUTS_TEXT ? name : RememberedNameOf(listed, name));
     shown.selectionChanged = true;
     return shown;
 }
@@ -171,8 +177,13 @@ MidiInput::PortView MidiInput::Ports() const
         return view;
     }
     view.enabled = true;
+    // Identical devices read as their numbered names ("APC MINI #2"); the
+    // tooltip gives the full port name.
     for (const ShownPort& port : shown)
-        view.items.push_back(ShownPortText(port));
+    {
+        const wxString twin = port.gone ? wxString() : TwinNameOf(m_devices, port.name);
+        view.items.push_back(twin.empty() ? ShownPortText(port) : twin);
+    }
     view.selection = m_chooser.Selection();
     // Two ports of one device often differ only at the end of the name.
     if (m_chooser.AllInputs())
@@ -285,7 +296,9 @@ std::vector<wxString> MidiInput::ScanPorts()
         for (const std::string& name : scan.names)
         {
             m_libraryNames.push_back(PortNameFromLibrary(name));
-            if (!name.empty())
+            // The editor's own outputs (the lights) are listed by the
+            // service too; they are never a port to choose.
+            if (!name.empty() && !IsOwnPort(m_libraryNames.back()))
                 names.push_back(m_libraryNames.back());
         }
         std::vector<wxString> outputs;

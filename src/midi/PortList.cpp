@@ -161,7 +161,8 @@ bool PortChooser::WantsAll(const std::vector<wxString>& system) const
         return m_all;
     if (m_remembered == ALL_INPUTS_TEXT || m_all)
         return true;
-    if (!m_remembered.empty() && Listed(system, m_remembered))
+    const wxString remembered = ResolveRememberedPort(system, m_remembered);
+    if (!remembered.empty() && Listed(system, remembered))
         return false;
     return std::count_if(system.begin(), system.end(), IsControllerPort) >= 2;
 }
@@ -235,6 +236,8 @@ PortChooser::Action PortChooser::Apply(const std::vector<wxString>& system, bool
     if (WantsAll(system))
         return ApplyAll(system, reopen);
     Action action;
+    // A twin is remembered by its numbered name: the port it stands for now.
+    const wxString remembered = ResolveRememberedPort(system, m_remembered);
 
     wxString target = m_picked;
     const bool openListed = !m_openName.empty() && Listed(system, m_openName);
@@ -246,7 +249,7 @@ PortChooser::Action PortChooser::Apply(const std::vector<wxString>& system, bool
             target = m_openName;
         else
         {
-            const int32_t index = StartPortIndex(system, m_remembered);
+            const int32_t index = StartPortIndex(system, remembered);
             target = index >= 0 ? system[static_cast<size_t>(index)] : wxString();
             if (openListed && IsPassThroughPort(target))
                 target = m_openName;
@@ -292,9 +295,9 @@ PortChooser::Action PortChooser::Apply(const std::vector<wxString>& system, bool
             // Opened on the editor's own account: the user learns which port and why.
             const wxString replaced = !m_openName.empty() ? m_openName : m_lostName;
             action.log.push_back(
-                AutoOpenText(target, replaced, m_openName.empty(), target == m_remembered, system.size()));
+                AutoOpenText(target, replaced, m_openName.empty(), target == remembered, system.size()));
             action.notes.push_back(
-                AutoOpenText(target, replaced, m_openName.empty(), target == m_remembered, system.size(), true));
+                AutoOpenText(target, replaced, m_openName.empty(), target == remembered, system.size(), true));
         }
         m_openName.clear();
     }

@@ -76,4 +76,46 @@ TEST(MidiDevices, SplitsNamesAndFindsADevicesName)
     EXPECT_EQ(SharedControlText(2, 7, {"pads", "wing", "pads #2"}),
               "2/7 is sent by pads, wing and pads #2: give one of them another MIDI channel");
 }
+
+// Identical devices are shown and remembered by their numbered names, and a
+// remembered name finds the port it stands for among the ports listed now.
+TEST(MidiDevices, TwinsAreKnownByTheirNumbers)
+{
+    const Names alsa = {"Midi Through:Midi Through Port-0 14:0", "APC MINI:APC MINI MIDI 1 20:0",
+                        "nanoKONTROL2:nanoKONTROL2 MIDI 1 24:0", "APC MINI:APC MINI MIDI 1 28:0"};
+    const Names a2j = {"a2j:APC MINI [20] (capture): APC MINI MIDI 1", "a2j:APC MINI [28] (capture): APC MINI MIDI 1"};
+    struct Case
+    {
+        const char* what;
+        Names listed;
+        wxString port;
+        wxString twin;       // TwinNameOf
+        wxString remembered; // RememberedNameOf
+    } cases[] = {
+        {"the first of two", alsa, alsa[1], "APC MINI", "APC MINI"},
+        {"the second, after another device", alsa, alsa[3], "APC MINI #2", "APC MINI #2"},
+        {"a device of its own kind", alsa, alsa[2], "", alsa[2]},
+        {"a pass-through port", alsa, alsa[0], "", alsa[0]},
+        {"through the ALSA bridge of a JACK server", a2j, a2j[1], "APC MINI #2", "APC MINI #2"},
+        {"two clients of one program on JACK are no twins",
+         {"pads:out", "pads-01:out"},
+         "pads-01:out",
+         "",
+         "pads-01:out"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TwinNameOf(ListMidiDevices(c.listed, {}), c.port), c.twin);
+        EXPECT_EQ(RememberedNameOf(c.listed, c.port), c.remembered);
+        EXPECT_EQ(ResolveRememberedPort(c.listed, c.remembered), c.port) << "what is remembered finds it again";
+    }
+    // The second unplugged and the first kept: "#2" stands for nothing, the
+    // first's name for the one left; a port's own name stays as it is.
+    const Names one = {"Midi Through:Midi Through Port-0 14:0", "APC MINI:APC MINI MIDI 1 32:0"};
+    EXPECT_EQ(ResolveRememberedPort(one, "APC MINI #2"), "APC MINI #2");
+    EXPECT_EQ(ResolveRememberedPort(one, "APC MINI"), one[1]);
+    EXPECT_EQ(ResolveRememberedPort(one, "gone:out"), "gone:out");
+    EXPECT_EQ(ResolveRememberedPort(one, ""), "");
+}
 } // namespace

@@ -428,6 +428,46 @@ TEST_F(MidiInputTest, ServiceScenarios)
          "Alpha",
          "Alpha",
          3},
+        {"two identical devices: told apart by their numbers, the second remembered by its own",
+         {"Midi Through", "APC MINI:APC MINI MIDI 1 20:0", "APC MINI:APC MINI MIDI 1 24:0"},
+         "APC MINI #2",
+         [](MidiInputTest&) {},
+         {"All MIDI inputs", "Midi Through", "APC MINI", "APC MINI #2"},
+         "APC MINI #2",
+         "APC MINI:APC MINI MIDI 1 24:0",
+         1},
+        {"identical devices plugged in the other order: the second listed is still \"#2\"",
+         {"APC MINI:APC MINI MIDI 1 28:0", "APC MINI:APC MINI MIDI 1 20:0", "Midi Through"},
+         "APC MINI #2",
+         [](MidiInputTest&) {},
+         {"All MIDI inputs", "APC MINI", "APC MINI #2", "Midi Through"},
+         "APC MINI #2",
+         "APC MINI:APC MINI MIDI 1 20:0",
+         1},
+        {"the second of two picked: remembered as \"APC MINI #2\", not by its address",
+         {"Midi Through", "APC MINI:APC MINI MIDI 1 20:0", "APC MINI:APC MINI MIDI 1 24:0", "pads:out"},
+         "",
+         [](MidiInputTest& t)
+         {
+             t.Show(t.m_input->Pick(3));
+             EXPECT_EQ(RememberedPort(t.m_folder.File("config")).Load(), "APC MINI #2");
+             EXPECT_EQ(t.m_input->Ports().tooltip, "APC MINI:APC MINI MIDI 1 24:0");
+             t.Show(t.m_input->Pick(4));
+             EXPECT_EQ(RememberedPort(t.m_folder.File("config")).Load(), "pads:out") << "no twin: its port name";
+             t.Show(t.m_input->Pick(2));
+         },
+         {"All MIDI inputs", "Midi Through", "APC MINI", "APC MINI #2", "pads:out"},
+         "APC MINI",
+         "APC MINI:APC MINI MIDI 1 20:0",
+         1},
+        {"the second remembered, only one plugged in: the start rule, not the one left",
+         {"Midi Through", "APC MINI:APC MINI MIDI 1 20:0"},
+         "APC MINI #2",
+         [](MidiInputTest&) {},
+         {"Midi Through", "APC MINI:APC MINI MIDI 1 20:0"},
+         "APC MINI:APC MINI MIDI 1 20:0",
+         "APC MINI:APC MINI MIDI 1 20:0",
+         1},
     };
     for (const Case& c : cases)
     {
@@ -894,6 +934,8 @@ TEST_F(MidiInputTest, OutputsFollowTheirDevices)
                       {"pads", "pads:out", "pads:in"}, {"wing", "wing:out", "wing:in"}, {"knob", "knob:out", ""}}));
         EXPECT_TRUE(m_input->SourceHasOutput(0));
         EXPECT_FALSE(m_input->SourceHasOutput(2));
+        EXPECT_EQ(Choice(), (Names{"All MIDI inputs", "Midi Through:out", "pads:out", "wing:out", "knob:out"}))
+            << "the editor's own output is no port to choose";
         c.story(*this);
         std::vector<std::string> open;
         for (const auto& [sink, port] : m_backend->OpenOutputs())

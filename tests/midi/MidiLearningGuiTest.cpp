@@ -28,6 +28,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <vector>
 
 #include <RtMidi.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -559,7 +561,105 @@ wxString OpenName(FramePeer* frame)
     return frame->OpenPortName();
 }
 
+// Two identical controllers as the ALSA bridge of a JACK server lists them:
+// one client "a2j" with a port per device, the ALSA addresses in brackets.
+// A tap goes out of the port asked for, note-on in one cycle, note-off in
+// the next.
+class TwinControllers
+{
+public:
+    TwinControllers()
+    {
+        m_client = jack_client_open("a2j", jack_options_t(JackNoStartServer | JackUseExactName), nullptr);
+        if (!m_client)
+            return;
+        const char* names[] = {"APC MINI [20] (capture): APC MINI MIDI 1", "APC MINI [28] (capture): APC MINI MIDI 1"};
+        for (size_t i = 0; i < 2; ++i)
+            m_ports[i] = jack_port_register(m_client, names[i], JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(m_client, &TwinControllers::Process, this);
+        m_ok = m_ports[0] && m_ports[1] && jack_activate(m_client) == 0;
+    }
+    ~TwinControllers()
+    {
+        if (m_client)
+            jack_client_close(m_client);
+    }
+    TwinControllers(const TwinControllers&) = delete;
+    TwinControllers& operator=(const TwinControllers&) = delete;
+
+    bool Ok() const { return m_ok; }
+    static wxString PortName(size_t device)
+    {
+        return device == 0 ? "a2j:APC MINI [20] (capture): APC MINI MIDI 1"
+                           : "a2j:APC MINI [28] (capture): APC MINI MIDI 1";
+    }
+    void Tap(size_t device, unsigned char note)
+    {
+        m_note = note;
+        m_step = 1 + static_cast<int>(device) * 2; // 1, 2: the first; 3, 4: the second
+    }
+
+private:
+    static int Process(jack_nframes_t frames, void* self)
+    {
+        auto* twins = static_cast<TwinControllers*>(self);
+        void* buffers[2];
+        for (size_t i = 0; i < 2; ++i)
+        {
+            buffers[i] = jack_port_get_buffer(twins->m_ports[i], frames);
+            jack_midi_clear_buffer(buffers[i]);
+        }
+        const int step = twins->m_step.load();
+        if (step == 0)
+            return 0;
+        const unsigned char note = twins->m_note.load();
+        const bool press = step % 2 == 1;
+        const unsigned char message[] = {static_cast<unsigned char>(press ? 0x90 : 0x80), note,
+                                         static_cast<unsigned char>(press ? 0x64 : 0x00)};
+        jack_midi_event_write(buffers[(step - 1) / 2], 0, message, sizeof message);
+        twins->m_step.store(press ? step + 1 : 0);
+        return 0;
+    }
+
+    jack_client_t* m_client = nullptr;
+    jack_port_t* m_ports[2] = {nullptr, nullptr};
+    std::atomic<int> m_step{0};
+    std::atomic<unsigned char> m_note{0};
+    bool m_ok = false;
+};
 } // namespace
+
+// Two identical controllers read "APC MINI" and "APC MINI #2" in the port
+// choice; the second picked is remembered by that name and opened again at
+// the next start, and learned from.
+TEST_F(MidiLearning, IdenticalControllersAreToldApartAndTheSecondIsRemembered)
+{
+    TwinControllers twins;
+    ASSERT_TRUE(twins.Ok()) << "no JACK client \"a2j\" on the test's server";
+    StartEditor();
+    std::vector<wxString> entries = ChoiceEntries(m_frame);
+    ASSERT_EQ(entries, (std::vector<wxString>{"All MIDI inputs", "APC MINI", "APC MINI #2"}));
+    PickPort(m_frame, 2);
+    EXPECT_EQ(RememberedPort().Load(), "APC MINI #2");
+    EXPECT_EQ(OpenName(m_frame), TwinControllers::PortName(1));
+    EXPECT_EQ(m_frame->m_portChoice->GetToolTipText(), TwinControllers::PortName(1));
+
+    CloseFrame(m_frame);
+    StartEditor();
+    RememberedPort().Save(wxString());
+    EXPECT_EQ(m_frame->m_portChoice->GetStringSelection(), "APC MINI #2");
+    EXPECT_EQ(OpenName(m_frame), TwinControllers::PortName(1));
+    bool learned = false;
+    for (int tap = 0; tap < 40 && !learned; ++tap)
+    {
+        twins.Tap(1, 44);
+        learned = WaitFor([&] { return HasEntry(m_frame, 0, 44, PressRelease); }, 500ms);
+    }
+    EXPECT_TRUE(learned) << "a tap on the second is learned";
+    twins.Tap(0, 45);
+    Pump(300ms);
+    EXPECT_FALSE(HasEntry(m_frame, 0, 45, PressRelease)) << "the first is not open";
+}
 
 // The monitor shows every message in order with what its pair did; Pause
 // stops the list while learning goes on; the status bar says the same.
