@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "midi/DecodedMessage.h"
@@ -66,6 +67,12 @@ public:
         if (source < m_deviceNames.size())
             m_deviceNames[source] = InternDeviceName(name);
     }
+    // Tells the echo of the controllers' lights (what was just sent to that
+    // control of that device, coming back): such a message is dropped before
+    // the recogniser, with no row, so it makes no gesture and no step.
+    using EchoFilter = std::function<bool(uint8_t source, const DecodedMessage& message)>;
+    void SetEchoFilter(EchoFilter filter) { m_echo = std::move(filter); }
+
     // "New", a loaded map: the next message starts afresh.
     void ForgetLastMessage()
     {
@@ -111,7 +118,10 @@ public:
             MonitorRow row = MonitorRowFor(event, m_portOpenedNs);
             row.device = m_deviceNames[event.source % m_deviceNames.size()];
             DecodedMessage message;
-            if (ChannelMessage(event, message))
+            const bool channelMessage = ChannelMessage(event, message);
+            if (channelMessage && m_echo && m_echo(event.source, message))
+                continue;
+            if (channelMessage)
             {
                 // Taken before acting: a box that learning opens runs a
                 // nested loop, and a reset there must not be undone after.
@@ -220,6 +230,7 @@ private:
             rows->push_back(DroppedRow(count));
     }
 
+    EchoFilter m_echo;
     std::array<GestureRecogniser, MAX_MIDI_SOURCES> m_recognisers;
     std::array<const wxString*, MAX_MIDI_SOURCES> m_deviceNames{};
     std::array<uint16_t, 16 * 128> m_senders{}; // a bit per source, for each channel and number

@@ -59,6 +59,24 @@ wxString RememberedPort::Load() const
 
 bool RememberedPort::Save(const wxString& name) const
 {
+    return Write(PORT_KEY, name, "the MIDI port is not remembered");
+}
+
+bool RememberedPort::LoadLights() const
+{
+    bool unreadable = false;
+    const std::unique_ptr<wxFileConfig> config = ReadConfig(m_path, unreadable);
+    // Unreadable settings were said by Load already.
+    return config && config->ReadBool(LIGHTS_KEY, false);
+}
+
+bool RememberedPort::SaveLights(bool on) const
+{
+    return Write(LIGHTS_KEY, on ? "1" : "0", "\"Light mapped controls\" is not remembered");
+}
+
+bool RememberedPort::Write(const char* key, const wxString& value, const char* unsaved) const
+{
     bool unreadable = false;
     std::unique_ptr<wxFileConfig> config = ReadConfig(m_path, unreadable);
     // Settings that cannot be read are not overwritten either.
@@ -71,7 +89,7 @@ bool RememberedPort::Save(const wxString& name) const
             wxStringInputStream empty(wxEmptyString);
             config = std::make_unique<wxFileConfig>(empty, wxConvUTF8);
         }
-        config->Write(PORT_KEY, name);
+        config->Write(key, value);
         const wxString dir = wxFileName(m_path).GetPath();
         if (!dir.empty() && !wxDirExists(dir))
             wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -81,7 +99,6 @@ bool RememberedPort::Save(const wxString& name) const
         written = out.IsOk() && config->Save(out, wxConvUTF8) && out.Commit();
     }
     if (!written)
-        Logger::Error(
-            wxString::Format("Cannot write the configuration \"%s\"; the MIDI port is not remembered", m_path));
+        Logger::Error(wxString::Format("Cannot write the configuration \"%s\"; %s", m_path, unsaved));
     return written;
 }

@@ -1,4 +1,5 @@
-// The last MIDI input port the user picked, kept between runs in the user's
+// The last MIDI input port the user picked, and whether the controllers'
+// lights are on ("Light mapped controls"), kept between runs in the user's
 // configuration file (wxFileConfig format, UTF-8): $XDG_CONFIG_HOME/keyloom,
 // or ~/.config/keyloom. Read once at start, written when the user picks a
 // port. GUI-free (wxBase only); problems are one log line each and never
@@ -11,6 +12,7 @@ class RememberedPort
 {
 public:
     static constexpr const char* PORT_KEY = "MidiPort";
+    static constexpr const char* LIGHTS_KEY = "LightMappedControls";
 
     // Where the configuration lives for this user and environment.
     static wxString ConfigPath();
@@ -24,8 +26,13 @@ public:
     // one log line, when the file cannot be written.
     bool Save(const wxString& name) const;
 
+    // "Light mapped controls": off unless the user turned it on.
+    bool LoadLights() const;
+    bool SaveLights(bool on) const;
+
     const wxString& Path() const { return m_path; }
 
 private:
+    bool Write(const char* key, const wxString& value, const char* unsaved) const;
     wxString m_path;
 };

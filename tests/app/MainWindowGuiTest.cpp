@@ -88,8 +88,12 @@ TEST_F(MainWindow, AsTheUserFindsItAfterStart)
     EXPECT_EQ(bar->GetMenuLabelText(1), "Edit");
     EXPECT_EQ(bar->GetMenuLabelText(bar->GetMenuCount() - 1), "View");
     const wxMenuItemList& viewItems = bar->GetMenu(bar->GetMenuCount() - 1)->GetMenuItems();
-    ASSERT_EQ(viewItems.size(), 1u);
+    ASSERT_EQ(viewItems.size(), 2u);
     EXPECT_EQ(viewItems.front()->GetItemLabelText(), "MIDI monitor");
+    // The lights are off until the user turns them on.
+    EXPECT_EQ(viewItems.back()->GetItemLabelText(), "Light mapped controls");
+    EXPECT_TRUE(viewItems.back()->IsCheckable());
+    EXPECT_FALSE(viewItems.back()->IsChecked());
     const wxMenuItemList& items = bar->GetMenu(0)->GetMenuItems();
     const wxString expected[] = {"New",
                                  "Load",

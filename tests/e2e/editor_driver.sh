@@ -249,6 +249,7 @@ menu() {
     Edit/Undo) item_key=u ;;
     Edit/Redo) item_key=r ;;
     "View/MIDI monitor") item_key=m ;;
+    "View/Light mapped controls") item_key=l ;;
     *) fail "menu: no item \"$2\" in \"$1\"" ;;
     esac
     window=$(wait_window "$MAIN_WINDOW" 50) || fail "no main window for the menu"

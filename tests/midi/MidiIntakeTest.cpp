@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TestPrinting.h"
+#include "midi/ControllerLights.h"
 #include "midi/MidiIntake.h"
 
 namespace
@@ -254,4 +255,43 @@ TEST_F(IntakeTest, AControlSentByTwoDevicesIsSaid)
 
     m_intake.SourceOpened(1, OPENED_NS);
     EXPECT_EQ(m_intake.SendersOf(0, 48), (std::vector<wxString>{"APC MINI"})) << "the other device's port opened anew";
+}
+
+// A device that sends back what its lights were sent makes no row and
+// learns nothing from it; its own taps, and the same message from another
+// device, go on as ever.
+TEST_F(IntakeTest, TheEchoOfTheLightsMakesNoGesture)
+{
+    struct Output : LightsOutput
+    {
+        bool Send(int32_t, const unsigned char*, size_t) override { return true; }
+    } output;
+    ControllerLights lights(output);
+    MidiMap lit;
+    lit.AddLearnedEntry(0, 36, PressRelease);
+    lit.AddLearnedEntry(0, 37, PressRelease);
+    lights.ShowMap(lit, -1);
+    lights.SetDevices({{1, "pads"}});
+    lights.SetOn(true);
+    ASSERT_EQ(lights.Send(1000), 2u);
+    int64_t nowMs = 1010;
+    m_intake.SetEchoFilter([&](uint8_t source, const DecodedMessage& message)
+                           {
+                               return lights.TakeEcho(source, static_cast<uint8_t>(message.type << 4 | message.channel),
+                                                      static_cast<uint8_t>(message.data1),
+                                                      static_cast<uint8_t>(message.data2), nowMs);
+                           });
+    // The echo of both lights, then a tap on the same pad.
+    Send({0x90, 36, 0x7F}, 1, 1);
+    Send({0x90, 37, 0x7F}, 2, 1);
+    Send({0x90, 40, 0x64}, 3, 1);
+    Send({0x80, 40, 0x00}, 4, 1);
+    EXPECT_EQ(Tick(), (std::vector<wxString>{"no gesture (nothing before it to pair with)",
+                                             "learned BUTTON 0/40 press/release"}));
+    EXPECT_EQ(m_map->Count(), 1) << "no entry from the echo";
+    // The same message from a device that was sent nothing is a press.
+    Send({0x90, 36, 0x7F}, 5, 0);
+    Send({0x80, 36, 0x00}, 6, 0);
+    EXPECT_EQ(Tick(), (std::vector<wxString>{"no gesture (nothing before it to pair with)",
+                                             "learned BUTTON 0/36 press/release"}));
 }

@@ -85,6 +85,17 @@ TEST_F(RememberedPortTest, MissingConfigChangesNothingAndPickIsKept)
     EXPECT_EQ(port.Load(), "Ctl 2:0");
     EXPECT_NE(Contents(m_dir + "/config/keyloom").find("key=value"), std::string::npos);
     EXPECT_EQ(Log(), "");
+
+    // "Light mapped controls" is off until turned on, and kept beside the port.
+    EXPECT_FALSE(port.LoadLights());
+    ASSERT_TRUE(port.SaveLights(true));
+    EXPECT_TRUE(RememberedPort().LoadLights());
+    EXPECT_EQ(port.Load(), "Ctl 2:0");
+    ASSERT_TRUE(port.Save("Ctl 3:0"));
+    EXPECT_TRUE(port.LoadLights()) << "a new pick keeps the lights";
+    ASSERT_TRUE(port.SaveLights(false));
+    EXPECT_FALSE(port.LoadLights());
+    EXPECT_EQ(port.Load(), "Ctl 3:0");
 }
 
 TEST_F(RememberedPortTest, UnreadableConfigGivesOneLogLine)

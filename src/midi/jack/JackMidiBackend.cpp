@@ -163,6 +163,7 @@ struct JackMidiBackend::Client
     {
         auto* client = static_cast<Client*>(self);
         client->WriteOutputs(frames);
+        client->cycles.fetch_add(1, std::memory_order_release);
         JackMidiBackend* backend = client->owner.load(std::memory_order_acquire);
         if (!backend)
             return 0;
@@ -232,6 +233,7 @@ struct JackMidiBackend::Client
     // A ring lives as long as the client: the process thread may still be
     // reading one in the cycle its port is taken away.
     std::array<jack_ringbuffer_t*, MAX_MIDI_SINKS> rings{};
+    std::atomic<uint64_t> cycles{0};  // process cycles run, so a port outlives its last
     std::vector<unsigned char> frame; // the window thread's, reused
 };
 
@@ -447,6 +449,14 @@ bool JackMidiBackend::CloseOutput(int32_t sink, std::string& error)
         const auto until = std::chrono::steady_clock::now() + OUTPUT_DRAIN_LIMIT;
         while (jack_ringbuffer_read_space(ring) > 0 && std::chrono::steady_clock::now() < until &&
                !m_client->shutDown.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The queue is empty once the process callback has read it into the
+        // port's buffer, in the middle of its cycle: the port lives until
+        // that cycle is over, or the device never gets the last messages
+        // (the lights turned dark at Exit).
+        const uint64_t cycle = m_client->cycles.load(std::memory_order_acquire);
+        while (m_client->cycles.load(std::memory_order_acquire) < cycle + 2 &&
+               std::chrono::steady_clock::now() < until && !m_client->shutDown.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (jack_port_t* port = m_client->outputs[index].exchange(nullptr); port && m_client->jack)

@@ -55,6 +55,8 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_viewMenu = new wxMenu();
     wxMenuItem* monitorItem =
         m_viewMenu->Append(new wxMenuItem(m_viewMenu, wxID_ANY, _("MIDI &monitor"), wxEmptyString, wxITEM_NORMAL));
+    m_lightsItem = m_viewMenu->Append(
+        new wxMenuItem(m_viewMenu, wxID_ANY, _("&Light mapped controls"), wxEmptyString, wxITEM_CHECK));
     m_menuBar->Append(m_viewMenu, _("&View"));
     SetMenuBar(m_menuBar);
 
@@ -229,6 +231,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_mapGrid->GetGridRowLabelWindow()->Bind(wxEVT_MOTION, &MainFrame::OnGridMotion, this);
     Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     m_viewMenu->Bind(wxEVT_MENU, &MainFrame::OnMidiMonitor, this, monitorItem->GetId());
+    m_viewMenu->Bind(wxEVT_MENU, &MainFrame::OnLightMappedControls, this, m_lightsItem->GetId());
 
     m_portChoice->Connect(wxEVT_CHOICE, wxCommandEventHandler(MainFrame::OnPortSelected), nullptr, this);
     m_mapGrid->Connect(wxEVT_GRID_CELL_LEFT_CLICK, wxGridEventHandler(MainFrame::OnGridCellClick), nullptr, this);

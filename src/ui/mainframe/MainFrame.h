@@ -30,6 +30,7 @@ protected:
     wxMenuItem* m_undoItem;
     wxMenuItem* m_redoItem;
     wxMenu* m_viewMenu;
+    wxMenuItem* m_lightsItem;
     wxChoice* m_portChoice;
     wxPanel* m_topSpacerPanel;
     wxGrid* m_mapGrid;
@@ -67,6 +68,7 @@ protected:
     virtual void OnExit(wxCommandEvent& event) { event.Skip(); }
     virtual void OnPortSelected(wxCommandEvent& event) { event.Skip(); }
     virtual void OnMidiMonitor(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnLightMappedControls(wxCommandEvent& event) { event.Skip(); }
     virtual void OnGridCellClick(wxGridEvent& event) { event.Skip(); }
     virtual void OnGridSelectCell(wxGridEvent& event) { event.Skip(); }
     virtual void OnDeleteClicked(wxCommandEvent& event) { event.Skip(); }

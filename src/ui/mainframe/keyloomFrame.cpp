@@ -37,6 +37,7 @@ keyloomFrame::keyloomFrame(wxWindow* parent)
 
     m_monitorModel = std::make_unique<MidiMonitor>();
     StartMidiProcessing();
+    StartLights();
     // The MIDI services' probe (a JACK client alone takes longer than the
     // rest of the start) and the configuration read wait until the list has
     // been drawn once, so the window is on the screen first; until then there

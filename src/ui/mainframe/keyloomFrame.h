@@ -32,6 +32,7 @@
 #include "midi/DecodedMessage.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiIntake.h"
+#include "midi/MidiInputLights.h"
 #include "ui/mainframe/MainFrame.h"
 #include "ui/MapListRenderer.h"
 
@@ -158,6 +159,7 @@ protected:
     void OnExit(wxCommandEvent& event) override;
     void OnPortSelected(wxCommandEvent& event) override;
     void OnMidiMonitor(wxCommandEvent& event) override;
+    void OnLightMappedControls(wxCommandEvent& event) override;
     void OnGridCellClick(wxGridEvent& event) override;
     void OnGridSelectCell(wxGridEvent& event) override;
     void OnDeleteClicked(wxCommandEvent& event) override;
@@ -211,6 +213,22 @@ protected:
     static constexpr int HOUSEKEEPING_MS = 1000;
     void ScheduleHousekeeping();
     int64_t m_housekeepingAtMs = 0; // when the running one-shot tick fires
+
+    // The controllers' lights, "Light mapped controls" (keyloomFrameLights.cpp).
+    // The core decides what each device shows and when; the window tells it
+    // of every change and sends what it says is due.
+    void StartLights();
+    // After the ports or the map changed, and when the lights' timer fires:
+    // the lit devices again if the sources moved, then what is due now.
+    void ShowLights();
+    // Everything lit dark at once, before outputs close (a port picked, Exit).
+    void DarkenLights();
+    std::unique_ptr<MidiInputLights> m_lightsOutput; // goes after the lights that send through it
+    std::unique_ptr<ControllerLights> m_lights;
+    MapEditor::Subscription m_lightsSubscription; // ends before the lights it feeds
+    std::unique_ptr<wxTimer> m_lightsTimer;
+    RateLimiter::Clock m_lightsClock;
+    uint64_t m_lightsGeneration = UINT64_MAX; // the sources the lit devices were read from
 
     // List and entry editor helpers (keyloomFrameList.cpp)
     void FillListRow(int32_t index);

@@ -109,6 +109,9 @@ void keyloomFrame::StartMidiInput()
 
 void keyloomFrame::CloseMidiInput()
 {
+    // The lights go dark while their outputs are still open.
+    DarkenLights();
+    m_midi->CloseOutputs();
     m_midi->Stop();
 }
 
@@ -144,6 +147,7 @@ void keyloomFrame::ShowMidi(const MidiInput::Shown& shown)
     // The monitor names the device of each row.
     for (int32_t source = 0; source < MAX_MIDI_SOURCES; ++source)
         m_intake.SetDeviceName(static_cast<uint8_t>(source), m_midi->DeviceName(static_cast<uint8_t>(source)));
+    ShowLights();
     ScheduleHousekeeping();
 }
 
@@ -161,6 +165,8 @@ void keyloomFrame::OnRefreshMidi(wxCommandEvent& event)
 
 void keyloomFrame::OnPortSelected(wxCommandEvent& event)
 {
+    // What this port choice closes goes dark first.
+    DarkenLights();
     ShowMidi(m_midi->Pick(m_portChoice->GetSelection()));
     event.Skip();
 }
