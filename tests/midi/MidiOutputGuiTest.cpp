@@ -14,8 +14,6 @@
 #include <vector>
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,6 +24,7 @@
 
 #include "JackTestSupport.h"
 #include "ScratchFolder.h"
+#include "VirtualControllerProcess.h"
 #include "midi/MidiDevices.h"
 #include "midi/jack/JackMidiBackend.h"
 
@@ -88,102 +87,13 @@ private:
     std::vector<std::string> m_received;
 };
 
-extern "C" char** environ;
-
-// tests/e2e/virtual_controller.cpp, run as the scripts run it: commands on
-// its standard input, "ready" and "ok" on its output.
-class VirtualController
-{
-public:
-    VirtualController(const std::string& client, const std::vector<std::string>& options)
-    {
-        std::error_code error;
-        const auto tool =
-            std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "keyloom_virtual_controller";
-        int toTool[2] = {-1, -1};
-        int fromTool[2] = {-1, -1};
-        if (pipe(toTool) != 0 || pipe(fromTool) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, toTool[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fromTool[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, toTool[1]);
-        posix_spawn_file_actions_addclose(&actions, fromTool[0]);
-        std::vector<std::string> words{tool.string()};
-        words.insert(words.end(), options.begin(), options.end());
-        words.push_back(client);
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(toTool[0]);
-        close(fromTool[1]);
-        m_in = fdopen(toTool[1], "w");
-        m_out = fdopen(fromTool[0], "r");
-        m_ready = m_pid > 0 && Reply() == "ready";
-    }
-    ~VirtualController()
-    {
-        if (m_in)
-        {
-            std::fputs("quit\n", m_in);
-            std::fclose(m_in);
-        }
-        if (m_pid > 0)
-            waitpid(m_pid, nullptr, 0);
-        if (m_out)
-            std::fclose(m_out);
-    }
-    VirtualController(const VirtualController&) = delete;
-    VirtualController& operator=(const VirtualController&) = delete;
-
-    bool Ready() const { return m_ready; }
-    // One command, answered "ok" once done.
-    bool Command(const std::string& line)
-    {
-        std::fputs((line + "\n").c_str(), m_in);
-        std::fflush(m_in);
-        return Reply() == "ok";
-    }
-
-private:
-    std::string Reply()
-    {
-        char line[256];
-        if (!m_out || !std::fgets(line, sizeof line, m_out))
-            return {};
-        std::string reply = line;
-        while (!reply.empty() && reply.back() == '\n')
-            reply.pop_back();
-        return reply;
-    }
-
-    pid_t m_pid = -1;
-    std::FILE* m_in = nullptr;
-    std::FILE* m_out = nullptr;
-    bool m_ready = false;
-};
-
-std::vector<std::string> FileLines(const std::string& path)
-{
-    std::ifstream file(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // Until the file holds `count` lines, or a failure's timeout.
 std::vector<std::string> WaitForLines(const std::string& path, size_t count)
 {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (FileLines(path).size() < count && std::chrono::steady_clock::now() < deadline)
+    while (ReceivedLines(path).size() < count && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
-    return FileLines(path);
+    return ReceivedLines(path);
 }
 
 int32_t InputNumber(MidiBackend& backend, const std::string& name)
@@ -264,7 +174,7 @@ TEST(MidiOutput, TheVirtualControllerWritesDownAndEchoesWhatItReceives)
     const std::string client = UniqueClientName("echo");
     ScratchFolder folder;
     const std::string received = folder.File("received.txt");
-    VirtualController pads(client, {"--received", received, "--echo"});
+    VirtualControllerProcess pads(client, {"--received", received, "--echo"});
     ASSERT_TRUE(pads.Ready());
 
     struct Echoes
@@ -315,6 +225,6 @@ TEST(MidiOutput, TheVirtualControllerWritesDownAndEchoesWhatItReceives)
     while (echoed().size() < 4 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
     EXPECT_EQ(echoed().size(), 4u);
-    EXPECT_EQ(FileLines(received).size(), 3u) << "what it sends is not what it receives";
+    EXPECT_EQ(ReceivedLines(received).size(), 3u) << "what it sends is not what it receives";
     backend.DropClient();
 }
