@@ -13,8 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
