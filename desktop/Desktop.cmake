@@ -151,9 +151,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 # the binary's build ID, as Debian's own -dbgsym packages are.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 # Dependencies are what the binary links, found by dpkg-shlibdeps; GTK's
-# picture loader for its theme's SVG parts and a font are what it needs besides.
+# picture loader for its theme's SVG parts, a font, and the toolkit's own
+# catalogues (without which the buttons and texts wxWidgets puts in its
+# dialogs stay English in a translated window) are what it needs besides.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "librsvg2-common, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "librsvg2-common, fonts-dejavu-core, wx3.2-i18n")
 # The launcher, file type and icons take effect through the desktop, MIME and
 # icon cache triggers of desktop-file-utils, shared-mime-info and
 # gtk-update-icon-cache, as for any Debian package that ships such files.

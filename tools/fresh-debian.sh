@@ -8,7 +8,8 @@
 # so it takes long: run it by hand before a release, not in the test command.
 # Needs root, debootstrap and Xvfb and xdotool on this machine. The root is
 # removed at the end unless KEEP=1. The mirror is this machine's own (its apt
-# sources), or MIRROR.
+# sources), or MIRROR. When a test fails, the test command's whole output is
+# kept beside the root, in /var/tmp/keyloom-debianN-*-test.log.
 # Usage: tools/fresh-debian.sh 12|13 [run]   (with "run", the test command is left out)
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
@@ -118,7 +119,13 @@ if [ "$only_run" != run ]; then
     set -e
     test_result="status $status after $(elapsed "$start") s: $(grep -E 'tests passed|tests failed' "$root.test" | tail -n1)"
     grep -E -A40 'tests passed|tests failed' "$root.test" | head -n 40 | sed 's/^/   | /' || tail -n 20 "$root.test"
-    rm -f "$root.test"
+    # What a failed test printed is what tells why: kept beside the root.
+    if [ "$status" -ne 0 ]; then
+        mv "$root.test" "$root-test.log"
+        echo "== the test command's whole output: $root-test.log"
+    else
+        rm -f "$root.test"
+    fi
 fi
 rm -f "$log"
 echo "== Debian $release: run: $run_result"

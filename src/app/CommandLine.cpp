@@ -4,6 +4,7 @@
 #include <wx/cmdline.h>
 #include <wx/msgout.h>
 #include <wx/strconv.h>
+#include <wx/translation.h>
 
 #include <vector>
 
@@ -13,11 +14,16 @@ namespace
 {
 constexpr int EXIT_USAGE = 2;
 
+// The parser puts each description through the translations as it reads
+// them, and the usage's own words ("Usage:") are the toolkit's: the help is
+// in the user's language once main() has set the translations up.
 const wxCmdLineEntryDesc COMMAND_LINE[] = {
-    {wxCMD_LINE_SWITCH, "h", "help", "show this help and exit", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
-    {wxCMD_LINE_SWITCH, nullptr, "version", "show the version and exit", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "h", "help", wxTRANSLATE("show this help and exit"), wxCMD_LINE_VAL_NONE,
+     wxCMD_LINE_OPTION_HELP},
+    {wxCMD_LINE_SWITCH, nullptr, "version", wxTRANSLATE("show the version and exit"), wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_OPTION, nullptr, "export-overview",
-     "write FILE's overview sheet to OUT (.pdf or .csv) and exit, without a display", wxCMD_LINE_VAL_STRING, 0},
+     wxTRANSLATE("write FILE's overview sheet to OUT (.pdf or .csv) and exit, without a display"),
+     wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     wxCMD_LINE_DESC_END,
 };
@@ -36,7 +42,8 @@ public:
 CommandLine Parse(wxCmdLineParser& parser)
 {
     parser.SetDesc(COMMAND_LINE);
-    parser.SetLogo("Keyloom " KEYLOOM_VERSION ": editor for MIDI controller maps (.bvmidi files).");
+    parser.SetLogo(
+        wxString::Format(_("Keyloom %s: editor for MIDI controller maps (.bvmidi files)."), KEYLOOM_VERSION));
 
     CollectedOutput errors;
     wxMessageOutput* previous = wxMessageOutput::Set(&errors);
@@ -69,7 +76,8 @@ CommandLine Parse(wxCmdLineParser& parser)
         {
             commandLine.action = CommandLine::Action::Error;
             commandLine.exitStatus = EXIT_USAGE;
-            commandLine.text = "--export-overview needs the map FILE\n" + parser.GetUsageString();
+            commandLine.text =
+                wxString::Format(_("%s needs the map FILE"), "--export-overview") + "\n" + parser.GetUsageString();
         }
         else
         {

@@ -1,6 +1,7 @@
 // The user's language for every text the window shows: the program's own
 // catalogue and the toolkit's, found where the build or the package put them.
-// The log, the map file and the command line's output never go through it.
+// The log, the map file, --version and the export's lines never go through it;
+// the command line's help does (main.cpp).
 #pragma once
 
 #include <wx/string.h>

@@ -12,6 +12,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-cmdline-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/editor_driver.sh"
 require_display
+# The English texts are what the table reads; translation.sh has the German.
+export LANG=C.UTF-8
+unset LC_ALL LC_MESSAGES LANGUAGE
 
 # --- the program exits: case | arguments | status | stream that holds TEXT | TEXT
 exits=(

@@ -32,6 +32,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libwxgtk3.2 libwxbase3.2 libpugixml librtmidi libc6; do
     [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
+# A translated window needs the toolkit's catalogues for its dialogs' buttons.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in librsvg2-common fonts-dejavu-core wx3.2-i18n; do
+    [[ ", $recommends," == *", $package,"* ]] || fail "Recommends lacks $package: $recommends"
+done
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$out/files"
 expected=(

@@ -316,7 +316,7 @@ type_into_chooser() {
         drawn "$chooser"
     fi
     # A proposed name is selected only up to its extension: typing over all of it.
-    if [ "$chooser_item" = "Export overview" ]; then
+    if [ "$chooser_item" = "Export overview" ] || [ "$chooser_item" = "Print to File" ]; then
         xdotool key ctrl+a
         drawn "$chooser"
     fi

@@ -64,10 +64,13 @@ running "$pid" || fail "the editor ended while the server was away"
 [ "$log_lines" -le 40 ] || fail "$log_lines log lines in 30 s without a server: $(tail -n "$log_lines" "$KEYLOOM_LOG_FILE")"
 [ "$out_lines" -le 5 ] || fail "$out_lines lines on the terminal in 30 s without a server: $(tail -n "$out_lines" "$out")"
 
-# Back: the editor reconnects at its next try and opens the port again.
+# Back: the editor reconnects at its next try and opens the port again. The
+# tries are 30 s apart by now (the back-off's longest delay), and each try's
+# own time adds to the schedule: on a busy machine under a sanitizer the next
+# one can come more than 40 s after the server is back.
 start_jackd
 ctl_start "$pad"
-wait_log "MIDI input reconnected to the MIDI service" 400
+wait_log "MIDI input reconnected to the MIDI service" 900
 tap_until_learned "$pad" 36
 quit_editor
 echo "midi_jack_restart: all cases passed (log lines while away: $log_lines)"

@@ -5,19 +5,25 @@
 # (overview_check.py works them out from the map file), and the printed PDF
 # holding the same text as the exported one.
 # Usage: overview_menu.sh path/to/keyloom
+#   (needs DISPLAY, xdotool, poppler-utils, dbus, at-spi2-core and python3-pyatspi)
 set -u
+# The print dialog is worked through the accessibility tree, on a session
+# bus of the script's own.
+if [ -z "${KEYLOOM_A11Y_BUS:-}" ]; then
+    command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is missing" >&2; exit 1; }
+    KEYLOOM_A11Y_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
 binary=$(readlink -f "$1")
-check=$(dirname "$(readlink -f "$0")")/overview_check.py
+here=$(cd "$(dirname "$0")" && pwd)
+check=$here/overview_check.py
 work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-overview-menu-XXXXXX")
-. "$(dirname "$0")/editor_driver.sh"
-trap 'stop_editor; rm -rf "$work"' EXIT
+. "$here/editor_driver.sh"
+launcher=""
+trap 'stop_editor; [ -n "$launcher" ] && kill "$launcher" 2>/dev/null; rm -rf "$work"' EXIT
 require_display
 command -v pdftotext >/dev/null || fail "pdftotext is missing (poppler-utils)"
-# GTK keeps its recent files in the home folder: the script's own. Without a
-# documents folder there, "Print to File" proposes output.pdf in the working
-# folder, which is $work.
-export HOME=$work/home
-mkdir -p "$HOME"
+start_accessibility_bus
+print_dialog() { /usr/bin/python3 "$here/print_dialog.py" "$@"; }
 
 python3 "$check" map "$work/rig.bvmidi" || fail "could not write the test map"
 start_editor rig.bvmidi
@@ -36,23 +42,27 @@ poll 100 test -s "$work/plain.pdf" || fail "a name without extension did not bec
 [ -e "$work/plain" ] && fail "wrote a file without extension"
 echo "ok: Export overview… through the GTK chooser (PDF, CSV, default extension)"
 
-# --- "Print…" (Ctrl+P): the GTK print dialog, "Print to File" chosen from
-# its printer list and confirmed with Return, as a double click would.
+# --- "Print…" (Ctrl+P): the GTK print dialog. Its controls are chosen by
+# name, as a screen reader user does: where its focus starts and which range
+# it proposes differ between toolkit releases. "Print to File" from the
+# printer list, "All Pages", the output file through the toolkit's own
+# chooser, then "Print".
 focus "$main"
 xdotool key ctrl+p
 dialog=$(wait_window '^Print$') || fail "Ctrl+P opened no print dialog"
-xdotool windowfocus --sync "$dialog"
-# The printer list fills in as the print back ends answer.
-drawn "$dialog"
-xdotool key Down
-drawn "$dialog"
-xdotool key Return
-wait_closed "$dialog" || fail "the print dialog stayed open"
-poll 150 test -s "$work/output.pdf" || fail "\"Print to File\" wrote no output.pdf"
+print_dialog printer "Print to File" || fail "could not choose \"Print to File\" and \"All Pages\""
+print_dialog file || fail "could not press the print dialog's \"File:\" button"
+chooser=$(wait_window '^Select a filename$') || fail "\"File:\" opened no chooser"
+chooser_item="Print to File"
+type_into_chooser "$work/printed.pdf"
+print_dialog file-is "$work/printed.pdf" || fail "the print dialog did not take printed.pdf"
+print_dialog press Print || fail "could not press \"Print\""
+wait_closed "$dialog" || fail "the print dialog stayed open after \"Print\""
+poll 150 test -s "$work/printed.pdf" || fail "\"Print to File\" wrote no printed.pdf"
 # GTK writes the file while the editor runs on; wait until it is complete.
-poll 100 pdfinfo "$work/output.pdf" >/dev/null 2>&1 || fail "output.pdf is not a complete PDF"
-python3 "$check" pdf "$work/rig.bvmidi" "$work/output.pdf" 2 || fail "the printed PDF"
-diff <(pdftotext -layout "$work/menu.pdf" -) <(pdftotext -layout "$work/output.pdf" -) >&2 ||
+poll 100 pdfinfo "$work/printed.pdf" >/dev/null 2>&1 || fail "printed.pdf is not a complete PDF"
+python3 "$check" pdf "$work/rig.bvmidi" "$work/printed.pdf" 2 || fail "the printed PDF"
+diff <(pdftotext -layout "$work/menu.pdf" -) <(pdftotext -layout "$work/printed.pdf" -) >&2 ||
     fail "the printed sheet's text differs from the exported one"
 echo "ok: Print… to file: the same text as the export"
 

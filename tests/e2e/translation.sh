@@ -7,7 +7,8 @@
 # German menus, dialog titles, status note and message box (the program's
 # catalogue), and the About box's title and the file chooser's buttons in
 # German too (the toolkit's catalogues); the saved file's bytes and the log's
-# lines (without their time) must be exactly those of the English run.
+# lines (without their time) must be exactly those of the English run. The
+# command line's help and complaints are German too, its --version is not.
 # Usage: translation.sh path/to/keyloom
 #   (needs DISPLAY, xdotool, dbus, at-spi2-core, python3-pyatspi, locales)
 set -u
@@ -140,6 +141,30 @@ story() {
     # The time stamp leads each line; the rest is the text.
     sed -E 's/^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9:.]+ //' "$work/keyloom.log" >"$results/$language.log"
 }
+
+# The command line, without a display: the help and a complaint about a
+# wrong option are for a person, in German with the toolkit's own words;
+# --version's line, read by scripts, is the same in every language.
+in_german() {
+    (unset LC_ALL LC_MESSAGES LANGUAGE LOCPATH
+     [ -d "$locales" ] && export LOCPATH=$locales
+     cd "$work" && DISPLAY= LANG=de_DE.UTF-8 "$binary" "$@") >"$work/cli.out" 2>"$work/cli.err"
+}
+in_german --help || fail "--help: status $? in German"
+for text in "Verwendung: keyloom" "diese Hilfe zeigen und beenden" "die Version zeigen und beenden" \
+    "Keyloom " ": Editor für MIDI-Controller-Maps (.bvmidi-Dateien)."; do
+    grep -qF -- "$text" "$work/cli.out" || { cat "$work/cli.out" >&2; fail "the German --help lacks '$text'"; }
+done
+in_german --frobnicate
+status=$?
+[ "$status" -eq 2 ] || fail "a wrong option: status $status in German"
+grep -q "frobnicate" "$work/cli.err" && grep -qF "Verwendung: keyloom" "$work/cli.err" ||
+    { cat "$work/cli.err" >&2; fail "a wrong option is not answered in German"; }
+grep -qE "^(Unknown|Usage)" "$work/cli.err" && { cat "$work/cli.err" >&2; fail "English words in the German complaint"; }
+in_german --version || fail "--version: status $? in German"
+[ "$(cat "$work/cli.out")" = "$(cd "$work" && DISPLAY= LANG=C.UTF-8 "$binary" --version)" ] ||
+    fail "--version prints another line in German: $(cat "$work/cli.out")"
+echo "ok: --help and a wrong option in German, --version as in English"
 
 story en
 story de
