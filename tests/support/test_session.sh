@@ -109,7 +109,7 @@ describe_display() {
         "the test command had ended with status $(describe_status "$test_status")"
     for task in /proc/"$xvfb"/task/*; do
         echo "thread ${task##*/}: wchan $(cat "$task/wchan" 2>/dev/null)" \
-            $(grep -E '^(State|SigPnd|ShdPnd|SigBlk|SigIgn|SigCgt):' "$task/status" 2>/dev/null)
+            "$(grep -E '^(State|SigPnd|ShdPnd|SigBlk|SigIgn|SigCgt):' "$task/status" 2>/dev/null | tr '\n\t' '  ')"
         cat "$task/stack" 2>/dev/null
     done
     if command -v gdb >/dev/null; then
@@ -128,22 +128,33 @@ describe_display() {
     return 0
 }
 
-# end_display: stops the test's own Xvfb and removes its folder. An X server
-# holds nothing another run shares, so one that does not go at SIGTERM
-# within ten seconds is killed rather than left to hold the test open; what
-# it was doing is said first, and the test keeps its own result.
+# end_display: stops the test's own Xvfb and removes its folder. The server
+# acts on SIGTERM by raising a flag that it reads just before it sleeps in
+# epoll_wait: a signal landing between that read and the sleep is lost
+# until something wakes the server, which with no client left is the screen
+# saver's timer ten minutes on. A test's client leaving wakes the server
+# just as the signal comes, so the signal is sent again each second, and
+# the next one interrupts the sleep. An X server holds nothing another run
+# shares, so one still up after ten seconds is killed rather than left to
+# hold the test open.
 end_display() {
     [ "$test_status" = 0 ] || echo "the test command ended with status $(describe_status "$test_status")" >&2
     kill -TERM "$xvfb" 2>/dev/null || true
-    local _
-    for _ in $(seq 100); do
-        display_alive || break
+    local tenths=0 asleep=""
+    while display_alive && [ $tenths -lt 100 ]; do
         sleep 0.1
+        tenths=$((tenths + 1))
+        if [ $((tenths % 10)) = 0 ] && display_alive; then
+            [ -n "$asleep" ] || asleep="$(cat "/proc/$xvfb/wchan" 2>/dev/null)"
+            kill -TERM "$xvfb" 2>/dev/null || true
+        fi
     done
     if display_alive; then
         describe_display >&2 || true
         echo "Xvfb did not end at SIGTERM: killed" >&2
         kill -KILL "$xvfb" 2>/dev/null || true
+    elif [ -n "$asleep" ]; then
+        echo "Xvfb was still up a second after SIGTERM (in $asleep) and ended at a repeated one" >&2
     fi
     wait "$xvfb" 2>/dev/null || true
     rm -rf "$xdir"
