@@ -10,9 +10,22 @@ fixtures=$(readlink -f "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-e2e-sizes-XXXXXX")
 . "$(dirname "$0")/editor_driver.sh"
 xvfb_pid=""
+# stop_display: ends the display of its own. Xvfb can sleep through a
+# SIGTERM that lands just as it goes idle (it reads the flag the signal sets
+# only before it sleeps), so the signal goes again each second; one still up
+# after ten seconds is killed, and none is left behind unwaited.
+stop_display() {
+    local _
+    for _ in $(seq 10); do
+        kill -TERM "$xvfb_pid" 2>/dev/null || break
+        poll 10 sh -c '! ps -o stat= -p "$1" | grep -qv Z' _ "$xvfb_pid" && break
+    done
+    kill -KILL "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+}
 cleanup() {
     stop_editor
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -90,27 +90,80 @@ display_alive() {
     [ -n "$state" ] && [ "${state#Z}" = "$state" ]
 }
 
-# end_display: stops the test's own Xvfb and removes its folder. An X server
-# holds nothing another run shares, so one that does not go at SIGTERM
-# within ten seconds is killed rather than left to hold the test open.
+# describe_status STATUS: a command's exit status as a shell reports it,
+# with the signal that ended it, if one did.
+describe_status() {
+    if [ "$1" -gt 128 ] && [ "$1" -lt 160 ]; then
+        echo "$1 (signal SIG$(kill -l "$(($1 - 128))" 2>/dev/null || echo "$(($1 - 128))"))"
+    else
+        echo "$1"
+    fi
+}
+
+# describe_display: what an Xvfb that outlives SIGTERM is doing, and who else
+# still holds its display, said before it is killed: the runs where it
+# happens are loaded ones whose state is gone by the time anyone looks.
+describe_display() {
+    local task pid
+    echo "Xvfb $xvfb on $DISPLAY did not end within ten seconds of SIGTERM;" \
+        "the test command had ended with status $(describe_status "$test_status")"
+    for task in /proc/"$xvfb"/task/*; do
+        echo "thread ${task##*/}: wchan $(cat "$task/wchan" 2>/dev/null)" \
+            "$(grep -E '^(State|SigPnd|ShdPnd|SigBlk|SigIgn|SigCgt):' "$task/status" 2>/dev/null | tr '\n\t' '  ')"
+        cat "$task/stack" 2>/dev/null
+    done
+    if command -v gdb >/dev/null; then
+        timeout 60 gdb -p "$xvfb" -batch -ex 'thread apply all bt' </dev/null 2>&1 |
+            grep -E '^(Thread|#)'
+    fi
+    echo "Xvfb's log:"
+    cat "$xdir/xvfb.log"
+    echo "processes on $DISPLAY:"
+    for pid in /proc/[0-9]*; do
+        pid=${pid#/proc/}
+        [ "$pid" = "$xvfb" ] && continue
+        { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "DISPLAY=$DISPLAY" &&
+            ps -o pid=,ppid=,pgid=,stat=,wchan:20=,args= -p "$pid"
+    done
+    return 0
+}
+
+# end_display: stops the test's own Xvfb and removes its folder. The server
+# acts on SIGTERM by raising a flag that it reads just before it sleeps in
+# epoll_wait: a signal landing between that read and the sleep is lost
+# until something wakes the server, which with no client left is the screen
+# saver's timer ten minutes on. A test's client leaving wakes the server
+# just as the signal comes, so the signal is sent again each second, and
+# the next one interrupts the sleep. An X server holds nothing another run
+# shares, so one still up after ten seconds is killed rather than left to
+# hold the test open.
 end_display() {
-    kill -TERM "$xvfb" 2>/dev/null
-    local _
-    for _ in $(seq 100); do
-        display_alive || break
+    [ "$test_status" = 0 ] || echo "the test command ended with status $(describe_status "$test_status")" >&2
+    kill -TERM "$xvfb" 2>/dev/null || true
+    local tenths=0 asleep=""
+    while display_alive && [ $tenths -lt 100 ]; do
         sleep 0.1
+        tenths=$((tenths + 1))
+        if [ $((tenths % 10)) = 0 ] && display_alive; then
+            [ -n "$asleep" ] || asleep="$(cat "/proc/$xvfb/wchan" 2>/dev/null)"
+            kill -TERM "$xvfb" 2>/dev/null || true
+        fi
     done
     if display_alive; then
+        describe_display >&2 || true
         echo "Xvfb did not end at SIGTERM: killed" >&2
-        kill -KILL "$xvfb" 2>/dev/null
+        kill -KILL "$xvfb" 2>/dev/null || true
+    elif [ -n "$asleep" ]; then
+        echo "Xvfb was still up a second after SIGTERM (in $asleep) and ended at a repeated one" >&2
     fi
-    wait "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null || true
     rm -rf "$xdir"
 }
 
 # with_display COMMAND...: COMMAND under an Xvfb of its own, which ends with it.
 with_display() {
-    local number="" status=0
+    local number=""
+    test_status=0
     xdir=$(mktemp -d "${TMPDIR:-/tmp}/keyloom-display-XXXXXX")
     mkfifo "$xdir/display"
     # Without -noreset the server resets whenever its last client leaves, as
@@ -135,8 +188,8 @@ with_display() {
     trap 'exit 143' TERM
     trap 'exit 130' INT
     export DISPLAY=":$number"
-    "$@" || status=$?
-    exit $status
+    "$@" || test_status=$?
+    exit $test_status
 }
 
 run_in_session() {
