@@ -32,7 +32,18 @@ xvfb_pid=""
 pid=""
 cleanup() {
     if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    # An X server can miss a SIGTERM that lands just before it sleeps:
+    # ask again each second (an ended one stays a zombie until waited for).
+    if [ -n "$xvfb_pid" ]; then
+        local tries=0 state
+        while state=$(ps -o stat= -p "$xvfb_pid") && [ "${state#Z}" = "$state" ] && [ $tries -lt 10 ]; do
+            kill -TERM "$xvfb_pid" 2>/dev/null || true
+            sleep 1
+            tries=$((tries + 1))
+        done
+        kill -KILL "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT

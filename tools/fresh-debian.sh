@@ -40,7 +40,19 @@ chmod 755 "$root" # a root file system every user may enter
 log=$root.log
 xvfb_pid=
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    # An X server can miss a SIGTERM that lands just before it sleeps, and
+    # then sleeps until its screen saver's timer: ask again each second.
+    if [ -n "$xvfb_pid" ]; then
+        local tries=0 state
+        # (an ended one stays a zombie until waited for)
+        while state=$(ps -o stat= -p "$xvfb_pid") && [ "${state#Z}" = "$state" ] && [ $tries -lt 10 ]; do
+            kill -TERM "$xvfb_pid" 2>/dev/null || true
+            sleep 1
+            tries=$((tries + 1))
+        done
+        kill -KILL "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
     for mount in dev/shm dev/pts sys proc; do
         umount "$root/$mount" 2>/dev/null || true
     done
