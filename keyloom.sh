@@ -8,7 +8,7 @@ cd "$(dirname "$(readlink -f "$0")")"
 ROOT=$PWD
 
 RUN_PACKAGES=(cmake make g++ pkg-config libwxgtk3.2-dev libpugixml-dev librtmidi-dev fonts-dejavu-core librsvg2-common librsvg2-bin libasound2-dev libjack-jackd2-dev libcairo2-dev libgtk-3-dev gettext wx3.2-i18n)
-TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool clang libclang-rt-dev jackd2 libjack-jackd2-dev desktop-file-utils appstream xdg-utils shared-mime-info libglib2.0-bin dpkg-dev poppler-utils locales procps imagemagick x11-utils dbus at-spi2-core python3-pyatspi file lintian inotify-tools)
+TEST_PACKAGES=(googletest libgtest-dev xvfb xauth xdotool clang libclang-rt-dev jackd2 libjack-jackd2-dev desktop-file-utils appstream xdg-utils shared-mime-info libglib2.0-bin dpkg-dev poppler-utils locales procps imagemagick x11-utils dbus at-spi2-core python3-pyatspi gir1.2-gtk-3.0 file lintian inotify-tools)
 BENCH_PACKAGES=(libbenchmark-dev)
 JOBS=$(nproc 2>/dev/null || echo 2)
 

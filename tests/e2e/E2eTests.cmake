@@ -115,7 +115,7 @@ keyloom_e2e_midi_test(midi_hotplug)
 # real controllers send, played from their traces.
 foreach(script IN ITEMS midi_sysex midi_no_switch midi_flood midi_learn_series midi_monitor_add midi_show_day
                        midi_series_faders midi_series_double_tap midi_pads_and_keys midi_encoders midi_fader_14bit
-                       midi_cannot_hold midi_series_story midi_all_inputs midi_lights)
+                       midi_cannot_hold midi_series_story midi_all_inputs midi_lights midi_two_devices)
     keyloom_e2e_midi_test(${script})
 endforeach()
 # A JACK server away for 30 s leaves a quiet log. The script runs a server of
