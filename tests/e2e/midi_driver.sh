@@ -116,6 +116,21 @@ wait_log() {
     fail "the editor never logged: $1"
 }
 
+# open_monitor: opens "MIDI monitor" from the "View" menu by keys, as a user
+# would, and prints its window (fails when none comes). "View" is two menus
+# right of "Main"; its first item is "MIDI monitor". Each Right opens the
+# next menu, a window of its own: the screen holds still once it is drawn.
+open_monitor() {
+    open_menu F10
+    xdotool key Right
+    drawn root
+    xdotool key Right
+    drawn root
+    xdotool key Down
+    xdotool key Return
+    wait_window '^MIDI monitor$' 100
+}
+
 # focus_new TITLE [NOT_ID]: waits for the editor's dialog of that title (other
 # than NOT_ID) and gives it the keyboard, as a window manager would.
 focus_new() {

@@ -84,17 +84,7 @@ poll 50 in_copy BUTTON 0 48 mode_value=True || fail "the hard hit learned no not
 tooltip_over_row_labels || fail "no conflict tooltip over the row labels after the hard hit"
 xdotool mousemove --window "$window" 600 300
 
-# "View" is two menus right of "Main"; its first item is "MIDI monitor".
-# Each Right opens the next menu, a window of its own: the screen holds still
-# once it is drawn.
-open_menu F10
-xdotool key Right
-drawn root
-xdotool key Right
-drawn root
-xdotool key Down
-xdotool key Return
-monitor=$(wait_window '^MIDI monitor$' 100) || fail "no \"MIDI monitor\" window"
+monitor=$(open_monitor) || fail "no \"MIDI monitor\" window"
 
 # add_last_row_as MNEMONIC: the monitor's newest row selected with End in its
 # list, then "Add as …" by the button's mnemonic.

@@ -109,18 +109,9 @@ save_as after.bvmidi
 [ "$(map_entries "$work/after.bvmidi")" = "$before" ] ||
     fail "the map changed when the wing sent 0/48: $(cat "$work/after.bvmidi")"
 
-# 2. "View" is two menus right of "Main"; its first item is "MIDI monitor".
-# Each Right opens the next menu, a window of its own: the screen holds still
-# once it is drawn.
+# 2. The monitor, opened from the "View" menu by keys.
 focus "$window"
-open_menu F10
-xdotool key Right
-drawn root
-xdotool key Right
-drawn root
-xdotool key Down
-xdotool key Return
-monitor=$(wait_window '^MIDI monitor$' 100) || fail "no \"MIDI monitor\" window"
+monitor=$(open_monitor) || fail "no \"MIDI monitor\" window"
 drawn "$monitor"
 
 # The monitor's "Copy" button, clicked where the accessibility tree puts it.
