@@ -20,16 +20,7 @@ wait_log "MIDI port \"$desk_a:out\" opened"
 tap_until_learned "$desk_a" 20
 
 # "Learn a series…" of six GO actions, by its shortcut.
-xdotool windowfocus --sync "$window"
-xdotool key ctrl+shift+l
-dialog=$(focus_new '^Learn a series$')
-xdotool type --delay 30 "go 1"
-xdotool key Return
-wait_closed "$dialog" || fail "the actions dialog stayed open after Enter"
-count=$(focus_new '^Learn a series$' "$dialog")
-xdotool type --delay 30 "6"
-xdotool key Return
-wait_closed "$count" || fail "the \"How many\" dialog stayed open after Enter"
+start_series "go 1" 6
 for note in 40 41 42; do
     tap "$desk_a" "$note"
     poll 50 copy_has_button "$note" || fail "the tap on note $note from $desk_a was not learned"
